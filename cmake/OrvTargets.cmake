@@ -1,0 +1,62 @@
+# Helpers that give every target of the project the same shape.
+#
+# orv_library(NAME DIR DEPS...)  one static library from the sources of a src/ folder
+# orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
+# orv_fuzz(NAME DEPS...)         fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ, corpus replay test otherwise
+# orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
+
+set(ORV_WARNINGS -Wall -Wextra -Werror)
+
+function(orv_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/linux/*.cpp)
+  if(NOT sources)
+    # A folder whose code has not been written yet still gives a target to link against.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+function(orv_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name}_tests PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+function(orv_fuzz name)
+  set(source ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
+  if(ORV_FUZZ)
+    add_executable(${name}_fuzz ${source})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    add_executable(${name}_fuzz ${source} ${PROJECT_SOURCE_DIR}/fuzz/Replay_Main.cpp)
+    add_test(NAME fuzz_${name}
+      COMMAND ${name}_fuzz ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  endif()
+  target_compile_options(${name}_fuzz PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name}_fuzz PRIVATE ${ARGN})
+endfunction()
+
+function(orv_bench name)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}.cpp)
+  target_compile_options(bench_${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(bench_${name} PRIVATE ${ARGN} benchmark::benchmark)
+endfunction()

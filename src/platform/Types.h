@@ -34,3 +34,17 @@ inline Extended Extended_From_Bytes(const uint8_t* bytes)
     std::memcpy(&value, bytes, Extended_Size);
     return value;
 }
+
+// Languages of captions, names and keyboard layouts, in their fixed order.
+enum TqTranslation_Language : uint8_t {
+    qe_English,
+    qe_Hebrew,
+    qe_Russian,
+    qe_Arabic,
+    qe_Spanish,
+    qe_Chinese,
+    qe_French,
+    qe_Hindi,
+    qe_German,
+    qe_Unknown
+};

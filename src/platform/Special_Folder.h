@@ -1,0 +1,21 @@
+#pragma once
+// The shell's known folders, by their CSIDL numbers, mapped to the XDG folders of the user. Every
+// folder returned ends with "/"; an unknown number gives the empty text. Folders are not created.
+
+#include <string>
+
+enum TqCSIDL : int {
+    CSIDL_DESKTOP = 0,
+    CSIDL_PROGRAMS = 2,                 // ~/.local/share/applications/
+    CSIDL_PERSONAL = 5,                 // documents
+    CSIDL_STARTUP = 7,                  // ~/.config/autostart/
+    CSIDL_STARTMENU = 11,               // ~/.local/share/applications/
+    CSIDL_COMMON_PROGRAMS = 23,         // /usr/local/share/applications/
+    CSIDL_LOCAL_APPDATA = 28,           // ~/.local/share/
+    CSIDL_PROGRAM_FILES = 38,           // ~/.local/opt/
+    CSIDL_PROGRAM_FILESX86 = 42         // ~/.local/opt/
+};
+
+std::u16string Special_Folder(int csidl);
+std::u16string Documents_Folder();
+std::u16string Local_AppData_Folder();

@@ -1,0 +1,400 @@
+#include "platform/TqApplication.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Bounds the rounds of one Process_Messages, so that a handler that keeps posting to itself
+// cannot hold the caller for ever.
+constexpr int Max_Turns_Per_Process = 64;
+constexpr int64_t Max_Interval_Ms = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+TqApplication::TqApplication() : _Main_Thread(std::this_thread::get_id())
+{
+}
+
+TqApplication::~TqApplication()
+{
+    // A worker still waiting for the main thread must not wait on a loop that is gone.
+    Terminate();
+    Wake_Waiting_Workers();
+}
+
+TqHandle TqApplication::Allocate_Handle(TqMessage_Handler handler)
+{
+    std::lock_guard lock(_Lock);
+    TqHandle handle = _Next_Handle++;
+    _Handlers[handle] = std::make_shared<TqMessage_Handler>(std::move(handler));
+    return handle;
+}
+
+void TqApplication::Release_Handle(TqHandle handle)
+{
+    std::lock_guard lock(_Lock);
+    _Handlers.erase(handle);
+    std::erase_if(_Queue, [handle](const Posted& p) { return p.Message.Handle == handle; });
+    std::erase_if(_Timers, [handle](const Timer& t) { return t.Handle == handle; });
+}
+
+bool TqApplication::Handle_Exists(TqHandle handle) const
+{
+    std::lock_guard lock(_Lock);
+    return _Handlers.count(handle) != 0;
+}
+
+bool TqApplication::Post_Message(TqHandle handle, uint32_t msg, uint64_t wparam, int64_t lparam)
+{
+    std::lock_guard lock(_Lock);
+    if (_Handlers.count(handle) == 0)
+        return false;
+    Posted posted;
+    posted.Seq = _Next_Seq++;
+    posted.Message = TqMessage{handle, msg, wparam, lparam, 0};
+    _Queue.push_back(std::move(posted));
+    Wake_Locked();
+    return true;
+}
+
+bool TqApplication::Post_Call(TqHandle handle, std::function<void()> call)
+{
+    std::lock_guard lock(_Lock);
+    if (!call || (handle != 0 && _Handlers.count(handle) == 0))
+        return false;
+    Posted posted;
+    posted.Seq = _Next_Seq++;
+    posted.Message.Handle = handle;
+    posted.Call = std::move(call);
+    _Queue.push_back(std::move(posted));
+    Wake_Locked();
+    return true;
+}
+
+int64_t TqApplication::Send_Message(TqHandle handle, uint32_t msg, uint64_t wparam, int64_t lparam)
+{
+    TqMessage message{handle, msg, wparam, lparam, 0};
+    auto deliver = [&] {
+        std::shared_ptr<TqMessage_Handler> handler;
+        {
+            std::lock_guard lock(_Lock);
+            handler = Handler_Of(handle);
+        }
+        if (handler)
+            Deliver(*handler, message);
+    };
+    if (Is_Main_Thread())
+        deliver();
+    else
+        Synchronize(deliver);
+    return message.Result;
+}
+
+bool TqApplication::Set_Timer(TqHandle handle, uint32_t id, int64_t interval_ms, bool repeat)
+{
+    if (interval_ms < 0)
+        return false;
+    interval_ms = std::clamp<int64_t>(interval_ms, 1, Max_Interval_Ms);
+    std::lock_guard lock(_Lock);
+    if (_Handlers.count(handle) == 0)
+        return false;
+    Timer* timer = Find_Timer(handle, id);
+    if (!timer) {
+        _Timers.push_back(Timer{});
+        timer = &_Timers.back();
+    }
+    *timer = Timer{handle, id, interval_ms, repeat, false, _Next_Generation++,
+                   Clock::now() + std::chrono::milliseconds(interval_ms)};
+    Wake_Locked();
+    return true;
+}
+
+bool TqApplication::Kill_Timer(TqHandle handle, uint32_t id)
+{
+    std::lock_guard lock(_Lock);
+    return std::erase_if(_Timers, [&](const Timer& t) { return t.Handle == handle && t.Id == id; })
+           != 0;
+}
+
+bool TqApplication::Timer_Is_Set(TqHandle handle, uint32_t id) const
+{
+    std::lock_guard lock(_Lock);
+    return std::any_of(_Timers.begin(), _Timers.end(),
+                       [&](const Timer& t) { return t.Handle == handle && t.Id == id; });
+}
+
+bool TqApplication::Synchronize(const std::function<void()>& call, const std::atomic<bool>* abandon)
+{
+    if (!call)
+        return false;
+    if (Is_Main_Thread()) {
+        try {
+            call();
+        } catch (...) {
+        }
+        return true;
+    }
+    auto entry = std::make_shared<Sync_Call>();
+    entry->Call = &call;
+    std::unique_lock lock(_Lock);
+    auto given_up = [&] { return (abandon && abandon->load()) || _Terminated.load(); };
+    if (given_up())
+        return false;
+    _Sync_Calls.push_back(entry);
+    Wake_Locked();
+    // Once the main thread has started the call it finishes it, and the call may use our stack:
+    // only a call that has not started may be given up.
+    _Sync_Done.wait(lock, [&] { return entry->Done || (!entry->Started && given_up()); });
+    if (entry->Done)
+        return true;
+    std::erase(_Sync_Calls, entry);
+    return false;
+}
+
+void TqApplication::Wake_Waiting_Workers()
+{
+    { std::lock_guard lock(_Lock); }
+    _Sync_Done.notify_all();
+}
+
+void TqApplication::Process_Messages()
+{
+    if (!Is_Main_Thread())
+        return;
+    for (int turn = 0; turn < Max_Turns_Per_Process; ++turn)
+        if (!Dispatch_Turn())
+            break;
+}
+
+bool TqApplication::Run_Until(const std::function<bool()>& done, int64_t timeout_ms)
+{
+    if (!Is_Main_Thread())
+        return false;
+    Clock::time_point deadline = timeout_ms < 0 ? Clock::time_point::max()
+                                                : Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (done && done())
+            return true;
+        if (Terminated() || Clock::now() >= deadline)
+            return false;
+        if (Dispatch_Turn())
+            continue;
+        if (done && done())
+            return true;
+        _Source->Wait(Next_Wait_Ms(deadline));
+    }
+}
+
+void TqApplication::Run()
+{
+    Run_Until(nullptr);
+}
+
+void TqApplication::Terminate()
+{
+    _Terminated.store(true);
+    std::lock_guard lock(_Lock);
+    Wake_Locked();
+}
+
+void TqApplication::Wake()
+{
+    std::lock_guard lock(_Lock);
+    Wake_Locked();
+}
+
+void TqApplication::Set_Event_Source(TqEvent_Source* source)
+{
+    std::lock_guard lock(_Lock);
+    _Source = source ? source : &_Default_Source;
+    // Whatever arrived while the old source was in place must not wait for the next event.
+    Wake_Locked();
+}
+
+bool TqApplication::Dispatch_Turn()
+{
+    uint64_t last_seq;
+    {
+        std::lock_guard lock(_Lock);
+        last_seq = _Next_Seq - 1;
+    }
+    bool handled = Run_Sync_Calls();
+    handled = Deliver_Posted(last_seq) || handled;
+    handled = Fire_Due_Timers() || handled;
+    handled = _Source->Dispatch_Pending() || handled;
+    return handled;
+}
+
+bool TqApplication::Run_Sync_Calls()
+{
+    size_t pending;
+    {
+        std::lock_guard lock(_Lock);
+        pending = _Sync_Calls.size();
+    }
+    bool handled = false;
+    for (size_t i = 0; i < pending; ++i) {
+        std::shared_ptr<Sync_Call> entry;
+        {
+            std::lock_guard lock(_Lock);
+            if (_Sync_Calls.empty())
+                break;
+            entry = _Sync_Calls.front();
+            _Sync_Calls.pop_front();
+            entry->Started = true;
+        }
+        try {
+            (*entry->Call)();
+        } catch (...) {
+        }
+        {
+            std::lock_guard lock(_Lock);
+            entry->Done = true;
+        }
+        _Sync_Done.notify_all();
+        handled = true;
+    }
+    return handled;
+}
+
+bool TqApplication::Deliver_Posted(uint64_t last_seq)
+{
+    bool handled = false;
+    for (;;) {
+        Posted posted;
+        std::shared_ptr<TqMessage_Handler> handler;
+        {
+            std::lock_guard lock(_Lock);
+            // Messages posted during this turn wait for the next one; the queue is bounded by
+            // the sequence number taken at the start of the turn.
+            if (_Queue.empty() || _Queue.front().Seq > last_seq)
+                break;
+            posted = std::move(_Queue.front());
+            _Queue.pop_front();
+            TqHandle handle = posted.Message.Handle;
+            if (handle != 0) {
+                auto found = _Handlers.find(handle);
+                if (found == _Handlers.end())
+                    continue;
+                handler = found->second;
+            }
+        }
+        handled = true;
+        if (posted.Call) {
+            try {
+                posted.Call();
+            } catch (...) {
+            }
+        } else {
+            Deliver(*handler, posted.Message);
+        }
+    }
+    return handled;
+}
+
+bool TqApplication::Fire_Due_Timers()
+{
+    struct Due_Timer {
+        TqHandle Handle;
+        uint32_t Id;
+        uint64_t Generation;
+    };
+    std::vector<Due_Timer> due;
+    {
+        std::lock_guard lock(_Lock);
+        Clock::time_point now = Clock::now();
+        for (const Timer& t : _Timers)
+            if (!t.In_Handler && t.Due <= now)
+                due.push_back({t.Handle, t.Id, t.Generation});
+    }
+    for (const Due_Timer& t : due)
+        Fire_Timer(t.Handle, t.Id, t.Generation);
+    return !due.empty();
+}
+
+void TqApplication::Fire_Timer(TqHandle handle, uint32_t id, uint64_t generation)
+{
+    std::shared_ptr<TqMessage_Handler> handler;
+    bool repeat;
+    {
+        std::lock_guard lock(_Lock);
+        // An earlier handler of this turn may have killed or re-armed the timer.
+        Timer* timer = Find_Timer(handle, id);
+        if (!timer || timer->Generation != generation || timer->In_Handler)
+            return;
+        repeat = timer->Repeat;
+        handler = Handler_Of(handle);
+        if (!handler || !repeat)
+            std::erase_if(_Timers, [&](const Timer& t) { return t.Handle == handle && t.Id == id; });
+        else
+            timer->In_Handler = true;
+    }
+    if (!handler)
+        return;
+    TqMessage message{handle, qm_Timer, id, 0, 0};
+    Deliver(*handler, message);
+    if (!repeat)
+        return;
+    std::lock_guard lock(_Lock);
+    Timer* timer = Find_Timer(handle, id);
+    if (timer && timer->Generation == generation) {
+        timer->In_Handler = false;
+        timer->Due = Clock::now() + std::chrono::milliseconds(timer->Interval_Ms);
+    }
+}
+
+int TqApplication::Next_Wait_Ms(Clock::time_point deadline) const
+{
+    Clock::time_point wake_at = deadline;
+    {
+        std::lock_guard lock(_Lock);
+        for (const Timer& t : _Timers)
+            if (!t.In_Handler)
+                wake_at = std::min(wake_at, t.Due);
+    }
+    if (wake_at == Clock::time_point::max())
+        return -1;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - Clock::now()).count();
+    return int(std::clamp<int64_t>(wait, 0, Max_Interval_Ms));
+}
+
+std::shared_ptr<TqMessage_Handler> TqApplication::Handler_Of(TqHandle handle) const
+{
+    // The lock is held by the caller.
+    auto found = _Handlers.find(handle);
+    return found == _Handlers.end() ? nullptr : found->second;
+}
+
+TqApplication::Timer* TqApplication::Find_Timer(TqHandle handle, uint32_t id)
+{
+    for (Timer& t : _Timers)
+        if (t.Handle == handle && t.Id == id)
+            return &t;
+    return nullptr;
+}
+
+void TqApplication::Wake_Locked()
+{
+    _Source->Wake();
+}
+
+void TqApplication::Deliver(TqMessage_Handler& handler, TqMessage& message)
+{
+    try {
+        handler(message);
+    } catch (...) {
+    }
+}
+
+TqApplication& Application()
+{
+    // Never destroyed: components in static storage may still release handles at exit.
+    static TqApplication* application = new TqApplication();
+    return *application;
+}
+
+void Process_Messages()
+{
+    Application().Process_Messages();
+}

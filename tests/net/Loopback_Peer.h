@@ -1,0 +1,35 @@
+#pragma once
+// The far end of a loopback TCP connection for socket tests: listens on 127.0.0.1 with a port
+// chosen at run time, accepts one connection and lets the test send, receive and close on it with
+// plain POSIX calls.
+
+#include <cstdint>
+#include <string>
+
+class Loopback_Peer {
+public:
+    // Backlog is the listen queue length handed to listen().
+    explicit Loopback_Peer(int backlog = 8);
+    ~Loopback_Peer();
+    Loopback_Peer(const Loopback_Peer&) = delete;
+    Loopback_Peer& operator=(const Loopback_Peer&) = delete;
+
+    uint16_t Port() const { return port_; }
+    // Accepts the next connection (waiting up to 5 seconds); false when none came.
+    bool Accept();
+    // Sends all of Bytes on the accepted connection.
+    bool Send(const std::string& bytes);
+    // Receives exactly Count bytes (waiting up to 5 seconds in all); what arrived before a failure.
+    std::string Receive(size_t count);
+    // Closes the accepted connection: with Reset the peer sees a connection reset instead of an
+    // orderly end.
+    void Close(bool reset = false);
+
+private:
+    int listener_ = -1;
+    int connection_ = -1;
+    uint16_t port_ = 0;
+};
+
+// A loopback port with nothing listening on it (just now).
+uint16_t Unused_Loopback_Port();

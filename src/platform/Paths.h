@@ -17,6 +17,6 @@ std::u16string Folder_Of(std::u16string_view path);
 std::u16string File_Name_Of(std::u16string_view path, bool keep_extension = true);
 // The text after the last "." of the file name, lower case; empty when there is none.
 std::u16string File_Extension(std::u16string_view path);
-// A path as the operating system takes it (UTF-8), and back.
+// A path as the operating system takes it: UTF-8, every "\" turned into "/". And back from UTF-8.
 std::string Os_Path(std::u16string_view path);
 std::u16string From_Os_Path(std::string_view path);

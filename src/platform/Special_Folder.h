@@ -17,5 +17,7 @@ enum TqCSIDL : int {
 };
 
 std::u16string Special_Folder(int csidl);
+// The user's configuration folder: $XDG_CONFIG_HOME or ~/.config/.
+std::u16string Config_Folder();
 std::u16string Documents_Folder();
 std::u16string Local_AppData_Folder();

@@ -19,5 +19,6 @@ std::u16string Switch_Value(std::u16string_view name);
 std::u16string Command_Line();
 // Replaces it (tests, or a program that passes its own arguments). The text is a full command line.
 void Set_Command_Line(std::u16string_view text);
-// Joins arguments (UTF-8, program path first) the way Command_Line does.
+// Joins arguments (UTF-8, program path first) the way Command_Line does: an argument holding a space
+// is quoted, after its first "=" when it has one (Profile="My Office").
 std::u16string Command_Line_From_Arguments(const std::vector<std::string>& arguments);

@@ -1,0 +1,13 @@
+#pragma once
+// The operating-system half of the file operations: one attempt each, no retries, no logging.
+
+#include <string_view>
+
+// True when the path names a file (anything but a folder): something Delete_File can remove.
+bool Os_File_Present(std::u16string_view path);
+// True when the path names anything at all, a folder included.
+bool Os_Path_Present(std::u16string_view path);
+// Removes a file; true when it is gone (also when it was never there).
+bool Os_Delete_File(std::u16string_view path);
+// Moves a file or folder onto a new path (replacing a file there).
+bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path);

@@ -1,0 +1,7 @@
+#include "platform/Settings.h"
+
+TqSettings& Settings()
+{
+    static TqSettings settings;
+    return settings;
+}

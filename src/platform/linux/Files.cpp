@@ -1,0 +1,211 @@
+#include "platform/Files.h"
+
+#include "platform/Date_Time.h"
+#include "platform/File_Primitives.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int Max_Tree_Depth = 256;
+
+bool Has_Wildcard(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
+
+// The entry names of a folder, without "." and "..".
+std::vector<std::string> Entries_Of(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+TDateTime Local_Date_Time(const timespec& time)
+{
+    tm local{};
+    localtime_r(&time.tv_sec, &local);
+    return Unix_To_Date_Time(double(time.tv_sec + local.tm_gmtoff) + time.tv_nsec / 1e9);
+}
+
+bool Is_Plain_File(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool Remove_Tree(const std::string& folder, int depth)
+{
+    if (depth > Max_Tree_Depth)
+        return false;
+    std::vector<std::string> names = Entries_Of(folder);
+    for (const std::string& name : names) {
+        std::string path = Join(folder, name);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            Remove_Tree(path, depth + 1);
+    }
+    for (const std::string& name : names) {
+        std::string path = Join(folder, name);
+        if (Is_Plain_File(path))
+            unlink(path.c_str());
+    }
+    return rmdir(folder.c_str()) == 0;
+}
+
+std::u16string Hex_Code(int code)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04X", unsigned(code));
+    return From_Os_Path(buffer);
+}
+
+}  // namespace
+
+bool Os_File_Present(std::u16string_view path) { return Is_Plain_File(Os_Path(path)); }
+
+bool Os_Path_Present(std::u16string_view path)
+{
+    struct stat info {};
+    return lstat(Os_Path(path).c_str(), &info) == 0;
+}
+
+bool Os_Delete_File(std::u16string_view path)
+{
+    return unlink(Os_Path(path).c_str()) == 0 || errno == ENOENT;
+}
+
+bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path)
+{
+    return rename(Os_Path(old_path).c_str(), Os_Path(new_path).c_str()) == 0;
+}
+
+TqFile_Info File_Info(std::u16string_view path)
+{
+    TqFile_Info result;
+    std::string os_path = Os_Path(path);
+    if (Has_Wildcard(File_Name_Of(path))) {
+        std::string folder = Os_Path(Folder_Of(path));
+        std::u16string mask = File_Name_Of(path);
+        os_path.clear();
+        for (const std::string& name : Entries_Of(folder)) {
+            if (Matches_Mask(From_Os_Path(name), mask)) {
+                os_path = Join(folder, name);
+                break;
+            }
+        }
+        if (os_path.empty())
+            return result;
+    }
+    struct stat info {};
+    if (stat(os_path.c_str(), &info) != 0)
+        return result;
+    result.Found = true;
+    result.Is_Folder = S_ISDIR(info.st_mode);
+    result.Size = result.Is_Folder ? 0 : int64_t(info.st_size);
+    result.Write_Time = Local_Date_Time(info.st_mtim);
+    return result;
+}
+
+bool Folder_Exists(std::u16string_view path)
+{
+    struct stat info {};
+    return !path.empty() && stat(Os_Path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Create_Folder(std::u16string_view path) { return !path.empty() && mkdir(Os_Path(path).c_str(), 0755) == 0; }
+
+void Delete_Files_By_Mask(std::u16string_view folder, std::u16string_view mask)
+{
+    std::string os_folder = Os_Path(folder);
+    for (const std::string& name : Entries_Of(os_folder)) {
+        std::string path = Join(os_folder, name);
+        if (name[0] != '.' && Is_Plain_File(path) && Matches_Mask(From_Os_Path(name), mask))
+            Delete_File(From_Os_Path(path), 1);
+    }
+}
+
+bool Delete_Folder_Tree(std::u16string_view folder)
+{
+    std::string os_folder = Os_Path(folder);
+    while (os_folder.size() > 1 && os_folder.back() == '/')
+        os_folder.pop_back();
+    struct stat info {};
+    if (os_folder.empty() || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return Remove_Tree(os_folder, 0);
+}
+
+bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time)
+{
+    double seconds = Date_Time_To_Unix(time);
+    if (!std::isfinite(seconds))
+        return false;
+    int fd = open(Os_Path(path).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    timespec times[2];
+    times[0].tv_sec = time_t(std::floor(seconds));
+    times[0].tv_nsec = long((seconds - std::floor(seconds)) * 1e9);
+    times[1] = times[0];
+    bool set = futimens(fd, times) == 0;
+    Close_Handle(fd, u"Set_File_Write_Time_UTC");
+    return set;
+}
+
+std::u16string List_Files(std::u16string_view folder, std::u16string_view mask, bool keep_extension, bool first_only)
+{
+    std::string os_folder = Os_Path(folder.empty() ? Program_Folder() : std::u16string(folder));
+    std::u16string lines;
+    for (const std::string& name : Entries_Of(os_folder)) {
+        std::u16string wide = From_Os_Path(name);
+        if (!Is_Plain_File(Join(os_folder, name)) || !Matches_Mask(wide, mask))
+            continue;
+        Add_Line(Lower_Text(File_Name_Of(wide, keep_extension)), lines);
+        if (first_only)
+            break;
+    }
+    return lines;
+}
+
+bool Close_Handle(int& handle, std::u16string_view label)
+{
+    if (handle < 0) {
+        handle = -1;
+        return true;
+    }
+    int result = close(handle);
+    int code = errno;
+    // The descriptor is released even when close reports an error; keeping it would invite a second
+    // close of a number that may already belong to another file.
+    handle = -1;
+    if (result == 0)
+        return true;
+    Write_Log(std::u16string(label) + u"; Close_Handle Error Code (hex): " + Hex_Code(code));
+    return false;
+}

@@ -136,16 +136,17 @@ bool TqApplication::Synchronize(const std::function<void()>& call, const std::at
         return true;
     }
     auto entry = std::make_shared<Sync_Call>();
-    entry->Call = &call;
+    entry->Call = call;
     std::unique_lock lock(_Lock);
     auto given_up = [&] { return (abandon && abandon->load()) || _Terminated.load(); };
     if (given_up())
         return false;
     _Sync_Calls.push_back(entry);
     Wake_Locked();
-    // Once the main thread has started the call it finishes it, and the call may use our stack:
-    // only a call that has not started may be given up.
-    _Sync_Done.wait(lock, [&] { return entry->Done || (!entry->Started && given_up()); });
+    // A stop may come from inside the call itself (its handler frees the thread that waits here),
+    // and the stopper then waits for this worker: so even a started call is given up. The main
+    // thread finishes it on its own copy.
+    _Sync_Done.wait(lock, [&] { return entry->Done || given_up(); });
     if (entry->Done)
         return true;
     std::erase(_Sync_Calls, entry);
@@ -242,10 +243,9 @@ bool TqApplication::Run_Sync_Calls()
                 break;
             entry = _Sync_Calls.front();
             _Sync_Calls.pop_front();
-            entry->Started = true;
         }
         try {
-            (*entry->Call)();
+            entry->Call();
         } catch (...) {
         }
         {

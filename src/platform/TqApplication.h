@@ -71,9 +71,10 @@ public:
     bool Timer_Is_Set(TqHandle handle, uint32_t id) const;
 
     // Runs the call on the main thread and returns when it has run (true). A worker passes its
-    // stop flag as `abandon`: once that is set and Wake_Waiting_Workers called, a call that has not
-    // started yet is dropped and the result is false. On the main thread the call runs at once.
-    // Exceptions from the call are swallowed.
+    // stop flag as `abandon`: once that is set and Wake_Waiting_Workers called, the worker stops
+    // waiting and the result is false; a call not started yet is dropped, a started one finishes
+    // on the main thread (so a call that may outlive the wait captures by value). On the main
+    // thread the call runs at once. Exceptions from the call are swallowed.
     bool Synchronize(const std::function<void()>& call, const std::atomic<bool>* abandon = nullptr);
     void Wake_Waiting_Workers();
 
@@ -105,8 +106,7 @@ private:
         std::function<void()> Call;
     };
     struct Sync_Call {
-        const std::function<void()>* Call = nullptr;
-        bool Started = false;
+        std::function<void()> Call;
         bool Done = false;
     };
     struct Timer {

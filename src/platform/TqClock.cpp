@@ -1,0 +1,61 @@
+#include "platform/TqClock.h"
+
+#include "platform/Date_Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr double Ms_Per_Day = 86400000.0;
+constexpr double Min_Speed = 1e-3;
+constexpr double Max_Speed = 1e6;
+
+}  // namespace
+
+TqClock::TqClock(double speed)
+    : _Speed(std::isfinite(speed) ? std::clamp(speed, Min_Speed, Max_Speed) : 1.0),
+      _Start(Steady::now()),
+      _Start_UTC(::Now_UTC())
+{
+}
+
+TqClock& TqClock::System()
+{
+    static TqClock clock;
+    return clock;
+}
+
+TDateTime TqClock::Now_UTC() const
+{
+    // The real clock follows the system's time, adjustments included.
+    if (_Speed == 1.0 && _Advanced_Ms.load() == 0)
+        return ::Now_UTC();
+    return _Start_UTC + double(Now_Ms()) / Ms_Per_Day;
+}
+
+int64_t TqClock::Now_Ms() const
+{
+    double real_ms = std::chrono::duration<double, std::milli>(Steady::now() - _Start).count();
+    return int64_t(real_ms * _Speed) + _Advanced_Ms.load();
+}
+
+void TqClock::Sleep_Ms(int64_t ms) const
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(Real_Ms(ms)));
+}
+
+int64_t TqClock::Real_Ms(int64_t ms) const
+{
+    if (ms <= 0)
+        return 0;
+    return int64_t(std::clamp(std::ceil(double(ms) / _Speed), 1.0, 1e15));
+}
+
+void TqClock::Advance_Ms(int64_t ms)
+{
+    if (ms > 0)
+        _Advanced_Ms.fetch_add(ms);
+}

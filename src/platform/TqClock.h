@@ -1,0 +1,37 @@
+#pragma once
+// Time for rules that count seconds (keep-alive questions, silence time-outs, retry pauses).
+// System() is the real clock. A test makes its own clock that runs `speed` times faster than real
+// time and can be moved forward, so that a twenty-second rule plays out in milliseconds.
+
+#include "platform/Types.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+class TqClock {
+public:
+    explicit TqClock(double speed = 1.0);
+
+    static TqClock& System();
+
+    // UTC date-time: the real one for the system clock.
+    TDateTime Now_UTC() const;
+    // Milliseconds of this clock's time since it was made; never goes back.
+    int64_t Now_Ms() const;
+    // Sleeps for ms of this clock's time.
+    void Sleep_Ms(int64_t ms) const;
+    // The real milliseconds that ms of this clock's time take (at least 1 for a positive ms).
+    int64_t Real_Ms(int64_t ms) const;
+    // Moves this clock forward; any thread.
+    void Advance_Ms(int64_t ms);
+
+    double Speed() const { return _Speed; }
+
+private:
+    using Steady = std::chrono::steady_clock;
+    double _Speed;
+    Steady::time_point _Start;
+    TDateTime _Start_UTC;
+    std::atomic<int64_t> _Advanced_Ms{0};
+};

@@ -1,0 +1,185 @@
+#include "platform/TqThread.h"
+
+#include "platform/Log.h"
+#include "platform/Message_Box.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace {
+
+thread_local TqThread* Current_Worker = nullptr;
+
+}  // namespace
+
+TqThread::TqThread(TComponent* owner) : TqComponent(owner)
+{
+}
+
+TqThread::~TqThread()
+{
+    Terminate_NOW_With_Memory_Leak();
+    // Freed from its own work: nobody can wait for the worker any more.
+    if (_Worker.joinable())
+        _Worker.detach();
+}
+
+void TqThread::Set_Command_For_Thread(uint16_t command)
+{
+    if (Thread_Is_Running()) {
+        std::u16string text = u"YOU CANNOT SET \"" + Name() + u".Command_For_Thread\" inside the thread procedure (event)";
+        Write_Log(text);
+        PopupMessage(text);
+        return;
+    }
+    FCommand = command;
+}
+
+bool TqThread::Execute_Thread()
+{
+    if (Thread_Is_Running())
+        return false;
+    if (_Worker.joinable()) {
+        if (_Worker.get_id() == std::this_thread::get_id())
+            return false;
+        _Worker.join();  // the previous run has ended; its thread is finishing
+    }
+    _Stop = false;
+    _Running = true;
+    Set_Thread_Flags();
+    try {
+        _Worker = std::thread([this] { Thread_Body(); });
+    } catch (const std::system_error&) {
+        _Running = false;
+        Clear_Thread_Flags();
+        return false;
+    }
+    return true;
+}
+
+void TqThread::Terminate_NOW_With_Memory_Leak()
+{
+    Request_Stop();
+    if (_Worker.joinable()) {
+        if (_Worker.get_id() == std::this_thread::get_id())
+            return;
+        _Worker.join();
+    }
+    _Running = false;
+    Clear_Thread_Flags();
+}
+
+void TqThread::Request_Stop()
+{
+    {
+        std::lock_guard lock(_Sleep_Lock);
+        _Stop = true;
+    }
+    _Sleep_Signal.notify_all();
+    Application().Wake_Waiting_Workers();
+}
+
+bool TqThread::Sleep_Unless_Stopped(int64_t ms)
+{
+    std::unique_lock lock(_Sleep_Lock);
+    if (ms > 0)
+        _Sleep_Signal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _Stop.load(); });
+    return !_Stop.load();
+}
+
+bool TqThread::Sync_With_App_GUI(const std::function<void()>& method)
+{
+    if (!method || !Thread_Is_Running() || Direct_OS_Threading_API)
+        return false;
+    return Application().Synchronize(method, &_Stop);
+}
+
+bool TqThread::Sync_Notify_Event_With_App_GUI(const TNotifyEvent& event)
+{
+    if (!event)
+        return false;
+    return Sync_With_App_GUI([this, event] { event(this); });
+}
+
+void TqThread::PopupMessage(const std::u16string& content, const std::u16string& title, bool english)
+{
+    if (Direct_OS_Threading_API && !Application().Is_Main_Thread()) {
+        Write_Log(content);
+        return;
+    }
+    // By value: a message box is a nested loop, and the thread may be stopped while it shows.
+    Application().Synchronize([content, title, english] { Show_Message(content, title, english); }, &_Stop);
+}
+
+TqThread* TqThread::Current()
+{
+    return Current_Worker;
+}
+
+void TqThread::Thread_Body()
+{
+    Current_Worker = this;
+    Run_Guarded([this] {
+        if (OnExecute)
+            OnExecute(this);
+    }, u"Exception on TqThread.OnExecute ");
+    Run_Guarded([this] {
+        if (After_Exec_Under_Thread)
+            After_Exec_Under_Thread();
+    }, u"Exception on TqThread.After_Exec_Under_Thread ");
+    Current_Worker = nullptr;
+    bool stopped = _Stop.load();
+    _Running = false;
+    Post_Call([this, stopped] { Worker_Ended(stopped); });
+}
+
+void TqThread::Run_Guarded(const std::function<void()>& step, const char16_t* label)
+{
+    try {
+        step();
+    } catch (...) {
+        PopupMessage(label + Name());
+    }
+}
+
+void TqThread::Worker_Ended(bool stopped)
+{
+    if (!Thread_Is_Running()) {
+        if (_Worker.joinable())
+            _Worker.join();
+        Clear_Thread_Flags();
+    }
+    // A run that was stopped ends quietly, as a killed thread would.
+    if (stopped || !After_Exec_On_App_Thread)
+        return;
+    try {
+        After_Exec_On_App_Thread(this);
+    } catch (...) {
+        PopupMessage(u"Exception on TqThread.After_Exec_On_App_Thread " + Name());
+    }
+}
+
+void TqThread::Set_Thread_Flags()
+{
+    Clear_Thread_Flags();
+    TComponent* parent = rt_Set_Components_Thread_Flag_On_Parent ? rt_Set_Components_Thread_Flag_On_Parent : Owner();
+    if (!parent)
+        return;
+    _Flagged_Parent = parent;
+    _Flagged_Parent_Alive = parent->Alive_Token();
+    Set_Components_Thread_Flag(parent, true);
+}
+
+void TqThread::Clear_Thread_Flags()
+{
+    if (_Flagged_Parent && !_Flagged_Parent_Alive.expired())
+        Set_Components_Thread_Flag(_Flagged_Parent, false);
+    _Flagged_Parent = nullptr;
+    _Flagged_Parent_Alive.reset();
+}
+
+bool Current_Thread_Stop_Requested()
+{
+    TqThread* current = TqThread::Current();
+    return current && current->Stop_Requested();
+}

@@ -1,0 +1,260 @@
+#pragma once
+// The in-memory table: rows of typed cells, one column per field of the schema table it is bound to.
+//
+// Cells are kept by column (TqData_Column). A bound table always holds at least one row; its
+// cleared state is one row of field defaults, which counts as empty. Every row argument that is
+// negative means the current row; a column or row out of range makes getters return their zero
+// value and setters do nothing.
+//
+// The operations are spread over several files by concern: binding and life cycle (TqTable.cpp),
+// value conversion and accessors (TqTable_Values.cpp), row operations (TqTable_Rows.cpp), linked
+// controls and editing hooks (TqTable_Links.cpp), searches, deletes and replaces
+// (TqTable_Search.cpp), sorting (TqTable_Sort.cpp), duty checks (TqTable_Duty.cpp) and column
+// indexes (TqTable_Index.cpp).
+
+#include "data/Table_Types.h"
+#include "data/TqData_Column.h"
+#include "data/TqDataCell.h"
+#include "data/TqIndex_Node.h"
+#include "data/TqLinked_Control.h"
+#include "data/TqTable_Statusbar_Msg.h"
+#include "data/Trt_FieldDef.h"
+#include "platform/TComponent.h"
+#include "platform/TqStringList.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TqScmField;
+class TqScmTable;
+
+class TqTable : public TComponent {
+public:
+    static constexpr int32_t Max_Row_Count = 2100000000;
+    static constexpr int32_t Breathing_Divisor = 20000;
+
+    explicit TqTable(TComponent* owner = nullptr);
+    ~TqTable() override;
+
+    // Published properties.
+    std::u16string TableName;
+    TqTableAccess TableAccess = qe_Standard;
+    std::u16string Usage_Notes;
+    TqScript_Events Script_Events = Script_Event_Bit(qe_HideThisTable);
+    bool Generate_Code_By_Cell = false;
+    Tqt_ConfimEventA Get_RealTime_Readonly;
+    Tqt_ExeCellEvent Before_Edit, After_Edit;
+    Tqt_ConfimEventB Before_Add;
+    Tqt_ExeCellEvent After_Add;
+    Tqt_ConfimEventB Before_Delete_Dlg;
+    Tqt_ExeCellEvent Before_Delete, After_Delete;
+    Tqt_ConfimEventB Before_Replace;
+    Tqt_ExeCellEvent After_Replace;
+    Tqt_PasteEvent After_Paste;
+    Tqt_ExeCellEvent PopList_Event;
+    Tqt_CellModified ON_Cell_Modified;
+    Tqt_IndexCallback ON_Index_Result;
+    Tqt_CompareEvent OnCompare_Rows;
+    Tqt_PasteEvent OnHandle_Rows_Group;
+
+    // Run-time members.
+    TqTable_Statusbar_Msg rt_SB_Msg_Ptr;
+    std::u16string Last_Transaction_DB_Source_;
+    bool External_Visual_Control_Is_Linked_To_This_Table_ = false;
+    bool Modified_By_User = false;
+
+    // The bound schema table; looked up again by name when the schema changed since the last look.
+    TqScmTable* Table() const;
+    int32_t RowCount() const { return row_count_; }
+    // Clamped to 1 .. 2,100,000,000; ignored while the table has no columns.
+    void Set_RowCount(int32_t value);
+    int32_t Row() const { return row_; }
+    // A negative value, or any value when there is one row, gives 0; beyond the end, the last row.
+    void Set_Row(int32_t value);
+    const std::u16string& DB_Source() const { return Last_Transaction_DB_Source_; }
+    // True while the table holds allocated cells (a bound table with columns).
+    bool Has_Cells() const { return !cells_.empty() && row_count_ > 0; }
+
+    // Virtual operations; a private table overrides them.
+    virtual uint32_t Calc_Single_Row_SizeInBytes(bool Only_Real_Table_Fields);
+    virtual int32_t ColCount() const;
+    virtual std::u16string Field_Name_By_Index(int32_t Index) const;
+    virtual TqDataType Field_Kind_By_Index(int32_t Index) const;
+    virtual std::u16string Field_DefStr_By_Index(int32_t Index) const;
+    virtual std::u16string Field_StrMask_By_Index(int32_t Index) const;
+    // True when a field of that duty group is filled in the current row.
+    virtual bool Duty_Group_Filled(uint8_t DutyGroup);
+    virtual int32_t Get_Field_Index(std::u16string_view FldName, bool Alert_On_Error);
+    virtual Trt_FieldDef Get_Field_Def(int32_t Index, bool ExportProtection);
+    virtual std::u16string Get_Field_ValList(int32_t Index);
+    virtual int32_t Get_Field_Index_Json(std::u16string_view JsonFldName);
+    virtual std::u16string Field_Visual_Name(std::u16string_view FldName);
+    virtual void GlobalInit();
+    virtual void Clear();
+    virtual bool Empty(int32_t FromCol);
+
+    // Cell accessors (X = column, Y = row).
+    std::u16string GetCell(int32_t X, int32_t Y);
+    void SetCell(int32_t X, int32_t Y, std::u16string_view New);
+    int64_t GetICell(int32_t X, int32_t Y) const;
+    void SetICell(int32_t X, int32_t Y, int64_t New);
+    Extended GetRCell(int32_t X, int32_t Y) const;
+    void SetRCell(int32_t X, int32_t Y, Extended New);
+    bool GetBCell(int32_t X, int32_t Y) const;
+    void SetBCell(int32_t X, int32_t Y, bool New);
+    bool GetCFlag(int32_t X, int32_t Y) const;
+    void SetCFlag(int32_t X, int32_t Y, bool New);
+
+    // The same by field name; an unknown name is reported and changes nothing.
+    std::u16string GetField(std::u16string_view FldName, int32_t Y);
+    void SetField(std::u16string_view FldName, int32_t Y, std::u16string_view New);
+    int64_t GetIField(std::u16string_view FldName, int32_t Y);
+    void SetIField(std::u16string_view FldName, int32_t Y, int64_t New);
+    Extended GetRField(std::u16string_view FldName, int32_t Y);
+    void SetRField(std::u16string_view FldName, int32_t Y, Extended New);
+    bool GetBField(std::u16string_view FldName, int32_t Y);
+    void SetBField(std::u16string_view FldName, int32_t Y, bool New);
+
+    // A cell built from text by the column's kind, and the display text of a cell.
+    TqDataCell Text_To_Cell(int32_t Column, std::u16string_view Text);
+    std::u16string Cell_To_Text(int32_t Column, const TqDataCell& Cell);
+
+    void Set_Other_Language_Then_Default(bool Enabled, TqTranslation_Language Language);
+    // The table's own language when its override is enabled, else the application language.
+    TqTranslation_Language Language() const;
+    const TqObject_Own_Translation& Own_Translation() const { return own_translation_; }
+
+    // Row operations.
+    void Add(bool Append);
+    void Insert(int32_t TargetRow);
+    bool DeleteRange(int32_t Top, int32_t Bottom);
+    void SwitchRows(int32_t Row1, int32_t Row2);
+    void ResetFlagColumn(int32_t ColNum, bool FlagState);
+    void Set_Column_Value(std::u16string_view FldName, std::u16string_view NewVal);
+    void Set_Column_Value(std::u16string_view FldName, Extended NewVal);
+    std::u16string Column_Data_As_String_List(std::u16string_view FieldName, bool Prevent_Duplicities);
+    void Column_Data_Into_StringList_NO_Dups(std::u16string_view FieldName, TqStringList& SL);
+    std::unique_ptr<TqStringList> Column_Data_Into_New_StringList_NO_Dups(std::u16string_view FieldName);
+    void Place_Row_By_Field_Names(TqTable& Source, int32_t SourceRow, int32_t TargetRow,
+                                  bool Try_Copy_By_VisualName);
+
+    // Linked controls.
+    void Refresh();
+    TqdgSelection Selection();
+    // Runs an action on every linked control but `except`.
+    void Linked_Controls_Action(TqTable_Link_Action action, const TqLinked_Control* except = nullptr);
+
+    // Editing hooks that grids call.
+    bool Ask_RealTime_Readonly(std::u16string_view FieldName);
+    bool Before_Edit_Cell(std::u16string_view FieldName);
+    void After_Edit_Cell(std::u16string_view FieldName);
+    bool Pop_List_Cell(std::u16string_view FieldName);
+    int Duty_State(int32_t Col, int32_t Row);
+
+    // Searches, deletes and replaces.
+    int32_t SearchRow(const TqFlds_Name_Array& FldNames, const TqFlds_Name_Array& KeyStr,
+                      const std::vector<Extended>& KeyExt);
+    int32_t SearchRow(int32_t Column, std::u16string_view KeyStr, Extended KeyExt, bool Start_From_CurrRow);
+    bool Delete(const TqFlds_Name_Array& FldNames, const TqFlds_Name_Array& KeyStr,
+                const std::vector<Extended>& KeyExt, Tqds_Logic Logic);
+    bool Delete_Empty_Records();
+    bool Replace(std::u16string_view FldName, std::u16string_view FindVal, std::u16string_view NewVal,
+                 TqReplaceMethod Method, int32_t FromRow, int32_t UntilRow);
+
+    // Sorting.
+    void Sort(const TqFlds_Name_Array& SortList, bool KeepRecordPointer);
+    int Sort_State_Of_Column(int32_t Column) const;
+    const std::array<TqTable_Sort_Column, Max_Sort_Columns>& Sort_Columns() const { return sort_columns_; }
+
+    // Duty verification.
+    bool Duty_Fields_Verified(bool Notify_User, bool AllowEmpty);
+    bool Duty_Fields_Verified_Exclude(const TqFlds_Name_Array& Exclude_Fields, bool Notify_User, bool AllowEmpty,
+                                      bool JumpToRow);
+
+    // Column indexes.
+    bool Build_Index_Tree_For_Column(int32_t Column, TqBuild_Index_Tree Method, int64_t StepSize,
+                                     bool CaseSensitive);
+    bool Search_Value_By_Index_Tree(int32_t Column, std::u16string_view Data, int32_t& RowPtr, bool SetRow);
+    void Manually_Index_Value(int32_t Column, int32_t TblRowPtr, bool DupTest);
+
+    // Writes "ERROR: " + message and the table's identity to the log.
+    void Report_Error(std::u16string_view message) const;
+    // Processes pending user-interface messages once per 20,000 rows while a control is linked.
+    void Breathe(int32_t row);
+    // Bytes held by the cells, for measurements.
+    size_t Memory_Used_In_Bytes() const;
+
+    void Set_Working_Under_Thread(bool on) override { working_under_thread_ = on; }
+
+protected:
+    // Private tables are told apart when copying rows between tables.
+    virtual bool Is_Private_Table() const { return false; }
+    // The schema field a column stands for: its own field here, the linked one in a private table.
+    virtual TqScmField* Column_Schema_Field(int32_t Index) const;
+    // The caption of a column in a given language.
+    virtual std::u16string Field_Visual_Name_At(int32_t Index, TqTranslation_Language Lang) const;
+    // The list of status texts already reported missing in a column.
+    virtual std::u16string* Missing_Status_List(int32_t Index);
+    // A private table refreshes its captions when the language override changes.
+    virtual void Language_Changed() {}
+    // Empties the missing-status lists of the bound schema table's fields.
+    void Clear_Missing_Status_Lists();
+
+    // The common reset: one row of defaults (no rows when the table has no columns); indexes freed.
+    void Inside_Clear_();
+    // Binds to TableName in the application schema.
+    void Bind_To_Schema();
+    // Drops every cell: no columns, no rows.
+    void Drop_Cells();
+    // Resolves a row argument (negative: the current row); -1 when out of range.
+    int32_t Resolve_Row(int32_t Y) const;
+    // True when (X, resolved Y) addresses a stored cell.
+    bool Valid_Cell(int32_t X, int32_t& Y) const;
+    // Fills a row with each column's converted default.
+    void Fill_Defaults(int32_t row);
+    // Stores a cell, keeping its flag unless asked, and fires ON_Cell_Modified when the value changed.
+    void Store_Cell(int32_t X, int32_t Y, TqDataCell cell);
+    // Rows removed by a condition: the kept rows move up in order.
+    bool Remove_Rows(const std::vector<bool>& remove);
+    // Shows a message unless a worker thread of the owner runs.
+    void Show_Table_Message(std::u16string_view text, std::u16string_view title = {}) const;
+    // Field name in lower case, as events pass it.
+    static std::u16string Event_Field_Name(std::u16string_view name);
+    void Allocate_Rows(int32_t rows);
+    void Free_Indexes() { indexes_.clear(); }
+
+    std::vector<TqData_Column> cells_;
+    int32_t row_count_ = 0;
+    int32_t memory_row_count_ = 0;
+    int32_t row_ = 0;
+    std::array<TqTable_Sort_Column, Max_Sort_Columns> sort_columns_{};
+    std::vector<std::unique_ptr<TqIndex_Node>> indexes_;
+    TqObject_Own_Translation own_translation_;
+
+private:
+    static int32_t Memory_Rows_For(int32_t rows);
+    TqIndex_Node* Index_Of(int32_t column) const;
+    void Add_To_Index(TqIndex_Node& index, int32_t row, bool dup_test);
+    bool Cell_Value_Changed(int32_t X, const TqDataCell& before, const TqDataCell& after) const;
+    void Clamp_Number(const Trt_FieldDef& def, Extended& data, bool keep_minus_one) const;
+    Extended Status_Value(int32_t Column, const Trt_FieldDef& def, std::u16string_view text);
+
+    mutable TqScmTable* table_ = nullptr;
+    mutable int32_t seen_change_counter_ = 0;
+    int32_t breathing_quotient_ = 0;
+    bool working_under_thread_ = false;
+    bool destroying_ = false;
+};
+
+// A new unowned table bound to the schema table of that name, or nothing (with a message) when the
+// application schema holds no such table. The caller owns it.
+std::unique_ptr<TqTable> Create_Table(std::u16string_view TName);
+
+// What breathing runs: by default the application's message pump. The user-interface layer may
+// install its own; an empty hook restores the default.
+void Set_Table_Breathing_Hook(std::function<void()> hook);

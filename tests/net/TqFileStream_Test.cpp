@@ -1,0 +1,147 @@
+// File streams on real files: the four opening modes, the locks between them, and the operations.
+
+#include "net/TqFileStream.h"
+
+#include "support/Temp_Folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+void Write_File(const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Read_File(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class TqFileStream_Test : public testing::Test {
+protected:
+    void SetUp() override { Write_File(folder.Path() / "f.txt", "0123456789"); }
+    std::u16string File() const { return folder.File("f.txt"); }
+    Temp_Folder folder;
+};
+
+TEST_F(TqFileStream_Test, ModesOpenCreateAndTruncate)
+{
+    std::unique_ptr<TqFileStream> stream;
+    EXPECT_FALSE(OpenFileStream(folder.File("missing"), 0, stream));
+    EXPECT_FALSE(stream);
+    EXPECT_FALSE(OpenFileStream(folder.File("missing"), 3, stream));
+    EXPECT_FALSE(OpenFileStream(File(), 4, stream));
+
+    ASSERT_TRUE(OpenFileStream(File(), 0, stream));
+    EXPECT_EQ(stream->GetSize(), 10);
+    EXPECT_EQ(stream->Write("x", 1), 0u);  // read only
+    EXPECT_EQ(stream->File_Name_For_Log, File());
+    stream.reset();
+
+    ASSERT_TRUE(OpenFileStream(File(), 1, stream));  // keeps the content
+    EXPECT_EQ(stream->GetSize(), 10);
+    EXPECT_EQ(stream->Write("ab", 2), 2u);
+    stream.reset();
+    EXPECT_EQ(Read_File(folder.Path() / "f.txt"), "ab23456789");
+
+    ASSERT_TRUE(OpenFileStream(folder.File("new.txt"), 1, stream));  // missing: created
+    EXPECT_EQ(stream->GetSize(), 0);
+    stream.reset();
+
+    ASSERT_TRUE(OpenFileStream(File(), 2, stream));  // always anew
+    EXPECT_EQ(stream->GetSize(), 0);
+}
+
+TEST_F(TqFileStream_Test, UpdateAndCreateSetTheFileTimesToNow)
+{
+    const std::string path = (folder.Path() / "f.txt").string();
+    struct utimbuf old_times {1000000000, 1000000000};
+    ASSERT_EQ(utime(path.c_str(), &old_times), 0);
+    std::unique_ptr<TqFileStream> stream;
+    ASSERT_TRUE(OpenFileStream(File(), 1, stream));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_GT(info.st_mtime, 1600000000);
+    EXPECT_GT(info.st_atime, 1600000000);
+}
+
+struct Sharing_Case {
+    uint8_t holder;
+    uint8_t second;
+    bool allowed;
+};
+
+TEST_F(TqFileStream_Test, ExclusiveModesLockOutOtherOpens)
+{
+    const Sharing_Case cases[] = {
+        {0, 0, true},  {0, 3, true},  {0, 1, false}, {0, 2, false},
+        {3, 0, true},  {3, 1, true},  {3, 3, true},
+        {1, 0, false}, {1, 1, false}, {1, 2, false}, {1, 3, true},
+        {2, 0, false}, {2, 2, false}, {2, 3, true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TqFileStream> holder, second;
+        ASSERT_TRUE(OpenFileStream(File(), c.holder, holder));
+        holder->Write("held", 4);
+        EXPECT_EQ(OpenFileStream(File(), c.second, second), c.allowed)
+            << int(c.holder) << " then " << int(c.second);
+        second.reset();
+        holder.reset();
+        // A refused create must not have removed the file under its holder.
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / "f.txt"));
+    }
+}
+
+TEST_F(TqFileStream_Test, FoldersAndPipesAreNotFiles)
+{
+    std::unique_ptr<TqFileStream> stream;
+    EXPECT_FALSE(OpenFileStream(folder.Folder(), 0, stream));
+    const std::string fifo = (folder.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(OpenFileStream(folder.File("pipe"), 0, stream));
+    EXPECT_FALSE(OpenFileStream(folder.File("pipe"), 1, stream));
+}
+
+TEST_F(TqFileStream_Test, CreateReplacesALinkInsteadOfFollowingIt)
+{
+    Write_File(folder.Path() / "target.txt", "keep");
+    std::filesystem::create_symlink(folder.Path() / "target.txt", folder.Path() / "link.txt");
+    std::unique_ptr<TqFileStream> stream;
+    ASSERT_TRUE(OpenFileStream(folder.File("link.txt"), 2, stream));
+    stream->Write("new", 3);
+    stream.reset();
+    EXPECT_EQ(Read_File(folder.Path() / "target.txt"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "link.txt"));
+    EXPECT_EQ(Read_File(folder.Path() / "link.txt"), "new");
+}
+
+TEST_F(TqFileStream_Test, PositionAndSize)
+{
+    std::unique_ptr<TqFileStream> stream;
+    ASSERT_TRUE(OpenFileStream(File(), 1, stream));
+    stream->SetPosition(25);
+    EXPECT_EQ(stream->GetPosition(), 10);
+    stream->SetPosition(-3);
+    EXPECT_EQ(stream->GetPosition(), 0);
+    stream->SetPosition(8);
+    stream->SetSize(4);
+    EXPECT_EQ(stream->GetSize(), 4);
+    EXPECT_EQ(stream->GetPosition(), 4);
+    stream->SetPosition(2);
+    stream->SetSize(20);
+    EXPECT_EQ(stream->GetSize(), 20);
+    EXPECT_EQ(stream->GetPosition(), 2);
+    char buffer[8] = {};
+    EXPECT_EQ(stream->Read(buffer, 8), 8u);
+    EXPECT_EQ(std::string(buffer, 2), "23");
+    EXPECT_EQ(buffer[2], 0);
+}
+
+}  // namespace

@@ -32,13 +32,13 @@ void Store_LE32(uint8_t* p, uint32_t value)
         p[k] = uint8_t(value >> (8 * k));
 }
 
-// Records the first problem for the caller and logs every one.
+// Records the first problem for the caller and logs every one, after a prefix naming the operation.
 class Problem_Sink {
 public:
-    explicit Problem_Sink(std::string* first) : first_(first) {}
+    Problem_Sink(std::string* first, std::string log_prefix) : first_(first), log_prefix_(std::move(log_prefix)) {}
     bool Fail(const std::string& text)
     {
-        Write_Log_Ansi(text);
+        Write_Log_Ansi(log_prefix_ + text);
         if (first_ && first_->empty())
             *first_ = text;
         return false;
@@ -46,6 +46,7 @@ public:
 
 private:
     std::string* first_;
+    std::string log_prefix_;
 };
 
 bool Read_Exact(TqStream& stream, int64_t offset, uint8_t* buffer, uint32_t count)
@@ -79,7 +80,7 @@ TqBundle_Entry Parse_Entry(const uint8_t* raw)
 bool Extract_Member(TqStream& bundle, const TqBundle_Entry& entry, int64_t directory_start,
                     const std::u16string& folder, Problem_Sink& sink)
 {
-    const std::string label = "Extract_Compressed_Bundle: member \"" + Wide_To_Utf8(From_Ansi(entry.Name)) + "\"";
+    const std::string label = "member \"" + Wide_To_Utf8(From_Ansi(entry.Name)) + "\"";
     if (!Is_Safe_Bundle_Member_Name(entry.Name))
         return sink.Fail(label + " refused: its name is not a plain file name");
     if (entry.Offset < 0 || entry.Length <= 0 || int64_t(entry.Offset) + entry.Length > directory_start)
@@ -144,7 +145,7 @@ bool Write_Bundle(const std::vector<std::u16string>& files, const std::u16string
                   Problem_Sink& sink)
 {
     if (files.empty() || files.size() > Max_Members)
-        return sink.Fail("Create_Compressed_Bundle: a bundle holds 1 to 65535 files");
+        return sink.Fail("a bundle holds 1 to 65535 files");
     std::vector<TqBundle_Entry> entries;
     for (const std::u16string& path : files) {
         TqBundle_Entry entry;
@@ -187,23 +188,24 @@ bool Is_Safe_Bundle_Member_Name(const std::string& name)
     return true;
 }
 
-bool Read_Compressed_Bundle_Directory(TqStream& bundle, std::vector<TqBundle_Entry>& entries, std::string* problem)
+namespace {
+
+bool Read_Directory(TqStream& bundle, std::vector<TqBundle_Entry>& entries, Problem_Sink& sink)
 {
-    Problem_Sink sink(problem);
     entries.clear();
     const int64_t size = bundle.GetSize();
     uint8_t trailer[Trailer_Size];
     if (size < Trailer_Size || !Read_Exact(bundle, size - Trailer_Size, trailer, Trailer_Size))
-        return sink.Fail("Extract_Compressed_Bundle: the file is too short to be a bundle");
+        return sink.Fail("not a compressed bundle (too short)");
     if (Load_LE32(trailer) != Bundle_Magic)
-        return sink.Fail("Extract_Compressed_Bundle: the file is not a bundle (no FACC trailer)");
+        return sink.Fail("not a compressed bundle (no FACC trailer)");
     const int64_t count = int64_t(trailer[4]) | int64_t(trailer[5]) << 8;
     const int64_t directory_start = size - Trailer_Size - count * Entry_Size;
     if (directory_start < 0)
-        return sink.Fail("Extract_Compressed_Bundle: the bundle's directory does not fit in the file");
+        return sink.Fail("not a compressed bundle (its directory does not fit in the file)");
     std::vector<uint8_t> raw(size_t(count * Entry_Size));
     if (count > 0 && !Read_Exact(bundle, directory_start, raw.data(), uint32_t(raw.size())))
-        return sink.Fail("Extract_Compressed_Bundle: the bundle's directory cannot be read");
+        return sink.Fail("the bundle's directory cannot be read");
     entries.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
         entries.push_back(Parse_Entry(raw.data() + i * Entry_Size));
@@ -212,19 +214,27 @@ bool Read_Compressed_Bundle_Directory(TqStream& bundle, std::vector<TqBundle_Ent
     return true;
 }
 
+}  // namespace
+
+bool Read_Compressed_Bundle_Directory(TqStream& bundle, std::vector<TqBundle_Entry>& entries, std::string* problem)
+{
+    Problem_Sink sink(problem, "Compressed bundle: ");
+    return Read_Directory(bundle, entries, sink);
+}
+
 bool Extract_Compressed_Bundle(const std::u16string& file_name, const std::u16string& folder, std::string* problem)
 {
-    Problem_Sink sink(problem);
+    Problem_Sink sink(problem, "Extract_Compressed_Bundle " + Wide_To_Utf8(file_name) + ": ");
     const std::u16string target = Add_Backslash(folder);
     if (!File_Exists(file_name, 3))
-        return sink.Fail("Extract_Compressed_Bundle: " + Wide_To_Utf8(file_name) + " does not exist");
+        return sink.Fail("the file does not exist or is too short");
     if (!Force_Folders(target))
-        return sink.Fail("Extract_Compressed_Bundle: cannot create the folder " + Wide_To_Utf8(target));
+        return sink.Fail("cannot create the folder " + Wide_To_Utf8(target));
     std::unique_ptr<TqFileStream> bundle;
     if (!OpenFileStream(file_name, 0, bundle))
-        return sink.Fail("Extract_Compressed_Bundle: cannot open " + Wide_To_Utf8(file_name));
+        return sink.Fail("cannot open the file");
     std::vector<TqBundle_Entry> entries;
-    if (!Read_Compressed_Bundle_Directory(*bundle, entries, problem))
+    if (!Read_Directory(*bundle, entries, sink))
         return false;
     const int64_t directory_start = bundle->GetSize() - Trailer_Size - int64_t(entries.size()) * Entry_Size;
     bool all = true;
@@ -236,6 +246,6 @@ bool Extract_Compressed_Bundle(const std::u16string& file_name, const std::u16st
 bool Create_Compressed_Bundle(const std::vector<std::u16string>& files, const std::u16string& bundle_file_name,
                               std::string* problem)
 {
-    Problem_Sink sink(problem);
+    Problem_Sink sink(problem, "Create_Compressed_Bundle: ");
     return Write_Bundle(files, bundle_file_name, sink);
 }

@@ -138,7 +138,7 @@ TEST_F(Bundle_Test, WrongMagicExtractsNothing)
     Write_File(folder.Path() / "b.zip", Raw_Bundle({{"a.txt", Compressed("alpha alpha")}}, 0xFACD));
     std::string problem;
     EXPECT_FALSE(Extract_Compressed_Bundle(folder.File("b.zip"), Out(), &problem));
-    EXPECT_NE(problem.find("not a bundle"), std::string::npos);
+    EXPECT_NE(problem.find("no FACC trailer"), std::string::npos);
     EXPECT_TRUE(!fs::exists(Out_Path()) || fs::is_empty(Out_Path()));
 }
 

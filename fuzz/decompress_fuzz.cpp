@@ -1,0 +1,31 @@
+// DeCompress on arbitrary bytes: it either gives exactly the size its trailer states, or fails and
+// leaves the stream exactly as it was.
+
+#include "net/TqMemoryStream.h"
+#include "platform/Log.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        Set_Log_File_Path(u"/dev/null");
+        return true;
+    }();
+    (void)quiet;
+    if (size > (1u << 20))
+        return 0;
+    TqMemoryStream stream;
+    stream.Write(data, uint32_t(size));
+    if (stream.DeCompress()) {
+        const uint8_t* trailer = data + size - 8;
+        const uint32_t stated = uint32_t(trailer[0] | trailer[1] << 8 | trailer[2] << 16 | uint32_t(trailer[3]) << 24);
+        if (stream.GetSize() != int64_t(stated) || stream.GetPosition() != 0)
+            std::abort();
+    } else if (stream.GetSize() != int64_t(size) || (size > 0 && std::memcmp(stream.Memory(), data, size) != 0)) {
+        std::abort();
+    }
+    return 0;
+}

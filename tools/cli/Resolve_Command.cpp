@@ -27,18 +27,17 @@ bool Parse_Server(const std::string& text, std::string& address, uint16_t& port)
     return Text_To_IP_Number(address) != 0;
 }
 
-std::string Ask_Server(const std::string& host, const std::string& address, uint16_t port)
+// The first address the server gives for Host; false when the server did not answer at all.
+bool Ask_Server(const std::string& host, const std::string& server, uint16_t port, std::string& address)
 {
     TDnsQuery query;
-    query.Addr = address;
+    query.Addr = server;
     query.Port = port;
     query.ALookup(host);
-    if (query.ResponseLen() < 0)
-        return std::string();
-    for (int32_t i = 0; i < TDnsQuery::Max_Answers; ++i)
+    for (int32_t i = 0; i < TDnsQuery::Max_Answers && address.empty(); ++i)
         if (uint32_t found = query.GetAddress(i))
-            return IP_To_Text(found);
-    return std::string();
+            address = IP_To_Text(found);
+    return query.ResponseLen() >= 0;
 }
 
 int Run(const Cli_Command& command, const Cli_Args& args)
@@ -64,7 +63,8 @@ int Run(const Cli_Command& command, const Cli_Args& args)
         uint16_t port = 0;
         if (!Parse_Server(server, server_address, port))
             return Cli_Fail("\"" + server + "\" is not a DNS server address (ADDR[:PORT], ADDR dotted IPv4)");
-        address = Ask_Server(host, server_address, port);
+        if (!Ask_Server(host, server_address, port, address))
+            return Cli_Fail("no answer from the DNS server at " + server_address + ":" + std::to_string(port));
     } else {
         address = Resolve_Host(host);
         if (address.empty())

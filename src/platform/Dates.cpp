@@ -22,6 +22,8 @@ constexpr std::u16string_view Hebrew_Months[12] = {u"ינו", u"פבר", u"מר�
                                                    u"יול", u"אוג", u"ספט", u"אוק", u"נוב", u"דצמ"};
 
 constexpr int Max_Part_Digits = 9;
+// More days than the calendar holds (years 1..9999): a macro step beyond it cannot give a date.
+constexpr int64_t Max_Macro_Steps = 3660000;
 
 bool Is_Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -114,6 +116,17 @@ TDateTime Parse_Compact(std::u16string_view s, int order)
     default:
         return 0;
     }
+}
+
+// Inc_Month that fails, instead of keeping the date, when the result would leave the calendar.
+bool Shift_Months(TDateTime day, int64_t months, TDateTime& moved)
+{
+    TqDate_Parts parts = Decode_Date(day);
+    int64_t total = parts.Year * 12LL + parts.Month - 1 + months;
+    if (parts.Year == 0 || total < 12 || total >= 10000LL * 12)
+        return false;
+    moved = Inc_Month(day, int(months));
+    return true;
 }
 
 TDateTime Start_Of_Year(int year) { return Encode_Date(year, 1, 1); }
@@ -354,36 +367,42 @@ TDateTime Parse_Week(std::u16string_view text)
 
 TDateTime Date_Macro(std::u16string_view text, TDateTime reference)
 {
+    struct Period_Words {
+        std::u16string_view start, end;
+        int months;  // both the step of N and the length of the period
+    };
+    static constexpr Period_Words Periods[] = {
+        {u"StartOfaYear", u"EndOfaYear", 12},
+        {u"StartOfaMonth", u"EndOfaMonth", 1},
+        {u"StartOfDualMonth", u"EndOfDualMonth", 2},
+        {u"StartOfQuarter", u"EndOfQuarter", 3},
+    };
     size_t sign = text.find(u'+');
     if (sign == std::u16string_view::npos)
         sign = text.find(u'-');
     std::u16string word = Trim_Below(text.substr(0, sign), 33);
     int64_t n = sign == std::u16string_view::npos ? 0 : Lenient_Integer(Trim_Below(text.substr(sign), 33));
-    n = Clamp(n, -120000, 120000);  // beyond the calendar anyway; keeps the arithmetic in range
-    const int count = int(n);
-    TDateTime day = Date_Of(reference);
+    if (n < -Max_Macro_Steps || n > Max_Macro_Steps)
+        return reference;
+    const TDateTime day = Date_Of(reference);
     TDateTime result = 0;
     if (Same_Text(word, u"Today")) {
-        result = day + count;
-    } else if (Same_Text(word, u"StartOfaYear") || Same_Text(word, u"EndOfaYear")) {
-        TDateTime moved = Inc_Month(day, 12 * count);
-        result = Same_Text(word, u"StartOfaYear") ? Start_Of_Period(moved, 12) : End_Of_Period(moved, 12);
-    } else if (Same_Text(word, u"StartOfaMonth") || Same_Text(word, u"EndOfaMonth")) {
-        TDateTime moved = Inc_Month(day, count);
-        result = Same_Text(word, u"StartOfaMonth") ? Start_Of_Period(moved, 1) : End_Of_Period(moved, 1);
+        result = day + double(n);
     } else if (Same_Text(word, u"StartOfaWeek") || Same_Text(word, u"EndOfaWeek")) {
-        TDateTime moved = day + 7.0 * count;
+        TDateTime moved = day + 7.0 * double(n);
         int first = Settings().Week_Starts_Sunday ? 1 : 2;
         TDateTime start = moved - ((Day_Of_Week(moved) - first + 7) % 7);
         result = Same_Text(word, u"StartOfaWeek") ? start : start + 6;
-    } else if (Same_Text(word, u"StartOfDualMonth") || Same_Text(word, u"EndOfDualMonth")) {
-        TDateTime moved = Inc_Month(day, 2 * count);
-        result = Same_Text(word, u"StartOfDualMonth") ? Start_Of_Period(moved, 2) : End_Of_Period(moved, 2);
-    } else if (Same_Text(word, u"StartOfQuarter") || Same_Text(word, u"EndOfQuarter")) {
-        TDateTime moved = Inc_Month(day, 3 * count);
-        result = Same_Text(word, u"StartOfQuarter") ? Start_Of_Period(moved, 3) : End_Of_Period(moved, 3);
     } else {
-        return reference;
+        const Period_Words* found = nullptr;
+        for (const Period_Words& period : Periods)
+            if (Same_Text(word, period.start) || Same_Text(word, period.end))
+                found = &period;
+        TDateTime moved = 0;
+        if (!found || !Shift_Months(day, n * found->months, moved))
+            return reference;
+        result = Same_Text(word, found->start) ? Start_Of_Period(moved, found->months)
+                                               : End_Of_Period(moved, found->months);
     }
-    return result == 0 ? reference : result;
+    return Decode_Date(result).Year == 0 ? reference : result;
 }

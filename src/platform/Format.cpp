@@ -165,21 +165,25 @@ TqNumber_Section Analyse(std::u16string_view text)
     return section;
 }
 
-// Splits a mask at ";" outside quotes, at most three sections.
+// Splits a mask at ";" outside quotes; the sections after the third are ignored.
 std::vector<std::u16string_view> Split_Sections(std::u16string_view mask)
 {
     std::vector<std::u16string_view> sections;
     size_t start = 0;
-    for (size_t i = 0; i < mask.size() && sections.size() < 2; ++i) {
+    size_t i = 0;
+    while (i < mask.size() && sections.size() < 3) {
         if (mask[i] == u'\'' || mask[i] == u'"') {
-            i = Skip_Quote(mask, i) - 1;
-        } else if (mask[i] == u';') {
+            i = Skip_Quote(mask, i);
+            continue;
+        }
+        if (mask[i] == u';') {
             sections.push_back(mask.substr(start, i - start));
             start = i + 1;
         }
+        ++i;
     }
-    size_t end = mask.find(u';', start);
-    sections.push_back(mask.substr(start, end == std::u16string_view::npos ? mask.size() - start : end - start));
+    if (sections.size() < 3)
+        sections.push_back(mask.substr(start));
     return sections;
 }
 

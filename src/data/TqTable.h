@@ -181,6 +181,8 @@ public:
                                      bool CaseSensitive);
     bool Search_Value_By_Index_Tree(int32_t Column, std::u16string_view Data, int32_t& RowPtr, bool SetRow);
     void Manually_Index_Value(int32_t Column, int32_t TblRowPtr, bool DupTest);
+    // The index of a column, nothing when it has none.
+    TqIndex_Node* Column_Index(int32_t column) const;
 
     // Writes "ERROR: " + message and the table's identity to the log.
     void Report_Error(std::u16string_view message) const;
@@ -238,7 +240,6 @@ protected:
 
 private:
     static int32_t Memory_Rows_For(int32_t rows);
-    TqIndex_Node* Index_Of(int32_t column) const;
     void Add_To_Index(TqIndex_Node& index, int32_t row, bool dup_test);
     bool Cell_Value_Changed(int32_t X, const TqDataCell& before, const TqDataCell& after) const;
     void Clamp_Number(const Trt_FieldDef& def, Extended& data, bool keep_minus_one) const;

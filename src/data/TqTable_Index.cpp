@@ -23,7 +23,7 @@ int64_t Default_Step(TqDataType kind)
 
 }  // namespace
 
-TqIndex_Node* TqTable::Index_Of(int32_t column) const
+TqIndex_Node* TqTable::Column_Index(int32_t column) const
 {
     for (const auto& index : indexes_)
         if (index->Column() == column)
@@ -48,7 +48,7 @@ bool TqTable::Build_Index_Tree_For_Column(int32_t Column, TqBuild_Index_Tree Met
     const TqDataType kind = Field_Kind_By_Index(Column);
     if (kind == qe_Bool || kind == qe_Hour || kind == qe_Status)
         return false;
-    TqIndex_Node* index = Index_Of(Column);
+    TqIndex_Node* index = Column_Index(Column);
     if (Method == qe_Check_IF_Index_Exist)
         return index != nullptr;
     const bool empty = Empty(0);
@@ -79,7 +79,7 @@ bool TqTable::Build_Index_Tree_For_Column(int32_t Column, TqBuild_Index_Tree Met
 void TqTable::Manually_Index_Value(int32_t Column, int32_t TblRowPtr, bool DupTest)
 {
     const int32_t row = Resolve_Row(TblRowPtr);
-    TqIndex_Node* index = Index_Of(Column);
+    TqIndex_Node* index = Column_Index(Column);
     if (!index || row < 0 || !Has_Cells() || Column >= int32_t(cells_.size()))
         return;
     try {
@@ -95,7 +95,7 @@ void TqTable::Manually_Index_Value(int32_t Column, int32_t TblRowPtr, bool DupTe
 bool TqTable::Search_Value_By_Index_Tree(int32_t Column, std::u16string_view Data, int32_t& RowPtr, bool SetRow)
 {
     RowPtr = -1;
-    TqIndex_Node* index = Index_Of(Column);
+    TqIndex_Node* index = Column_Index(Column);
     if (Data.empty() || !index || !Has_Cells())
         return false;
     try {

@@ -70,7 +70,7 @@ int Month_Part(std::u16string_view s)
 TDateTime Build_Date(std::u16string_view day_text, std::u16string_view month_text, std::u16string_view year_text,
                      bool has_month, bool has_year)
 {
-    TqDate_Parts today = Today();
+    TqDate_Parts today = has_month && has_year ? TqDate_Parts{} : Today();
     int day = Number_Of(day_text);
     int month = has_month ? Month_Part(month_text) : today.Month;
     int year = has_year ? Number_Of(year_text) : today.Year;

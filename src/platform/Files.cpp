@@ -88,7 +88,9 @@ bool Force_Folders(std::u16string_view path)
 {
     if (Folder_Exists(path))
         return true;
-    if (path.size() < 3 || path.size() > Max_Path_Length || path[0] == u'.' || !Is_Delimiter(path[0]))
+    // Only absolute local paths: a network path (two delimiters first) has no server part to create here.
+    if (path.size() < 3 || path.size() > Max_Path_Length || path[0] == u'.' || !Is_Delimiter(path[0]) ||
+        Is_Delimiter(path[1]))
         return false;
     std::u16string parent = Folder_Of(path);
     bool parent_ready = parent.empty() || Force_Folders(parent);

@@ -126,6 +126,10 @@ TEST(ForceFolders, CreatesMissingLevels)
     EXPECT_FALSE(Force_Folders(temp.Folder() + u"file/below/"));
     for (std::u16string_view refused : {u"relative/path", u"./x/y", u"../missing", u"/a", u""})
         EXPECT_FALSE(Force_Folders(refused)) << Os_Path(refused);
+    // A network path never reaches the server part, which would otherwise land at the root here.
+    const std::string server = "orv-test-server-" + temp.Path().filename().string();
+    EXPECT_FALSE(Force_Folders(u"\\\\" + From_Os_Path(server) + u"\\share\\x\\"));
+    EXPECT_FALSE(std::filesystem::exists("/" + server));
 }
 
 TEST(FileInfo, SizeTimeAndWildcards)

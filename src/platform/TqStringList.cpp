@@ -5,6 +5,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -108,8 +109,11 @@ void TqStringList::Set_Checked_Items_Text(std::u16string_view text)
 {
     TqStringList lines;
     lines.Set_Text(text);
+    std::unordered_set<std::u16string> wanted;
+    for (const TqString_Item& line : lines.Data_)
+        wanted.insert(Upper_Text(line.Text));
     for (TqString_Item& item : Data_)
-        item.Checked = lines.IndexOf(item.Text) >= 0;
+        item.Checked = wanted.count(Upper_Text(item.Text)) > 0;
     Changed();
 }
 

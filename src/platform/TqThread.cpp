@@ -152,10 +152,15 @@ void TqThread::Worker_Ended(bool stopped)
     // A run that was stopped ends quietly, as a killed thread would.
     if (stopped || !After_Exec_On_App_Thread)
         return;
+    // The event may free this thread: it runs from a copy, and the thread is not touched after it
+    // unless it still lives.
+    std::weak_ptr<void> alive = Alive_Token();
+    TNotifyEvent event = After_Exec_On_App_Thread;
     try {
-        After_Exec_On_App_Thread(this);
+        event(this);
     } catch (...) {
-        PopupMessage(u"Exception on TqThread.After_Exec_On_App_Thread " + Name());
+        if (!alive.expired())
+            PopupMessage(u"Exception on TqThread.After_Exec_On_App_Thread " + Name());
     }
 }
 

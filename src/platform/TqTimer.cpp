@@ -84,9 +84,11 @@ void TqTimer::Tick()
         return;
     }
     _Execute_Que_Busy_Flag = true;
+    // The handler may free the timer, and with it OnQue: it runs from a copy.
     std::weak_ptr<void> alive = Alive_Token();
+    TNotifyEvent handler = OnQue;
     try {
-        OnQue(this);
+        handler(this);
     } catch (...) {
     }
     if (alive.expired())

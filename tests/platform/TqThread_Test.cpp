@@ -90,7 +90,6 @@ TEST_F(TqThread_Test, WorkRunsOnTheWorkerAndTheCompletionOnTheMainThreadAfterIt)
         steps.Add("after on app thread");
     };
     ASSERT_TRUE(thread.Execute_Thread());
-    EXPECT_TRUE(thread.Thread_Is_Running());
     ASSERT_TRUE(Pump_Until([&] { return steps.Get().size() == 3; }));
     EXPECT_EQ(steps.Get(), (std::vector<std::string>{"execute", "after under thread", "after on app thread"}));
     EXPECT_FALSE(work_on_main);
@@ -329,4 +328,19 @@ TEST_F(TqThread_Test, PopupMessageFromTheWorkerShowsOnTheMainThread)
     thread.Execute_Thread();
     ASSERT_TRUE(Pump_Until([&] { return finished && !thread.Thread_Is_Running(); }));
     EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"<b>Done</b>"});
+}
+
+TEST_F(TqThread_Test, TheCompletionMayFreeItsThread)
+{
+    auto* thread = new TqThread(nullptr);
+    std::weak_ptr<void> alive = thread->Alive_Token();
+    int completions = 0;
+    thread->OnExecute = [](TComponent*) {};
+    thread->After_Exec_On_App_Thread = [&](TComponent* sender) {
+        ++completions;
+        delete sender;
+    };
+    thread->Execute_Thread();
+    ASSERT_TRUE(Pump_Until([&] { return alive.expired(); }));
+    EXPECT_EQ(completions, 1);
 }

@@ -1,9 +1,10 @@
 // Arbitrary text, read as UTF-8 and as raw UTF-16, through the lenient parsers of numbers, dates, times,
-// months, weeks, date macros and phone numbers. Every parser must give 0 or a value inside the calendar
+// months, weeks, date macros and phone numbers, and used as a number and date-time mask. Every parser must give 0 or a value inside the calendar
 // and never read outside its text.
 
 #include "platform/Date_Time.h"
 #include "platform/Dates.h"
+#include "platform/Format.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "platform/Unicode.h"
@@ -60,6 +61,10 @@ void Run(const std::u16string& text)
     Check_Phone(text, Phone_Text(text, 0));
     Check_Phone(text, Phone_Text(text, 972));
     Check_Phone(text, Phone_Text(text, 34));
+    for (Extended value : {1234.5678L, -0.5L, 0.0L, 9.999e300L, -1e-300L})
+        Format_Float(text, value);
+    Format_Date_Time(text, reference + 0.75);
+    Format_Date_Time(text, -700000.5);
 }
 
 }  // namespace

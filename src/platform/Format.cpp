@@ -55,7 +55,6 @@ bool Increment(std::string& digits)
 struct TqFixed {
     std::string Integer;
     std::string Fraction;
-    bool Is_Zero() const { return Integer.empty() && Fraction.find_first_not_of('0') == std::string::npos; }
 };
 
 TqFixed To_Fixed(Extended value, int decimals)
@@ -523,7 +522,7 @@ std::u16string General_Float_Text(Extended value)
 
 std::u16string Format_Float(std::u16string_view mask, Extended value)
 {
-    if (mask.empty() || !std::isfinite(value) || std::fabs(value) >= 1e18L)
+    if (mask.empty() || !std::isfinite(value))
         return General_Float_Text(value);
     std::vector<std::u16string_view> sections = Split_Sections(mask);
     size_t chosen = 0;
@@ -532,6 +531,8 @@ std::u16string Format_Float(std::u16string_view mask, Extended value)
     else if (value == 0 && sections.size() > 2 && !sections[2].empty())
         chosen = 2;
     TqNumber_Section section = Analyse(sections[chosen]);
+    if (!section.Scientific && std::fabs(value) >= 1e18L)
+        return General_Float_Text(value);  // beyond the 18 digits a fixed mask can show exactly
     TqShown_Number shown = Shown_Digits(section, value);
     std::u16string out = Apply_Section(section, shown);
     bool shows_nonzero = shown.Integer.find_first_not_of('0') != std::string::npos ||

@@ -78,6 +78,7 @@ TEST(FormatFloat, PlaceholdersSectionsAndLiterals)
         {u"0.00E-00", 12345, u"1.23E04"},
         {u"0.0E+0", 99.96L, u"1.0E+2"},
         {u"0.00E+00", 0, u"0.00E+00"},
+        {u"0.00E+00", -2.5e300L, u"-2.50E+300"},
         {u"0", 1e17L, u"100000000000000000"},
     };
     for (const Number_Case& c : cases)

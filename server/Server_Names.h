@@ -1,0 +1,17 @@
+#pragma once
+// Names the server and its administration share with the clients: the server folders of the
+// supervisor's database folder and the support folder.
+
+#include <string_view>
+
+// Packages of published applications: <name>.zip and <name>_Inst.zip.
+inline constexpr std::u16string_view App_Updates_Folder = u"Application Updates";
+// Connection profiles that clients download before they log in.
+inline constexpr std::u16string_view Profiles_Folder = u"Connection Profiles";
+// Files customers send to the support team.
+inline constexpr std::u16string_view Uploads_Folder = u"Uploaded from Setup";
+// The support agents' database folder and the name of its default profile.
+inline constexpr std::u16string_view Support_DB_Folder = u"ORV Support";
+inline constexpr std::u16string_view Default_Support_Profile = u"ORV Support";
+// "Updated By" of the rows the server writes into "ORV_IP Signals".
+inline constexpr std::u16string_view Server_Signature = u"orv-server";

@@ -1,0 +1,37 @@
+#pragma once
+// The server's log: one line per event, "YYYY-MM-DD HH:MM:SS.mmm UTC text", written to standard
+// error and appended to a file. Safe from any thread; a line goes out in one write, so lines of
+// several threads never interleave.
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class TqServer_Log {
+public:
+    // The process's log. Until Open_File is called it writes to standard error only.
+    static TqServer_Log& Instance();
+
+    // Appends to this file from now on (its folder must exist); false when it cannot be opened.
+    bool Open_File(const std::string& path);
+    void Close_File();
+    // Standard error on or off (tests keep their output quiet).
+    void Set_Echo(bool echo);
+
+    void Line(std::string_view text);
+
+    // The time stamp of now, as written at the start of each line.
+    static std::string Stamp();
+
+private:
+    TqServer_Log() = default;
+    ~TqServer_Log();
+
+    std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    bool echo_ = true;
+};
+
+// Shorthand: one line in the process's log.
+void Server_Log(std::string_view text);

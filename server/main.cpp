@@ -1,0 +1,3 @@
+// orv-server: the maker's server.
+
+int main() { return 0; }

@@ -86,6 +86,12 @@ struct TqdgSelection {
     std::u16string Visual_Name;
 };
 
+// The rows a paste filled: FromRow .. UntilRow, both -1 when nothing was pasted.
+struct TqdgNewLines {
+    int32_t FromRow = -1;
+    int32_t UntilRow = -1;
+};
+
 // Events. Field names arrive in lower case (ASCII letters).
 using Tqt_ConfimEventA = std::function<void(const std::u16string& FieldName, int32_t DsRow, bool& Confirm)>;
 using Tqt_ConfimEventB = std::function<void(const std::u16string& FieldName, bool& Confirm)>;

@@ -187,12 +187,18 @@ Trt_FieldDef TqTable::Get_Field_Def(int32_t Index, bool ExportProtection)
     def.StrMask = field->StrMask;
     def.Json_Name = field->Json_Name;
     def.Language = def.LocalLang ? Language() : qe_English;
+    def.ReadOnly = field->ReadOnly;
+    Apply_Table_Access(def);
+    return def;
+}
+
+void TqTable::Apply_Table_Access(Trt_FieldDef& def) const
+{
     const bool select_kind = def.Kind == qe_Bool || def.Kind == qe_Status;
     switch (TableAccess) {
     case qe_Standard:
         if (select_kind)
             def.EditorType = qe_Select;
-        def.ReadOnly = field->ReadOnly;
         break;
     case qe_ReadOnly:
         def.ReadOnly = true;
@@ -214,7 +220,6 @@ Trt_FieldDef TqTable::Get_Field_Def(int32_t Index, bool ExportProtection)
         def.Hidden = false;
         break;
     }
-    return def;
 }
 
 std::u16string TqTable::Get_Field_ValList(int32_t Index)
@@ -356,7 +361,13 @@ bool TqTable::Empty(int32_t FromCol)
     FromCol = std::clamp(FromCol, 0, columns - 1);
     if (FromCol <= 0)
         FromCol = table->StoreOnBigFile ? 0 : 1;
-    for (int32_t c = FromCol; c < columns; ++c) {
+    return Row0_Holds_Defaults(FromCol);
+}
+
+bool TqTable::Row0_Holds_Defaults(int32_t FromCol)
+{
+    const int32_t columns = std::min<int32_t>(ColCount(), int32_t(cells_.size()));
+    for (int32_t c = std::max(FromCol, 0); c < columns; ++c) {
         const TqScmField* field = Column_Schema_Field(c);
         if (field && field->SpareField)
             continue;

@@ -10,7 +10,8 @@
 // value conversion and accessors (TqTable_Values.cpp), row operations (TqTable_Rows.cpp), linked
 // controls and editing hooks (TqTable_Links.cpp), searches, deletes and replaces
 // (TqTable_Search.cpp), sorting (TqTable_Sort.cpp), duty checks (TqTable_Duty.cpp) and column
-// indexes (TqTable_Index.cpp).
+// indexes (TqTable_Index.cpp), the row stream (TqTable_Row_Stream.cpp) and the clipboard text
+// (TqTable_Clipboard.cpp).
 
 #include "data/Table_Types.h"
 #include "data/TqData_Column.h"
@@ -30,8 +31,10 @@
 #include <string_view>
 #include <vector>
 
+class TqRow_Layout;
 class TqScmField;
 class TqScmTable;
+class TqStream;
 
 class TqTable : public TComponent {
 public:
@@ -143,6 +146,20 @@ public:
     void Place_Row_By_Field_Names(TqTable& Source, int32_t SourceRow, int32_t TargetRow,
                                   bool Try_Copy_By_VisualName);
 
+    // Row stream: one fixed-size record per row, no header. Only memory and file streams are
+    // written. A private table stores only its linked columns when Only_Real_Table_Fields is set (the
+    // flagged-rows writer always does); a plain table stores every column.
+    bool Save_Rows_To_Stream(TqStream& Stream, bool Only_Real_Table_Fields = true);
+    bool Save_Flagged_Rows_To_Stream(TqStream& Stream, int32_t ByColumn);
+    // Replaces the rows with ByteCount bytes of records from the stream's position. A byte count that
+    // is not a whole number of records, or more than the stream holds, leaves the table unchanged.
+    bool Load_Rows_From_Stream(TqStream& Stream, bool Only_Real_Table_Fields, int64_t ByteCount);
+
+    // Clipboard text: tab-separated display texts, one line per row, each ending in CR LF.
+    void Copy_To_Clipboard(int32_t Top, int32_t Bottom, bool Cut, bool WithTitles, TqTable* HeaderTbl);
+    // Adds the clipboard's lines as rows (InsertAt < 0: at the end, else from that row on).
+    TqdgNewLines Paste_From_Clipboard(int32_t InsertAt);
+
     // Linked controls.
     void Refresh();
     TqdgSelection Selection();
@@ -204,6 +221,14 @@ protected:
     virtual std::u16string* Missing_Status_List(int32_t Index);
     // A private table refreshes its captions when the language override changes.
     virtual void Language_Changed() {}
+    // The columns a row record carries, in order; empty when the table cannot be streamed (a plain
+    // table that is not bound).
+    virtual TqRow_Layout Row_Layout(bool Only_Real_Table_Fields);
+    // The part of Get_Field_Def that depends on TableAccess; def arrives with the column's own
+    // Hidden and ReadOnly.
+    void Apply_Table_Access(Trt_FieldDef& def) const;
+    // True when every column from FromCol on, spare fields skipped, holds its default in row 0.
+    bool Row0_Holds_Defaults(int32_t FromCol);
     // Empties the missing-status lists of the bound schema table's fields.
     void Clear_Missing_Status_Lists();
 

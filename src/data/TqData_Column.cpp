@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
 
 const std::u16string No_Text;
 
-template <class T>
-void Resize_Exact(std::vector<T>& cells, size_t rows)
+template <class Cells>
+void Resize_Exact(Cells& cells, size_t rows)
 {
     if (rows < cells.size()) {
         cells.resize(rows);
@@ -20,47 +22,62 @@ void Resize_Exact(std::vector<T>& cells, size_t rows)
     cells.resize(rows);
 }
 
-template <class T>
-void Reset_Range(std::vector<T>& cells, size_t from, size_t to)
+template <class Cells>
+void Reset_Range(Cells& cells, size_t from, size_t to)
 {
-    std::fill(cells.begin() + std::ptrdiff_t(from), cells.begin() + std::ptrdiff_t(to), T{});
+    std::fill(cells.begin() + std::ptrdiff_t(from), cells.begin() + std::ptrdiff_t(to), typename Cells::value_type{});
 }
 
-template <class T>
-void Open(std::vector<T>& cells, size_t from, size_t count)
+template <class Cells>
+void Open(Cells& cells, size_t from, size_t count)
 {
     std::move_backward(cells.begin() + std::ptrdiff_t(from), cells.begin() + std::ptrdiff_t(count),
                        cells.begin() + std::ptrdiff_t(count + 1));
-    cells[from] = T{};
+    cells[from] = typename Cells::value_type{};
 }
 
-template <class T>
-void Close(std::vector<T>& cells, size_t top, size_t bottom, size_t count)
+template <class Cells>
+void Close(Cells& cells, size_t top, size_t bottom, size_t count)
 {
     auto end = std::move(cells.begin() + std::ptrdiff_t(bottom + 1), cells.begin() + std::ptrdiff_t(count),
                          cells.begin() + std::ptrdiff_t(top));
-    std::fill(end, cells.begin() + std::ptrdiff_t(count), T{});
+    std::fill(end, cells.begin() + std::ptrdiff_t(count), typename Cells::value_type{});
 }
 
-template <class T>
-void Apply(std::vector<T>& cells, const std::vector<int32_t>& order, std::vector<bool>& done)
+bool Same_Cell(const std::u16string& a, const std::u16string& b) { return a == b; }
+bool Same_Cell(const Extended& a, const Extended& b) { return std::memcmp(&a, &b, Extended_Size) == 0; }
+bool Same_Cell(const TqCell_Marks& a, const TqCell_Marks& b)
 {
-    std::fill(done.begin(), done.end(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (done[start])
-            continue;
-        T held = std::move(cells[start]);
-        size_t at = start;
-        for (;;) {
-            done[at] = true;
-            const size_t from = size_t(order[at]);
-            if (from == start) {
-                cells[at] = std::move(held);
-                break;
-            }
-            cells[at] = std::move(cells[from]);
-            at = from;
-        }
+    return a.Width == b.Width && a.Height == b.Height && a.Flag == b.Flag;
+}
+
+// True when the first `count` cells are all alike, so that no order changes them.
+template <class Cells>
+bool Uniform(const Cells& cells, size_t count)
+{
+    for (size_t k = 1; k < count; ++k)
+        if (!Same_Cell(cells[k], cells[0]))
+            return false;
+    return true;
+}
+
+template <class Cells>
+void Apply(Cells& cells, const std::vector<int32_t>& order, std::byte* scratch)
+{
+    if (Uniform(cells, order.size()))
+        return;
+    using T = typename Cells::value_type;
+    T* held = reinterpret_cast<T*>(scratch);
+    // The rows are read in scattered order: ask for each a few steps before it is needed.
+    constexpr size_t ahead = 16;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size())
+            __builtin_prefetch(&cells[size_t(order[k + ahead])], 1);
+        std::construct_at(held + k, std::move(cells[size_t(order[k])]));
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        cells[k] = std::move(held[k]);
+        std::destroy_at(held + k);
     }
 }
 
@@ -147,13 +164,14 @@ void TqData_Column::Close_Rows(size_t top, size_t bottom, size_t count)
     Close(Marks, top, bottom, count);
 }
 
-void TqData_Column::Permute(const std::vector<int32_t>& order, std::vector<bool>& done)
+void TqData_Column::Permute(const std::vector<int32_t>& order, std::byte* scratch)
 {
+    static_assert(sizeof(std::u16string) >= sizeof(Extended) && sizeof(std::u16string) >= sizeof(TqCell_Marks));
     if (string_kind_)
-        Apply(Text, order, done);
+        Apply(Text, order, scratch);
     else
-        Apply(Data, order, done);
-    Apply(Marks, order, done);
+        Apply(Data, order, scratch);
+    Apply(Marks, order, scratch);
 }
 
 size_t TqData_Column::Memory_In_Bytes() const

@@ -5,6 +5,7 @@
 // memory row count.
 
 #include "data/TqDataCell.h"
+#include "data/TqLarge_Memory.h"
 
 #include <cstdint>
 #include <string>
@@ -39,15 +40,15 @@ public:
     void Open_Row(size_t from, size_t count);
     // Rows after `bottom` (up to count) move up to `top`; the freed tail becomes zero cells.
     void Close_Rows(size_t top, size_t bottom, size_t count);
-    // Row k takes the cell that was at order[k], for k < order.size(). Works in place, following
-    // the cycles of the permutation; `done` is scratch space (order.size() entries) allocated by the
-    // caller, so a column is never left half moved by a failed allocation.
-    void Permute(const std::vector<int32_t>& order, std::vector<bool>& done);
+    // Row k takes the cell that was at order[k], for k < order.size(). The cells pass through
+    // scratch, raw memory for order.size() texts that the caller allocated beforehand, so that
+    // nothing here can fail half way.
+    void Permute(const std::vector<int32_t>& order, std::byte* scratch);
     // Bytes held by the vectors and by texts too long for the strings' own buffers.
     size_t Memory_In_Bytes() const;
 
-    std::vector<std::u16string> Text;
-    std::vector<Extended> Data;
+    TqLarge_Vector<std::u16string> Text;
+    TqLarge_Vector<Extended> Data;
     std::vector<TqCell_Marks> Marks;
 
 private:

@@ -5,6 +5,8 @@
 
 #include "platform/Text.h"
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -195,15 +197,16 @@ TEST_F(Sorting, CatalogOrderIsCategoryThenName)
 namespace {
 
 struct Record {
-    Extended Status;
+    Extended Number;
     std::u16string Name;
     int64_t Id;
 };
 
+// A whole-number key (Status, Money ...) within 0.01, then a name without ASCII case.
 int Compare_Records(const Record& a, const Record& b)
 {
-    if (std::fabs(a.Status - b.Status) > 0.01L)
-        return a.Status < b.Status ? -1 : 1;
+    if (std::fabs(a.Number - b.Number) > 0.01L)
+        return a.Number < b.Number ? -1 : 1;
     if (Same_Text(a.Name, b.Name))
         return 0;
     return Lower_Text(a.Name) < Lower_Text(b.Name) ? -1 : 1;
@@ -259,25 +262,78 @@ std::vector<Record> Shaped_Records(const std::string& shape, int count, std::mt1
 
 }  // namespace
 
-TEST_F(Sorting, SameOrderAsTheRowByRowQuicksortTiesIncluded)
-{
-    std::mt19937 random(7);
-    for (const std::string shape : {"random", "ascending", "descending", "organ pipe", "equal"}) {
-        std::vector<Record> records = Shaped_Records(shape, 3000, random);
+class Exact_Order : public Sorting {
+protected:
+    // Sorts the records in the table by the number column and "S", and as written.
+    void Expect_Same_Order(std::vector<Record> records, std::u16string_view number_column, const std::string& what)
+    {
         auto table = Kinds();
         table->Set_RowCount(int32_t(records.size()));
         for (int32_t r = 0; r < int32_t(records.size()); ++r) {
-            table->SetRField(u"St", r, records[size_t(r)].Status);
+            table->SetRField(number_column, r, records[size_t(r)].Number);
             table->SetField(u"S", r, records[size_t(r)].Name);
             table->SetIField(u"I", r, records[size_t(r)].Id);
         }
         Reference_Sort(records, 0, int32_t(records.size()) - 1);
-        table->Sort({u"St", u"S"}, false);
+        table->Sort({std::u16string(number_column), u"S"}, false);
         std::vector<int64_t> expected;
         for (const Record& record : records)
             expected.push_back(record.Id);
-        EXPECT_EQ(Ids(*table), expected) << shape;
+        EXPECT_EQ(Ids(*table), expected) << what;
     }
+};
+
+TEST_F(Exact_Order, SameOrderAsTheRowByRowQuicksortTiesIncluded)
+{
+    std::mt19937 random(7);
+    for (const std::string shape : {"random", "ascending", "descending", "organ pipe", "equal"})
+        Expect_Same_Order(Shaped_Records(shape, 3000, random), u"St", shape);
+}
+
+TEST_F(Exact_Order, ChainsOfNearlyEqualAmountsToo)
+{
+    // Amounts 0.004 apart: each equals its neighbours within 0.01 but not the ones further away.
+    std::mt19937 random(11);
+    std::vector<Record> records = Shaped_Records("random", 3000, random);
+    for (Record& record : records)
+        record.Number = Extended(random() % 12) * 0.004L;
+    Expect_Same_Order(records, u"M", "money chains");
+}
+
+TEST_F(Exact_Order, LongTextsThatShareTheirBeginning)
+{
+    std::mt19937 random(5);
+    const std::u16string stem(70, u'x');
+    std::vector<Record> records;
+    for (int i = 0; i < 500; ++i) {
+        std::u16string name = stem + (random() % 2 ? u"B" : u"b") + std::u16string(1, char16_t(u'a' + random() % 5));
+        if (i % 7 == 0)
+            name = u"XX";
+        records.push_back({0, name, i});
+    }
+    Expect_Same_Order(records, u"St", "long texts");
+}
+
+TEST_F(Sorting, ZeroUnitsInsideTextsAreNotPadding)
+{
+    const std::u16string inner_zero(u"a\0b", 3);
+    auto table = Filled(u"S", {u"ab", u"a", inner_zero, u"AA", u""});
+    table->Sort({u"S"}, false);
+    EXPECT_EQ(Shown(*table, u"S"), (Texts_List{u"", u"a", inner_zero, u"AA", u"ab"}));
+    table->Sort({u"!S"}, false);
+    EXPECT_EQ(Shown(*table, u"S"), (Texts_List{u"ab", u"AA", inner_zero, u"a", u""}));
+}
+
+TEST_F(Sorting, FractionalHoursAndOddValuesStillSort)
+{
+    auto table = Filled(u"H", {u"10:30", u"", u"08:15", u"23:59"});
+    table->Sort({u"H"}, false);
+    EXPECT_EQ(Shown(*table, u"H"), (Texts_List{u"08:15", u"10:30", u"23:59", u""}));
+    table->SetRField(u"R", 0, std::nanl(""));
+    table->SetRField(u"R", 2, std::numeric_limits<Extended>::infinity());
+    table->SetRField(u"R", 3, -1);
+    table->Sort({u"R"}, false);
+    EXPECT_EQ(table->RowCount(), 4) << "a value that compares with nothing does not break the sort";
 }
 
 TEST_F(Sorting, AllColumnsMoveWithTheirRow)

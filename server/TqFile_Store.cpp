@@ -1,5 +1,6 @@
 #include "server/TqFile_Store.h"
 
+#include "net/File_CRC_Word.h"
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -7,6 +8,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,16 @@ std::u16string Reservation(std::u16string_view folder, std::u16string_view name)
 }
 
 }  // namespace
+
+uint16_t File_Checksum(const fs::path& path) { return File_CRC_Word(From_Os_Path(path.string())); }
+
+bool Copy_Is_Current(uint32_t size_low, double time_utc, uint16_t checksum, const TqStored_File& file,
+                     const fs::path& path)
+{
+    constexpr double Same_Time_Days = 2.0 / 86400;
+    return size_low == uint32_t(file.Size) && std::fabs(time_utc - file.Time_UTC) < Same_Time_Days &&
+           checksum == File_Checksum(path);
+}
 
 TDateTime File_Time_UTC(const fs::path& path)
 {

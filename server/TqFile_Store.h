@@ -62,6 +62,12 @@ private:
     std::set<std::u16string> reserved_;
 };
 
+// Whether a client's copy, described by its size (the low 32 bits suffice), its time and its
+// checksum, is the server's file: same size, times within two seconds, same checksum.
+bool Copy_Is_Current(uint32_t size_low, double time_utc, uint16_t checksum, const TqStored_File& file,
+                     const std::filesystem::path& path);
+// The wire checksum of a whole file (0xFFFF when it cannot be read).
+uint16_t File_Checksum(const std::filesystem::path& path);
 // Last-write time of a file as a UTC date-time, 0 when it cannot be read.
 TDateTime File_Time_UTC(const std::filesystem::path& path);
 // Flushes a folder's entries to the disk (after renames in it).

@@ -48,6 +48,15 @@ bool Setting_Flag(std::string_view text, bool fallback)
     return fallback;
 }
 
+bool Valid_Policy_Value(std::string_view key, std::string_view value)
+{
+    if (key == "single_login")
+        return Setting_Flag(value, true) == Setting_Flag(value, false);
+    if (key == "clock_tolerance_minutes")
+        return Real(value, -1, 0, 1e7) >= 0;
+    return key == "suspend" && !value.empty();
+}
+
 TqServer_Policy TqServer_Settings::Policy_From_Ini(const TqIni_File& ini)
 {
     TqServer_Policy policy;

@@ -50,5 +50,8 @@ struct TqServer_Settings {
     static std::string Default_Text();
 };
 
+// Whether a [policy] key takes that value (suspend takes any name).
+bool Valid_Policy_Value(std::string_view key, std::string_view value);
+
 // Switch values: on/off, yes/no, true/false, 1/0. Anything else gives fallback.
 bool Setting_Flag(std::string_view text, bool fallback);

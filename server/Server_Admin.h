@@ -1,0 +1,27 @@
+#pragma once
+// The administrator's commands of orv-server. Each takes the arguments after its name, prints what
+// it did (or why not, on standard error) and gives the process's exit code: 0 done, 1 failed,
+// 2 wrong arguments.
+
+#include <string>
+#include <vector>
+
+using TqAdmin_Args = std::vector<std::string>;
+
+int Admin_Init(const TqAdmin_Args& args);
+int Admin_Folder_Add(const TqAdmin_Args& args);
+int Admin_Folder_List(const TqAdmin_Args& args);
+int Admin_Files_Add(const TqAdmin_Args& args);
+int Admin_Files_Put(const TqAdmin_Args& args);
+int Admin_Profile(const TqAdmin_Args& args);
+int Admin_User(const TqAdmin_Args& args, bool suspend);
+int Admin_Policy(const TqAdmin_Args& args);
+
+// Shared by the commands: a message on standard error and exit code 1, or the usage and 2.
+int Admin_Fail(const std::string& message);
+int Admin_Usage(const std::string& usage);
+// Opens an initialised data folder's settings; false (with a message printed) when DIR is none.
+bool Admin_Data_Folder_Exists(const std::string& dir);
+// Copies a local file into a server folder of a database folder, replacing the file in one step.
+bool Admin_Store_File(const std::string& dir, const std::u16string& folder, const std::u16string& server_folder,
+                      const std::string& source, const std::u16string& name, std::string& problem);

@@ -1,0 +1,211 @@
+#include "server/TqServer.h"
+
+#include "client/Built_In_Identity.h"
+#include "platform/Text.h"
+#include "platform/Unicode.h"
+#include "server/TqHosted_Folder.h"
+#include "server/TqServer_Connection.h"
+#include "server/TqServer_Log.h"
+
+#include <asio/post.hpp>
+
+namespace {
+
+// How long the shutdown waits for the goodbye messages and running batches.
+constexpr auto Shutdown_Grace = std::chrono::seconds(5);
+// Unknown folder names make the server look at the data folder again at most this often.
+constexpr auto Rescan_Interval = std::chrono::seconds(1);
+// Refused connections are logged at most this often.
+constexpr auto Refusal_Log_Interval = std::chrono::seconds(10);
+
+}  // namespace
+
+TqServer::TqServer(TqData_Folder data, TqServer_Settings settings)
+    : data_(std::move(data)),
+      settings_(std::move(settings)),
+      io_(std::make_unique<asio::io_context>(1)),
+      pool_(std::make_unique<asio::thread_pool>(size_t(settings_.Workers))),
+      shutdown_timer_(*io_),
+      relay_(registry_),
+      policy_(data_.Ini_Path().string())
+{
+}
+
+TqServer::~TqServer()
+{
+    // Work still queued holds connections that point here: end it while the members still exist.
+    pool_->join();
+    acceptors_.clear();
+    connections_.clear();
+    io_.reset();
+    pool_.reset();
+}
+
+bool TqServer::Start(std::string& problem)
+{
+    // A port that cannot be opened (port 80 without the right to, say) is logged and skipped; the
+    // server starts when it listens somewhere.
+    for (const std::string& address : settings_.Listen) {
+        for (uint16_t port : settings_.Ports) {
+            std::error_code error;
+            const auto ip = asio::ip::make_address(address, error);
+            auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(*io_);
+            const asio::ip::tcp::endpoint endpoint(ip, port);
+            if (!error)
+                acceptor->open(endpoint.protocol(), error);
+            if (!error)
+                acceptor->set_option(asio::socket_base::reuse_address(true), error);
+            if (!error)
+                acceptor->bind(endpoint, error);
+            if (!error)
+                acceptor->listen(asio::socket_base::max_listen_connections, error);
+            if (error) {
+                problem += (problem.empty() ? "cannot listen on " : "; ") + address + ":" + std::to_string(port) +
+                           " (" + error.message() + ")";
+                continue;
+            }
+            acceptors_.push_back(std::move(acceptor));
+        }
+    }
+    if (acceptors_.empty())
+        return false;
+    if (!problem.empty())
+        Server_Log(problem);
+    problem.clear();
+    for (auto& acceptor : acceptors_)
+        Accept(*acceptor);
+    Register_Addresses();
+    return true;
+}
+
+std::vector<asio::ip::tcp::endpoint> TqServer::Endpoints() const
+{
+    std::vector<asio::ip::tcp::endpoint> endpoints;
+    for (const auto& acceptor : acceptors_) {
+        std::error_code error;
+        const auto endpoint = acceptor->local_endpoint(error);
+        if (!error)
+            endpoints.push_back(endpoint);
+    }
+    return endpoints;
+}
+
+void TqServer::Register_Addresses()
+{
+    for (const std::u16string& name : data_.Folder_Names()) {
+        if (Same_Text(name, Supervisor_DB_Folder))
+            continue;
+        std::string problem;
+        if (!data_.Register_Address(name, settings_.Advertise, problem))
+            Server_Log("ERROR cannot register \"" + Wide_To_Utf8(name) + "\" with the supervisor: " + problem);
+    }
+}
+
+void TqServer::Run()
+{
+    io_->run();
+}
+
+void TqServer::Accept(asio::ip::tcp::acceptor& acceptor)
+{
+    acceptor.async_accept(*io_, [this, &acceptor](const std::error_code& error, asio::ip::tcp::socket socket) {
+        On_Accept(acceptor, error, std::move(socket));
+    });
+}
+
+void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_code& error,
+                         asio::ip::tcp::socket socket)
+{
+    if (shutting_down_ || error == asio::error::operation_aborted)
+        return;
+    if (!error) {
+        if (int(connections_.size()) >= settings_.Max_Connections) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_refusal_log_ >= Refusal_Log_Interval) {
+                last_refusal_log_ = now;
+                Server_Log("connection refused: " + std::to_string(connections_.size()) +
+                           " connections are open (max_connections)");
+            }
+            std::error_code ignored;
+            socket.close(ignored);
+        } else {
+            const uint64_t id = next_connection_++;
+            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id);
+            connections_.emplace(id, connection);
+            connection->Start();
+        }
+    } else {
+        // Out of descriptors, for instance: keep accepting, the connections that end make room.
+        Server_Log("accept failed: " + error.message());
+    }
+    Accept(acceptor);
+}
+
+void TqServer::Connection_Closed(uint64_t id)
+{
+    connections_.erase(id);
+    if (shutting_down_)
+        Finish_If_Idle();
+}
+
+TqHosted_Folder* TqServer::Folder(std::u16string_view name)
+{
+    std::lock_guard lock(folders_mutex_);
+    for (auto& [key, folder] : folders_)
+        if (Same_Text(key, name))
+            return folder.get();
+    const auto now = std::chrono::steady_clock::now();
+    if (!TqData_Folder::Is_Valid_Folder_Name(name) || now - last_rescan_ < Rescan_Interval)
+        return nullptr;
+    last_rescan_ = now;
+    const std::optional<std::u16string> found = data_.Find_Folder(name);
+    if (!found)
+        return nullptr;
+    const std::u16string key = data_.Session_Key(*found);
+    if (key.size() < 16) {
+        Server_Log("ERROR folder \"" + Wide_To_Utf8(*found) + "\" has no usable session key");
+        return nullptr;
+    }
+    auto folder = std::make_unique<TqHosted_Folder>(*found, key, Same_Text(*found, Supervisor_DB_Folder),
+                                                    data_.Database_Path(*found), data_.Files_Path(*found), *pool_);
+    TqHosted_Folder* result = folder.get();
+    folders_.emplace(*found, std::move(folder));
+    return result;
+}
+
+void TqServer::Shutdown()
+{
+    asio::post(*io_, [this] { Begin_Shutdown(); });
+}
+
+void TqServer::Begin_Shutdown()
+{
+    if (shutting_down_)
+        return;
+    shutting_down_ = true;
+    Server_Log("shutting down: " + std::to_string(registry_.Count()) + " users logged in, " +
+               std::to_string(connections_.size()) + " connections");
+    for (auto& acceptor : acceptors_) {
+        std::error_code ignored;
+        acceptor->close(ignored);
+    }
+    // Closing removes entries, so work on a copy.
+    const auto connections = connections_;
+    for (const auto& [id, weak] : connections)
+        if (auto connection = weak.lock())
+            connection->Server_Shutdown();
+    shutdown_timer_.expires_after(Shutdown_Grace);
+    shutdown_timer_.async_wait([this](const std::error_code& error) {
+        if (!error)
+            io_->stop();
+    });
+    Finish_If_Idle();
+}
+
+void TqServer::Finish_If_Idle()
+{
+    if (connections_.empty()) {
+        shutdown_timer_.cancel();
+        io_->stop();
+    }
+}

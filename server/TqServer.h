@@ -1,0 +1,93 @@
+#pragma once
+// The server: supervisor and database server in one program over one data folder.
+//
+// One network thread runs every socket, the message relay and the login registry (Asio); a small
+// pool of workers runs the requests (SQLite, compression, cipher) and the file work, with one strand
+// per database folder so that the requests of a folder run in order. Nothing on the network thread
+// waits for a disk or a database.
+
+#include "server/TqData_Folder.h"
+#include "server/TqLogin_Registry.h"
+#include "server/TqMessage_Relay.h"
+#include "server/TqPolicy_Watch.h"
+#include "server/TqServer_Settings.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TqHosted_Folder;
+class TqServer_Connection;
+
+class TqServer {
+public:
+    TqServer(TqData_Folder data, TqServer_Settings settings);
+    ~TqServer();
+    TqServer(const TqServer&) = delete;
+    TqServer& operator=(const TqServer&) = delete;
+
+    // Opens the listening sockets (port 0 picks a free port) and tells the supervisor's table where
+    // the hosted folders are. Sockets that cannot be opened are logged and skipped; false with a
+    // problem when none could.
+    bool Start(std::string& problem);
+    // The addresses actually listened on, after Start.
+    std::vector<asio::ip::tcp::endpoint> Endpoints() const;
+    // Runs the network thread's loop in the caller until the server has shut down.
+    void Run();
+    // From any thread: every logged-in user gets "Server_Shutdown", connections close, Run returns.
+    void Shutdown();
+
+    // For the connections and their handlers.
+    asio::io_context& Io() { return *io_; }
+    asio::thread_pool& Pool() { return *pool_; }
+    const TqServer_Settings& Settings() const { return settings_; }
+    TqData_Folder& Data() { return data_; }
+    TqLogin_Registry& Registry() { return registry_; }
+    TqMessage_Relay& Relay() { return relay_; }
+    TqPolicy_Watch& Policy() { return policy_; }
+    // The hosted folder of a name from the wire (ASCII letters without case); folders added while
+    // the server runs are found too. Nothing for an unknown or invalid name.
+    TqHosted_Folder* Folder(std::u16string_view name);
+    bool Shutting_Down() const { return shutting_down_; }
+    void Connection_Closed(uint64_t id);
+
+    // Counters for the log and the benchmark.
+    std::atomic<uint64_t> Relayed_Messages{0};
+    std::atomic<uint64_t> Executed_Batches{0};
+
+private:
+    void Accept(asio::ip::tcp::acceptor& acceptor);
+    void On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_code& error, asio::ip::tcp::socket socket);
+    void Begin_Shutdown();
+    void Finish_If_Idle();
+    void Register_Addresses();
+
+    TqData_Folder data_;
+    TqServer_Settings settings_;
+    std::unique_ptr<asio::io_context> io_;
+    std::unique_ptr<asio::thread_pool> pool_;
+    std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors_;
+    asio::steady_timer shutdown_timer_;
+
+    TqLogin_Registry registry_;
+    TqMessage_Relay relay_;
+    TqPolicy_Watch policy_;
+
+    std::mutex folders_mutex_;
+    std::map<std::u16string, std::unique_ptr<TqHosted_Folder>> folders_;
+    std::chrono::steady_clock::time_point last_rescan_{};
+
+    std::map<uint64_t, std::weak_ptr<TqServer_Connection>> connections_;
+    uint64_t next_connection_ = 1;
+    std::chrono::steady_clock::time_point last_refusal_log_{};
+    std::atomic<bool> shutting_down_{false};
+};

@@ -6,10 +6,12 @@
 #include "data/App_Schema.h"
 #include "data/TqScm.h"
 #include "data/TqScmTable.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -45,11 +47,15 @@ public:
     void SetUp() override
     {
         Application();
-        setenv("XDG_DATA_HOME", (folder.Path().string() + "/data").c_str(), 1);
+        Set_File_Retry_Pause([](std::chrono::milliseconds) {});
         Set_Log_File_Path(folder.File("client_tests_Log.txt"));
         Test_Schema();
     }
-    void TearDown() override { Set_Log_File_Path(u""); }
+    void TearDown() override
+    {
+        Set_Log_File_Path(u"");
+        Set_File_Retry_Pause(nullptr);
+    }
 
 private:
     Temp_Folder folder;
@@ -74,6 +80,8 @@ TqScm& Test_Schema()
 
 Client_Test::Client_Test()
 {
+    // Each test has a cache folder of its own.
+    setenv("XDG_DATA_HOME", (folder.Path().string() + "/data").c_str(), 1);
     Use_Switches(u"-NoSupervisor");
     Read_Connection_Switches();
     Set_Server_Ports(peer.Port(), peer.Second_Port());
@@ -114,9 +122,14 @@ bool Client_Test::Log_In(const std::u16string& user)
 
 bool Client_Test::Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms)
 {
-    if (condition())
-        return true;
-    return Application().Run_Until(condition, timeout_ms);
+    // In short turns: the peer's threads change what the condition reads without waking the loop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Application().Run_Until(condition, 2);
+    }
+    return true;
 }
 
 std::vector<std::u16string> Client_Test::Errors() const

@@ -1,0 +1,319 @@
+// Login and discovery: profiles, the login exchange on either port, the decline messages, logout,
+// borrowed logins, the supervisor, the cache folder and the time stamps.
+
+#include "client/Client_Fixture.h"
+
+#include "client/Built_In_Identity.h"
+#include "client/Connection_Profile.h"
+#include "client/Connection_Settings.h"
+#include "net/TqMemoryStream.h"
+#include "platform/Date_Time.h"
+#include "platform/Files.h"
+#include "platform/Special_Folder.h"
+#include "platform/Unicode.h"
+
+#include <cmath>
+
+namespace {
+
+using Login_Test = Client_Test;
+
+Scripted_Peer::Login_Script Answer(const std::string& word)
+{
+    return [word](Peer_Link& link, const Peer_Login&) {
+        link.Send(word);
+        link.Close();
+    };
+}
+
+TEST_F(Login_Test, A_Login_Sends_The_Identity_And_Opens_The_Connection)
+{
+    const double stamp_before = TqDB_Client::Request_Stamp();
+    ASSERT_TRUE(Log_In());
+    EXPECT_TRUE(client->Connected_To_Server());
+    EXPECT_EQ(client->Connected_UserName(), u"tester");
+    EXPECT_EQ(client->Last_Login_Answer(), "ORV_OK");
+    EXPECT_EQ(client->TCP_Port, peer.Port());
+    EXPECT_EQ(client->Profile_DB_Folder, Test_Folder);
+    EXPECT_EQ(client->Profile_FileName, folder.File("test.orvprofile"));
+    EXPECT_GE(TqDB_Client::Request_Stamp(), std::max(stamp_before, Date_Of(Now_UTC())));
+
+    std::vector<Peer_Login> logins = peer.Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins[0].Deciphered);
+    EXPECT_EQ(logins[0].Head.DB_Folder, Test_Folder);
+    EXPECT_EQ(logins[0].User.User_Name, u"tester");
+    EXPECT_EQ(logins[0].User.Password, Login_Password_Word);
+    EXPECT_NEAR(double(logins[0].Head.Client_UTC), Now_UTC(), 1.0 / 86400);
+    EXPECT_EQ(std::fmod(double(logins[0].Head.Client_UTC * 1e7L), 1.0), 0.0);
+    // Requests after the login go over their own connections.
+    client->Get_Online_Users_List(u"");
+    EXPECT_TRUE(client->Execute());
+}
+
+TEST_F(Login_Test, A_Long_User_Name_Is_Cut_And_A_Short_One_Refused)
+{
+    const std::u16string long_name(60, u'x');
+    ASSERT_TRUE(Log_In(long_name));
+    EXPECT_EQ(client->Connected_UserName(), std::u16string(50, u'x'));
+    client->LogOUT();
+    EXPECT_FALSE(Log_In(u"x"));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(peer.Logins().size(), 1u);
+}
+
+TEST_F(Login_Test, The_Server_Clock_Sets_The_Offset)
+{
+    peer.On_Login([](Peer_Link& link, const Peer_Login&) {
+        const double server_time = Now_UTC() - 1.0;
+        link.Send("ORV_OK" + std::string(reinterpret_cast<const char*>(&server_time), 8));
+    });
+    ASSERT_TRUE(Log_In());
+    EXPECT_NEAR(client->System_Clock_Offset_Between_Local_And_Server(), 1.0, 1.0 / 86400);
+    EXPECT_NEAR(client->NOW_UTC(), Now_UTC() - 1.0, 1.0 / 86400);
+    EXPECT_EQ(client->NOW(), client->NOW_UTC());
+}
+
+// A decline on the first port is published and the second port is not tried.
+struct Decline {
+    const char* Name;
+    Scripted_Peer::Login_Script Script;
+    std::u16string Message;
+};
+
+class Declines_Test : public Client_Test, public ::testing::WithParamInterface<Decline> {};
+
+TEST_P(Declines_Test, Stop_At_The_First_Port)
+{
+    peer.On_Login(GetParam().Script);
+    EXPECT_FALSE(Log_In());
+    EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: " + GetParam().Message});
+    EXPECT_EQ(peer.Logins().size(), 1u);
+    EXPECT_FALSE(client->Connected_To_Server());
+}
+
+const Decline Declines[] = {
+    {"suspended", Answer("Suspnd"), u"Server has declined the connection: You are suspended by the Administrator!"},
+    {"already_connected", Answer("AlrCon"),
+     u"Server has declined the connection: Your user might be already connected!"},
+    {"silence", [](Peer_Link& link, const Peer_Login&) { link.Wait_Closed(5000); },
+     u"Server has declined the connection: Check your system Timezone, Clock and Regional Settings!"},
+    {"closed", [](Peer_Link& link, const Peer_Login&) { link.Close(); },
+     u"Server has declined the connection: Check your system Timezone, Clock and Regional Settings!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Login, Declines_Test, ::testing::ValuesIn(Declines),
+                         [](const ::testing::TestParamInfo<Decline>& info) { return std::string(info.param.Name); });
+
+TEST_F(Login_Test, Another_Answer_Moves_On_To_The_Second_Port)
+{
+    std::atomic<int> attempts{0};
+    peer.On_Login([&attempts](Peer_Link& link, const Peer_Login& login) {
+        if (attempts++ == 0)
+            Answer("Busy!!")(link, login);
+        else
+            Scripted_Peer::Accept_Login(link, login);
+    });
+    ASSERT_TRUE(Log_In());
+    EXPECT_EQ(client->TCP_Port, peer.Second_Port());
+    EXPECT_TRUE(Errors().empty());
+    client->LogOUT();
+}
+
+TEST_F(Login_Test, The_Port_80_Preference_Tries_The_Alternative_Port_First)
+{
+    Use_Port_80 = true;
+    ASSERT_TRUE(Log_In());
+    EXPECT_EQ(client->TCP_Port, peer.Second_Port());
+}
+
+TEST_F(Login_Test, No_Server_On_Either_Port_Asks_To_Check_The_Network)
+{
+    Set_Server_Ports(Unused_Port(), Unused_Port());
+    EXPECT_FALSE(Log_In());
+    EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Cannot connect to the server, check your network."});
+    EXPECT_FALSE(client->Connected_To_Server());
+}
+
+TEST_F(Login_Test, A_Missing_Profile_Fails_Quietly)
+{
+    EXPECT_FALSE(client->LogIN(u"absent.orvprofile", u"tester", "127.0.0.1"));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(peer.Logins().empty());
+}
+
+TEST_F(Login_Test, Logout_Says_Goodbye_And_Disconnects)
+{
+    ASSERT_TRUE(Log_In());
+    ASSERT_TRUE(peer.Wait_For([&] { return peer.Open_Logins() == 1; }));
+    client->LogOUT();
+    EXPECT_FALSE(client->Connected_To_Server());
+    EXPECT_TRUE(client->Profile_DB_Folder.empty());
+    EXPECT_TRUE(client->SappKey.empty());
+    EXPECT_TRUE(client->IP_Address().empty());
+    EXPECT_EQ(client->TCP_Port, 0);
+    EXPECT_EQ(client->Login_To_Static_IP, "127.0.0.1");
+    EXPECT_TRUE(peer.Wait_For([&] { return peer.Word_Count("L/O!") == 1 && peer.Open_Logins() == 0; }));
+    EXPECT_FALSE(client->Execute());
+}
+
+TEST_F(Login_Test, A_Borrowed_Login_Is_Connected_Without_A_Socket)
+{
+    ASSERT_TRUE(Log_In());
+    client->Read_Only_Mode = true;
+    TqDB_Client borrower;
+    EXPECT_TRUE(borrower.Assign_Login(client.get(), true));
+    EXPECT_TRUE(borrower.Connected_To_Server());
+    EXPECT_EQ(borrower.Messenger(), nullptr);
+    EXPECT_TRUE(borrower.Working_Under_Thread);
+    EXPECT_TRUE(borrower.Read_Only_Mode);
+    EXPECT_EQ(borrower.SappKey, Test_Key);
+    EXPECT_EQ(borrower.TCP_Port, peer.Port());
+    borrower.Reset();
+    borrower.Get_Online_Users_List(u"");
+    EXPECT_TRUE(borrower.Execute());
+
+    TqDB_Client disconnected;
+    EXPECT_FALSE(borrower.Assign_Login(&disconnected, false));
+    EXPECT_FALSE(borrower.Connected_To_Server());
+}
+
+TEST_F(Login_Test, The_Default_Client_Lends_Its_Login_To_DM_Server)
+{
+    ASSERT_EQ(TqDB_Client::Default_Client(), nullptr);
+    ASSERT_TRUE(Log_In());
+    client->Loaded();
+    EXPECT_EQ(TqDB_Client::Default_Client(), client.get());
+    {
+        TqDB_Client module;
+        module.Set_Name(u"DM_Server");
+        module.Loaded();
+        EXPECT_TRUE(module.Connected_Thru_Assignment);
+        EXPECT_EQ(TqDB_Client::Default_Client(), client.get());
+    }
+    client.reset();
+    EXPECT_EQ(TqDB_Client::Default_Client(), nullptr);
+}
+
+TEST_F(Login_Test, The_Supervisor_Names_The_Database_Server)
+{
+    Use_Switches(u"-Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(peer.Second_Port())));
+    Read_Connection_Switches();
+    ASSERT_FALSE(No_Supervisor);
+    ASSERT_TRUE(client->LogIN(u"test.orvprofile", u"tester", ""));
+    std::vector<Peer_Request> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Folder, "ORV Supervisor");
+    EXPECT_TRUE(requests[0].Deciphered);
+    EXPECT_EQ(requests[0].Document.Texts("UserName"), std::vector<std::u16string>{u"ORV_Client_App"});
+    EXPECT_EQ(requests[0].Commands(), std::vector<std::u16string>{u"Load"});
+    EXPECT_EQ(requests[0].Document.Texts("onTable"), std::vector<std::u16string>{u"ORV_IP Signals"});
+    EXPECT_EQ(requests[0].Document.Texts("PsKey"), std::vector<std::u16string>{Test_Folder});
+    // An answer without an address leaves the local one.
+    EXPECT_EQ(client->IP_Address(), "127.0.0.1");
+    EXPECT_TRUE(client->Login_To_Static_IP.empty());
+}
+
+TEST_F(Login_Test, A_Fixed_Address_Never_Asks_The_Supervisor)
+{
+    Use_Switches(u"-Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(peer.Second_Port())));
+    Read_Connection_Switches();
+    ASSERT_TRUE(Log_In());
+    EXPECT_TRUE(peer.Requests().empty());
+}
+
+TEST_F(Login_Test, The_Supervisor_Client_Is_Connected_By_Assignment)
+{
+    Use_Switches(u"-Supervisor=127.0.0.1:4321");
+    Read_Connection_Switches();
+    TqDB_Client supervisor;
+    supervisor.Login_To_Supervisor_Server();
+    EXPECT_TRUE(supervisor.Connected_To_Server());
+    EXPECT_EQ(supervisor.IP_Address(), "127.0.0.1");
+    EXPECT_EQ(supervisor.TCP_Port, 4321);
+    EXPECT_EQ(supervisor.Profile_DB_Folder, u"ORV Supervisor");
+    EXPECT_EQ(supervisor.UserName, u"ORV_Client_App");
+    EXPECT_EQ(supervisor.SappKey, Supervisor_Key);
+
+    Use_Switches(u"-Supervisor=127.0.0.1");
+    supervisor.Login_To_Supervisor_Server();
+    EXPECT_EQ(supervisor.TCP_Port, Server_Ports().Main);
+
+    Use_Switches(u"-NoSupervisor");
+    Read_Connection_Switches();
+    supervisor.Login_To_Supervisor_Server();
+    EXPECT_FALSE(supervisor.Connected_To_Server());
+    EXPECT_EQ(supervisor.Get_DB_IP_From_Supervisor_Server(u"Test DB"), "127.0.0.1");
+}
+
+TEST_F(Login_Test, Time_Stamps_Differ_And_Their_Counter_Wraps_After_990)
+{
+    double previous = 0;
+    for (int i = 1; i <= 990; ++i) {
+        const double stamp = client->GUTS(true, false);
+        EXPECT_EQ(client->TimeStamp_Function_Counter, i);
+        EXPECT_NE(stamp, previous);
+        previous = stamp;
+    }
+    client->GUTS(true, true);
+    EXPECT_EQ(client->TimeStamp_Function_Counter, 1);
+    const double stamp = client->GUTS(false, false);
+    const double whole = std::trunc(client->NOW() * 1e7) / 1e7;
+    EXPECT_NEAR((stamp - whole) / 1e-10, 2.0, 0.2);
+}
+
+TEST_F(Login_Test, Cache_Paths_Stay_Inside_The_Cache_Folder)
+{
+    const std::u16string cache = Local_AppData_Folder() + u"ORV_Cache/";
+    EXPECT_EQ(client->Get_DB_FN(u"", u"a.txt"), cache + u"NO_ID/a.txt");
+    client->Profile_DB_Folder = u"Test DB";
+    EXPECT_EQ(client->Get_DB_FN(u"Support Files", u"re:port?.txt"), cache + u"Test DB/Support Files/re_port_.txt");
+    EXPECT_EQ(client->Get_DB_FN(u"../../x\\..\\y", u"../z"), cache + u"Test DB/x/y/.._z");
+    EXPECT_TRUE(Folder_Exists(cache + u"Test DB/x/y/"));
+    client->Profile_DB_Folder.clear();
+}
+
+TEST_F(Login_Test, Profiles_Are_Found_By_Pattern_Or_Name)
+{
+    ASSERT_TRUE(Write_Connection_Profile_File(folder.File("another.orvprofile"), {u"Other DB", u"0123456789abcdef"}));
+    std::u16string name;
+    ASSERT_TRUE(client->Read_Connection_Profile(name));
+    EXPECT_EQ(name, folder.File("another.orvprofile"));
+    EXPECT_EQ(client->Profile_DB_Folder, u"Other DB");
+    EXPECT_EQ(client->SappKey, u"0123456789abcdef");
+
+    name = u"test.orvprofile";
+    ASSERT_TRUE(client->Read_Connection_Profile(name));
+    EXPECT_EQ(client->Profile_DB_Folder, Test_Folder);
+
+    name = u"missing.orvprofile";
+    EXPECT_FALSE(client->Read_Connection_Profile(name));
+}
+
+TEST_F(Login_Test, A_Profile_Is_An_Enciphered_Record_Of_230_Bytes)
+{
+    const std::u16string file = folder.File("layout.orvprofile");
+    ASSERT_TRUE(Write_Connection_Profile_File(file, {u"ABC", u"0123456789abcdef"}));
+    TqMemoryStream stream;
+    ASSERT_TRUE(stream.Load_From_File(file, false));
+    ASSERT_EQ(stream.Size(), Profile_Record_Size);
+    ASSERT_TRUE(stream.Decode(Profile_Key));
+    const uint8_t* record = stream.Memory();
+    EXPECT_EQ(record[0], 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 1), 3), "ABC");
+    EXPECT_EQ(record[41], 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 42), 16), "0123456789abcdef");
+    for (int i = 98; i < Profile_Record_Size; ++i)
+        ASSERT_EQ(record[i], 0) << i;
+
+    EXPECT_FALSE(Write_Connection_Profile_File(file, {std::u16string(41, u'f'), u"0123456789abcdef"}));
+    EXPECT_FALSE(Write_Connection_Profile_File(file, {u"ABC", std::u16string(57, u'k')}));
+    // A record whose length byte runs past its field is refused.
+    stream.Memory()[0] = 41;
+    stream.Encode(Profile_Key);
+    stream.Save_To_File(file, false);
+    TqConnection_Profile profile;
+    EXPECT_FALSE(Read_Connection_Profile_File(file, profile));
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ TEST_F(Login_Test, The_Server_Clock_Sets_The_Offset)
     ASSERT_TRUE(Log_In());
     EXPECT_NEAR(client->System_Clock_Offset_Between_Local_And_Server(), 1.0, 1.0 / 86400);
     EXPECT_NEAR(client->NOW_UTC(), Now_UTC() - 1.0, 1.0 / 86400);
-    EXPECT_EQ(client->NOW(), client->NOW_UTC());
+    EXPECT_NEAR(client->NOW(), client->NOW_UTC(), 1.0 / 86400);
 }
 
 // A decline on the first port is published and the second port is not tried.

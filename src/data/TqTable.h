@@ -244,11 +244,12 @@ protected:
     bool Valid_Cell(int32_t X, int32_t& Y) const;
     // Fills a row with each column's converted default.
     void Fill_Defaults(int32_t row);
-    // Stores a cell, keeping its flag unless asked, and fires ON_Cell_Modified when the value changed.
+    // Stores a cell as given and fires ON_Cell_Modified when the value changed.
     void Store_Cell(int32_t X, int32_t Y, TqDataCell cell);
     // Rows removed by a condition: the kept rows move up in order.
     bool Remove_Rows(const std::vector<bool>& remove);
-    // Shows a message unless a worker thread of the owner runs.
+    // Shows a message, or only logs it while a worker thread of the owner runs (for the warnings a
+    // private table gives about its fields).
     void Show_Table_Message(std::u16string_view text, std::u16string_view title = {}) const;
     // Field name in lower case, as events pass it.
     static std::u16string Event_Field_Name(std::u16string_view name);

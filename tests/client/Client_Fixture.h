@@ -3,7 +3,7 @@
 // application's own, a scripted peer on loopback, a temporary profile folder holding the profile
 // "test.orvprofile" for the folder "Test DB", a fast clock, and a status sink that records lines.
 
-#include "client/Scripted_Peer.h"
+#include "support/Scripted_Peer.h"
 #include "client/TqDB_Client.h"
 #include "support/Temp_Folder.h"
 

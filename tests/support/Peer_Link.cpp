@@ -1,4 +1,4 @@
-#include "client/Peer_Link.h"
+#include "support/Peer_Link.h"
 
 #include <poll.h>
 #include <sys/socket.h>

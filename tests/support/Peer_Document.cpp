@@ -1,4 +1,4 @@
-#include "client/Peer_Document.h"
+#include "support/Peer_Document.h"
 
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"

@@ -15,8 +15,8 @@
 // Scripts run on the peer's threads. Everything the peer saw is recorded for the test to check.
 
 #include "client/Login_Exchange.h"
-#include "client/Peer_Document.h"
-#include "client/Peer_Link.h"
+#include "support/Peer_Document.h"
+#include "support/Peer_Link.h"
 
 #include <atomic>
 #include <condition_variable>

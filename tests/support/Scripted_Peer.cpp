@@ -1,4 +1,4 @@
-#include "client/Scripted_Peer.h"
+#include "support/Scripted_Peer.h"
 
 #include "client/Built_In_Identity.h"
 #include "net/TqMemoryStream.h"

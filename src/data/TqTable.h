@@ -229,6 +229,9 @@ protected:
     void Apply_Table_Access(Trt_FieldDef& def) const;
     // True when every column from FromCol on, spare fields skipped, holds its default in row 0.
     bool Row0_Holds_Defaults(int32_t FromCol);
+    // The common reset followed by setting RowCount to rows, keeping the memory of the columns the
+    // layout stores (the caller then overwrites their rows 0 .. rows - 1).
+    void Reset_For_Records(int32_t rows, const TqRow_Layout& layout);
     // Empties the missing-status lists of the bound schema table's fields.
     void Clear_Missing_Status_Lists();
 

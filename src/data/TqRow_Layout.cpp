@@ -18,10 +18,21 @@ uint8_t Low_Byte(Extended value)
     return uint8_t(rest);
 }
 
-// Units before the first unit 0 among the first `length` units at in.
+// Units before the first unit 0 among the first `length` units at in. Four units are tested at a
+// time: a unit of 0 is the only one whose lane keeps its top bit after subtracting 1 from every lane
+// and masking with the lane's complement.
 size_t Text_Units(const uint8_t* in, size_t length)
 {
-    for (size_t i = 0; i < length; ++i)
+    constexpr uint64_t Ones = 0x0001000100010001u;
+    constexpr uint64_t Tops = 0x8000800080008000u;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, in + 2 * i, sizeof word);
+        if ((word - Ones) & ~word & Tops)
+            break;
+    }
+    for (; i < length; ++i)
         if (in[2 * i] == 0 && in[2 * i + 1] == 0)
             return i;
     return length;

@@ -157,6 +157,34 @@ std::u16string Exception_Text(std::u16string_view operation, const TqTable& tabl
 
 }  // namespace
 
+void TqTable::Reset_For_Records(int32_t rows, const TqRow_Layout& layout)
+{
+    const int32_t columns = ColCount();
+    bool same_columns = row_count_ > 0 && int32_t(cells_.size()) == columns;
+    for (int32_t c = 0; same_columns && c < columns; ++c)
+        same_columns = cells_[size_t(c)].String_Kind() == IS_String_Kind(Field_Kind_By_Index(c));
+    if (!same_columns) {
+        Inside_Clear_();
+        Set_RowCount(rows);
+        return;
+    }
+    // As Inside_Clear_, but the stored columns keep their arrays and texts, whose memory the new
+    // rows reuse; the other columns are emptied and get their defaults in row 0.
+    sort_columns_ = {};
+    Free_Indexes();
+    row_ = 0;
+    std::vector<bool> stored(static_cast<size_t>(columns));
+    for (const TqRecord_Column& column : layout.Columns())
+        stored[size_t(column.Column)] = true;
+    for (int32_t c = 0; c < columns; ++c)
+        if (!stored[size_t(c)])
+            cells_[size_t(c)].Reset(0, size_t(row_count_));
+    Set_RowCount(rows);
+    for (int32_t c = 0; c < columns; ++c)
+        if (!stored[size_t(c)])
+            cells_[size_t(c)].Put(0, Text_To_Cell(c, Field_DefStr_By_Index(c)));
+}
+
 TqRow_Layout TqTable::Row_Layout(bool)
 {
     TqRow_Layout layout;
@@ -231,13 +259,15 @@ bool TqTable::Load_Rows_From_Stream(TqStream& Stream, bool Only_Real_Table_Field
             Report_Error(u"Stream holds fewer bytes than the rows need (" + identity + u")");
             return false;
         }
-        Inside_Clear_();
-        Set_RowCount(int32_t(rows));
+        Reset_For_Records(int32_t(rows), layout);
         if (row_count_ != rows || !layout.Fits(cells_, size_t(rows)))
             return false;
-        if (auto* memory = dynamic_cast<TqMemoryStream*>(&Stream))
-            return Load_From_Memory(*this, cells_, layout, *memory);
-        return Load_In_Blocks(*this, cells_, layout, Stream);
+        auto* memory = dynamic_cast<TqMemoryStream*>(&Stream);
+        if (memory ? Load_From_Memory(*this, cells_, layout, *memory) : Load_In_Blocks(*this, cells_, layout, Stream))
+            return true;
+        // Rows not reached would still hold what the table had before.
+        Inside_Clear_();
+        return false;
     } catch (const std::exception& error) {
         Report_Error(Exception_Text(u"Load_Rows_From_Stream", *this, error));
         return false;

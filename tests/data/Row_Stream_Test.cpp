@@ -37,6 +37,27 @@ std::vector<uint8_t> Content(TqMemoryStream& stream)
     return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
 }
 
+// A stream over bytes that claims all of them but hands out only the first `readable`.
+class Failing_Stream : public TqStream {
+public:
+    Failing_Stream(std::vector<uint8_t> bytes, size_t readable) : bytes_(std::move(bytes)), readable_(readable) {}
+    int64_t GetPosition() override { return int64_t(position_); }
+    void SetPosition(int64_t position) override { position_ = size_t(position); }
+    int64_t GetSize() override { return int64_t(bytes_.size()); }
+    uint32_t Read(void* buffer, uint32_t count) override
+    {
+        const size_t n = std::min<size_t>(count, readable_ > position_ ? readable_ - position_ : 0);
+        std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        return uint32_t(n);
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t readable_;
+    size_t position_ = 0;
+};
+
 class Row_Stream_Test : public Data_Test {
 protected:
     Row_Stream_Test()
@@ -317,4 +338,56 @@ TEST_F(Row_Stream_Test, PrivateTableWithoutLinkedColumnsHasNoRecords)
     EXPECT_FALSE(table.Save_Flagged_Rows_To_Stream(stream, 0));
     ASSERT_TRUE(table.Save_Rows_To_Stream(stream, false));
     EXPECT_EQ(stream.GetSize(), 200);
+}
+
+TEST_F(Row_Stream_Test, RefillingATableLeavesNothingOfItsOldRows)
+{
+    auto source = Mixed();
+    source->Set_RowCount(2);
+    source->SetCell(0, 0, u"First");
+    source->SetCell(0, 1, u"Second");
+    source->SetRCell(2, 1, 7);
+    TqMemoryStream stream;
+    ASSERT_TRUE(source->Save_Rows_To_Stream(stream, true));
+
+    auto refilled = Mixed();
+    refilled->Set_RowCount(5);
+    for (int32_t r = 0; r < 5; ++r) {
+        refilled->SetCell(0, r, u"a much longer application name than before " + Utf8_To_Wide(std::to_string(r)));
+        refilled->SetCell(1, r, u"old");
+        refilled->SetRCell(2, r, 99);
+        refilled->SetCFlag(0, r, true);
+    }
+    refilled->Sort({u"MB"}, false);
+    auto fresh = Mixed();
+    for (TqTable* table : {static_cast<TqTable*>(refilled.get()), static_cast<TqTable*>(fresh.get())}) {
+        stream.SetPosition(0);
+        ASSERT_TRUE(table->Load_Rows_From_Stream(stream, true, stream.GetSize()));
+    }
+    Expect_Same_Cells(*fresh, *refilled);
+    EXPECT_EQ(refilled->GetCell(1, 0), u"dflt");
+    EXPECT_FALSE(refilled->GetCFlag(0, 0));
+    EXPECT_EQ(refilled->Row(), 0);
+    EXPECT_EQ(refilled->Sort_State_Of_Column(2), fresh->Sort_State_Of_Column(2));
+    refilled->Set_RowCount(5);
+    EXPECT_EQ(refilled->GetCell(0, 4), u"") << "rows beyond the loaded ones were emptied";
+}
+
+TEST_F(Row_Stream_Test, OtherStreamsAreReadInBlocks)
+{
+    auto table = Pairs(2500);
+    TqMemoryStream memory;
+    ASSERT_TRUE(table->Save_Rows_To_Stream(memory));
+    const std::vector<uint8_t> bytes = Content(memory);
+
+    Failing_Stream whole(bytes, bytes.size());
+    auto copy = Create_Table(Pair_Table);
+    ASSERT_TRUE(copy->Load_Rows_From_Stream(whole, true, int64_t(bytes.size())));
+    Expect_Same_Cells(*table, *copy);
+
+    // The reads stop inside the second block of 1000 records.
+    Failing_Stream broken(bytes, 1500 * 90);
+    EXPECT_FALSE(copy->Load_Rows_From_Stream(broken, true, int64_t(bytes.size())));
+    EXPECT_EQ(copy->RowCount(), 1) << "a failed load leaves the cleared table, not a mix of old and new rows";
+    EXPECT_TRUE(copy->Empty(0));
 }

@@ -259,8 +259,7 @@ private:
         const size_t n = std::min(text.size(), slot.Units);
         for (size_t i = 0; i < n; ++i) {
             const char16_t c = fold ? Fold(text[i]) : text[i];
-            at[2 * i] = std::byte(c >> 8);
-            at[2 * i + 1] = std::byte(c & 0xFF);
+            Store(at + 2 * i, uint16_t((c >> 8) | (c << 8)));
         }
         std::memset(at + 2 * n, 0, 2 * (slot.Units - n));
         Store(at + 2 * slot.Units, uint32_t(std::min<size_t>(text.size(), UINT32_MAX)));

@@ -194,9 +194,9 @@ bool TqBatch_Executor::Rows_Of(const TqRequest_Parser& request, const TqServer_R
     if (item.Data_Offset < 0)
         return true;
     const TqRow_Codec codec(Fields_List(table, fields));
-    const uint8_t* data = request.Read_XML_MS->Memory() + item.Data_Offset;
-    if (item.Data_Offset + item.Data_Size > request.Read_XML_MS->Size() ||
-        !codec.Decode(data, item.Data_Size, rows))
+    TqMemoryStream& document = *request.Read_XML_MS;
+    document.SetPosition(item.Data_Offset);
+    if (item.Data_Offset + item.Data_Size > document.Size() || !codec.Decode(document, item.Data_Size, rows))
         return Fail("Stream data is NOT Suitable to table structure (" + Utf8(table.Name()) + ")");
     return true;
 }

@@ -178,6 +178,12 @@ bool TqData_Folder::Register_Address(std::u16string_view name, const std::string
         problem = db.Problem();
         return false;
     }
+    // Unchanged addresses are not written again (servers register every folder at start).
+    std::vector<TqServer_Row> present;
+    const TqServer_Value key{std::u16string(name), 0};
+    if (db.Load(*table, Normal_Attrib, key, {1}, present) && present.size() == 1 &&
+        present[0][0].Text == Utf8_To_Wide(address))
+        return true;
     TqServer_Row row(4);
     row[0].Text = name;
     row[1].Text = Utf8_To_Wide(address);

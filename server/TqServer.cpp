@@ -9,12 +9,12 @@
 
 #include <asio/post.hpp>
 
+#include <sys/stat.h>
+
 namespace {
 
 // How long the shutdown waits for the goodbye messages and running batches.
 constexpr auto Shutdown_Grace = std::chrono::seconds(5);
-// Unknown folder names make the server look at the data folder again at most this often.
-constexpr auto Rescan_Interval = std::chrono::seconds(1);
 // Refused connections are logged at most this often.
 constexpr auto Refusal_Log_Interval = std::chrono::seconds(10);
 
@@ -72,6 +72,10 @@ bool TqServer::Start(std::string& problem)
     if (!problem.empty())
         Server_Log(problem);
     problem.clear();
+    {
+        std::lock_guard lock(folders_mutex_);
+        Load_Folders();
+    }
     for (auto& acceptor : acceptors_)
         Accept(*acceptor);
     Register_Addresses();
@@ -148,29 +152,45 @@ void TqServer::Connection_Closed(uint64_t id)
         Finish_If_Idle();
 }
 
-TqHosted_Folder* TqServer::Folder(std::u16string_view name)
+TqHosted_Folder* TqServer::Find_Hosted(std::u16string_view name)
 {
-    std::lock_guard lock(folders_mutex_);
     for (auto& [key, folder] : folders_)
         if (Same_Text(key, name))
             return folder.get();
-    const auto now = std::chrono::steady_clock::now();
-    if (!TqData_Folder::Is_Valid_Folder_Name(name) || now - last_rescan_ < Rescan_Interval)
-        return nullptr;
-    last_rescan_ = now;
-    const std::optional<std::u16string> found = data_.Find_Folder(name);
-    if (!found)
-        return nullptr;
-    const std::u16string key = data_.Session_Key(*found);
-    if (key.size() < 16) {
-        Server_Log("ERROR folder \"" + Wide_To_Utf8(*found) + "\" has no usable session key");
-        return nullptr;
+    return nullptr;
+}
+
+void TqServer::Load_Folders()
+{
+    struct stat info {};
+    if (stat(data_.Folders_Root().c_str(), &info) == 0)
+        folders_seen_ = info.st_mtim;
+    for (const std::u16string& name : data_.Folder_Names()) {
+        if (Find_Hosted(name))
+            continue;
+        const std::u16string key = data_.Session_Key(name);
+        if (key.size() < 16) {
+            Server_Log("ERROR folder \"" + Wide_To_Utf8(name) + "\" has no usable session key");
+            continue;
+        }
+        folders_.emplace(name, std::make_unique<TqHosted_Folder>(name, key, Same_Text(name, Supervisor_DB_Folder),
+                                                                 data_.Database_Path(name), data_.Files_Path(name),
+                                                                 *pool_));
     }
-    auto folder = std::make_unique<TqHosted_Folder>(*found, key, Same_Text(*found, Supervisor_DB_Folder),
-                                                    data_.Database_Path(*found), data_.Files_Path(*found), *pool_);
-    TqHosted_Folder* result = folder.get();
-    folders_.emplace(*found, std::move(folder));
-    return result;
+}
+
+TqHosted_Folder* TqServer::Folder(std::u16string_view name)
+{
+    std::lock_guard lock(folders_mutex_);
+    if (TqHosted_Folder* folder = Find_Hosted(name))
+        return folder;
+    // Folders added while the server runs change the folders' folder: only then look again.
+    struct stat info {};
+    if (!TqData_Folder::Is_Valid_Folder_Name(name) || stat(data_.Folders_Root().c_str(), &info) != 0 ||
+        (info.st_mtim.tv_sec == folders_seen_.tv_sec && info.st_mtim.tv_nsec == folders_seen_.tv_nsec))
+        return nullptr;
+    Load_Folders();
+    return Find_Hosted(name);
 }
 
 void TqServer::Shutdown()

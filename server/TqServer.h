@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,9 @@ private:
     void Begin_Shutdown();
     void Finish_If_Idle();
     void Register_Addresses();
+    // With folders_mutex_ held.
+    void Load_Folders();
+    TqHosted_Folder* Find_Hosted(std::u16string_view name);
 
     TqData_Folder data_;
     TqServer_Settings settings_;
@@ -84,7 +88,8 @@ private:
 
     std::mutex folders_mutex_;
     std::map<std::u16string, std::unique_ptr<TqHosted_Folder>> folders_;
-    std::chrono::steady_clock::time_point last_rescan_{};
+    // When the folders' folder last changed as the lookup saw it.
+    timespec folders_seen_{};
 
     std::map<uint64_t, std::weak_ptr<TqServer_Connection>> connections_;
     uint64_t next_connection_ = 1;

@@ -164,6 +164,9 @@ void TqServer_Connection::Half_Close()
     half_closed_ = true;
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    // A server on its way out does not wait for anyone.
+    if (server_.Shutting_Down())
+        return Close();
     paused_ = false;
     Set_Timeout(Half_Close_Seconds);
     Process_Input();

@@ -1,9 +1,10 @@
 // Sorting a million catalog rows ("ORV_Application Updates", every column filled) by "Category"
-// then "Application Name", as the catalog does after every query. Baselines from the same run and
-// the same rows: SQLite in memory selecting the rows (all columns) in that order into a new table,
-// and std::sort of a plain vector of structs holding just the two keys with the same comparison. Also measured: a "Flag=T" search over
-// all rows (the catalog's "is anything checked" test) and the table's memory per row. The ratios
-// are printed after the benchmark table.
+// then "Application Name", as the catalog does after every query: each timed sort starts from the
+// rows freshly loaded in their generated order. Baselines from the same run and the same rows:
+// SQLite in memory selecting the rows (all columns) in that order into a new table, and std::sort
+// of a plain vector of structs holding just the two keys with the same comparison. Also measured:
+// a "Flag=T" search over all rows (the catalog's "is anything checked" test) and the table's
+// memory per row, texts included. The ratios are printed after the benchmark table.
 
 #include "data/App_Schema.h"
 #include "data/TqScmField.h"

@@ -204,6 +204,10 @@ public:
     // The receive thread, while logged in directly.
     TqDB_Client_Rcv_Messages_Thread* Messenger() const { return Messenger_Thread.get(); }
 
+    // Reads Read_XML_MS, a deciphered and decompressed response document, as the answer to the
+    // queued batch: its blocks fill the requests' tables and files. Execute runs it; tools and
+    // tests may run it on a document of their own.
+    bool Parse_Response();
     // Parse callbacks of the response.
     void On_Element(const std::string& TagName, const std::u16string& Text, bool& Stop,
                     const TqXML_Arguments& Arguments) override;

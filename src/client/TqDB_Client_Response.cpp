@@ -13,6 +13,8 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr TDateTime Earliest_File_Time = 100;
@@ -41,6 +43,13 @@ int64_t Index_Value(const std::u16string& text)
 }
 
 }  // namespace
+
+bool TqDB_Client::Parse_Response()
+{
+    Parse_Item_Count = std::max(Item_Index, 0);
+    Item_Index = -1;
+    return Parse_Document();
+}
 
 TqDB_Client_Item* TqDB_Client::Selected_Item()
 {

@@ -90,7 +90,6 @@ bool TqDB_Client::Transmit()
     Post_Status(step + u"...");
     const TDateTime start = rt_Clock->Now_UTC();
     const int64_t start_ms = rt_Clock->Now_Ms();
-    Parse_Item_Count = Item_Index;
     int32_t socket = -1;
     bool ok = Write_XML_MS->Compress(4) && Write_XML_MS->Encode(SappKey) && Connect_For_Request(socket, step) &&
               Send_Request_Frame(socket, step) && Receive_Response(socket, step);
@@ -103,8 +102,7 @@ bool TqDB_Client::Transmit()
         Post_Status(u"<b>" + step + u"...");
         ok = Read_XML_MS->Decode(SappKey) && Read_XML_MS->DeCompress();
         if (ok) {
-            Item_Index = -1;
-            ok = Parse_Document();
+            ok = Parse_Response();
             if (ok || Error_Msg_Already_Published) {
                 Pump_Messages();
                 if (ok)

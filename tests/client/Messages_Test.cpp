@@ -197,6 +197,7 @@ TEST_F(Messages_Test, An_Outage_Raises_One_Disconnection_However_Many_Attempts_F
 TEST_F(Messages_Test, Logout_Stops_The_Thread_While_It_Waits_To_Reconnect)
 {
     ASSERT_TRUE(Log_In());
+    ASSERT_TRUE(peer.Wait_For([&] { return peer.Open_Logins() == 1; }));
     peer.On_Login([](Peer_Link& link, const Peer_Login&) { Answer_Suspended(link); });
     peer.Close_Logins();
     ASSERT_TRUE(Run_Loop_Until([&] { return disconnections == 1; }, 10000));

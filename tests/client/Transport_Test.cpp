@@ -234,4 +234,33 @@ TEST_F(Transport_Test, The_Operation_Time_Shows_The_Speed_Of_Large_Transfers)
     EXPECT_EQ(client->Last_Transaction.Bandwidth_KB_Per_Sec, 0);
 }
 
+TEST_F(Transport_Test, Steps_Show_Their_Direction_By_Icon)
+{
+    client->Get_Online_Users_List(u"");
+    ASSERT_TRUE(client->Execute());
+    auto icon_of = [&](std::u16string_view step) {
+        for (const Status_Line& line : lines)
+            if (line.Note.find(step) != std::u16string::npos)
+                return line.Icon;
+        return std::u16string(u"(not posted)");
+    };
+    EXPECT_EQ(icon_of(u"Building Request"), u"cloud server");
+    EXPECT_EQ(icon_of(u"Connecting to server"), u"cloud server");
+    EXPECT_EQ(icon_of(u"Sending request to server"), u"cloud upload");
+    EXPECT_EQ(icon_of(u"Waiting for server response"), u"cloud server");
+    EXPECT_EQ(icon_of(u"Receiving Response from server"), u"cloud download");
+    EXPECT_EQ(icon_of(u"Processing Response"), u"cloud server");
+}
+
+TEST_F(Transport_Test, The_Monitor_Needs_A_Name_And_A_Default_Client)
+{
+    EXPECT_FALSE(TqDB_Client::Monitor_KeepAlive(u"Module", 1, 0, 5));
+    client->Loaded();
+    EXPECT_FALSE(TqDB_Client::Monitor_KeepAlive(u"", 1, 0, 5));
+    EXPECT_TRUE(peer.Requests().empty());
+    EXPECT_TRUE(TqDB_Client::Monitor_KeepAlive(u"Module", 1, 0, -3));
+    ASSERT_EQ(peer.Requests().size(), 1u);
+    EXPECT_EQ(peer.Requests()[0].Document.Texts("onTable"), std::vector<std::u16string>{u"ORV_Monitor KeepAlive"});
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "server/TqTable_Layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <sqlite3.h>
 
@@ -43,6 +45,27 @@ std::vector<int> All_Fields(const TqScmTable& table)
 bool Key_Present(const TqScmField& field, const TqServer_Value& value)
 {
     return field.IS_String_Field() ? !value.Text.empty() : value.Number != 0;
+}
+
+// A literal for SQL text: in single quotes, inner quotes doubled.
+std::string Sql_Text(std::u16string_view text)
+{
+    std::string out = "'";
+    for (char c : Wide_To_Utf8(text)) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+std::string Sql_Number(Extended value)
+{
+    if (!std::isfinite(double(value)))
+        return "NULL";
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.17g", double(value));
+    return text;
 }
 
 }  // namespace
@@ -116,11 +139,14 @@ bool TqFolder_Database::Widen_Table(const TqScmTable& table)
         const TqScmField& field = *table.Fields.Items(i);
         if (present.count(Lower_Text(field.Name)))
             continue;
+        // Existing rows take the field's default (a number through its REAL column).
         const std::string add = "ALTER TABLE " + Table_Identifier(table) + " ADD COLUMN ";
-        const bool ok = field.IS_String_Field()
-                            ? sql_.Exec(add + Column_Identifier(field) + " TEXT NOT NULL DEFAULT ''")
-                            : sql_.Exec(add + Column_Identifier(field) + " REAL DEFAULT 0") &&
-                                  sql_.Exec(add + Exact_Column_Identifier(field) + " BLOB");
+        const TqServer_Value value = Field_Default(field);
+        const bool ok =
+            field.IS_String_Field()
+                ? sql_.Exec(add + Column_Identifier(field) + " TEXT NOT NULL DEFAULT " + Sql_Text(value.Text))
+                : sql_.Exec(add + Column_Identifier(field) + " REAL DEFAULT " + Sql_Number(value.Number)) &&
+                      sql_.Exec(add + Exact_Column_Identifier(field) + " BLOB");
         if (!ok)
             return false;
     }

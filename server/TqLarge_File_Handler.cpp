@@ -348,7 +348,15 @@ void TqLarge_File_Handler::Finish_Upload()
 void TqLarge_File_Handler::On_Close()
 {
     connection_.On_Drained(nullptr);
-    if (reserved_)
-        folder_->Files().Release(head_.Folder, head_.Name);
+    if (!reserved_)
+        return;
     reserved_ = false;
+    // What arrived of an interrupted upload is kept for the next attempt to continue from; the name
+    // stays reserved until it is on disk. (While a write is in flight the buffer is empty.)
+    auto chunk = std::make_shared<std::string>(state_ == State::Receiving ? std::move(transfer_->chunk) : std::string());
+    asio::post(connection_.Server().Pool(), [folder = folder_, transfer = transfer_, chunk, head = head_] {
+        if (!chunk->empty() && transfer->fd >= 0)
+            Write_All(transfer->fd, chunk->data(), chunk->size());
+        folder->Files().Release(head.Folder, head.Name);
+    });
 }

@@ -5,7 +5,7 @@
 // memory row count.
 
 #include "data/TqDataCell.h"
-#include "data/TqLarge_Memory.h"
+#include "platform/TqLarge_Memory.h"
 
 #include <cstdint>
 #include <string>

@@ -12,7 +12,7 @@
 // row count.
 
 #include "data/TqTable.h"
-#include "data/TqLarge_Memory.h"
+#include "platform/TqLarge_Memory.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"

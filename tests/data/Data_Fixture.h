@@ -6,9 +6,9 @@
 #include "data/TqScm.h"
 #include "data/TqScmField.h"
 #include "data/TqTable.h"
-#include "platform/Capture_Message_Boxes.h"
-#include "platform/Log_Capture.h"
-#include "platform/Settings_Guard.h"
+#include "support/Capture_Message_Boxes.h"
+#include "support/Log_Capture.h"
+#include "support/Settings_Guard.h"
 #include "platform/Unicode.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "platform/Dates.h"
 #include "platform/Translation.h"
 #include "platform/Unicode.h"
-#include "Settings_Guard.h"
+#include "support/Settings_Guard.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "platform/Message_Box.h"
 #include "platform/Registry.h"
 #include "platform/Translation.h"
-#include "Env_Scope.h"
-#include "Log_Capture.h"
-#include "Settings_Guard.h"
+#include "support/Env_Scope.h"
+#include "support/Log_Capture.h"
+#include "support/Settings_Guard.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

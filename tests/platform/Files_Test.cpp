@@ -1,7 +1,7 @@
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "Log_Capture.h"
+#include "support/Log_Capture.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

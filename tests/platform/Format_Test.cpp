@@ -2,7 +2,7 @@
 #include "platform/Format.h"
 #include "platform/Numbers.h"
 #include "platform/Unicode.h"
-#include "Settings_Guard.h"
+#include "support/Settings_Guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "Log_Capture.h"
+#include "support/Log_Capture.h"
 
 #include <gtest/gtest.h>
 

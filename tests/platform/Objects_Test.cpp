@@ -1,6 +1,6 @@
 #include "platform/Busy_Flag.h"
 #include "platform/Free_And_Nil.h"
-#include "Log_Capture.h"
+#include "support/Log_Capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Special_Folder.h"
-#include "Env_Scope.h"
+#include "support/Env_Scope.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/Log.h"
 #include "platform/TqThread.h"
 
-#include "Capture_Message_Boxes.h"
+#include "support/Capture_Message_Boxes.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

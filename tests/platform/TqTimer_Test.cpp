@@ -1,7 +1,7 @@
 #include "platform/TqThread.h"
 #include "platform/TqTimer.h"
 
-#include "Capture_Message_Boxes.h"
+#include "support/Capture_Message_Boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/TqLarge_Memory.h"
+#include "platform/TqLarge_Memory.h"
 
 #include <sys/mman.h>
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -174,8 +175,9 @@ int Admin_Policy(const TqAdmin_Args& args)
         return Admin_Fail("\"" + args[2] + "\" is not a value for " + args[1]);
     ini.Set("policy", args[1], args[2]);
     const TqServer_Policy policy = TqServer_Settings::Policy_From_Ini(ini);
-    const std::string effective = args[1] == "single_login" ? (policy.Single_Login ? "on" : "off")
-                                                            : std::to_string(policy.Clock_Tolerance_Minutes);
+    std::ostringstream minutes;
+    minutes << policy.Clock_Tolerance_Minutes;
+    const std::string effective = args[1] == "single_login" ? (policy.Single_Login ? "on" : "off") : minutes.str();
     if (!ini.Save(path))
         return Admin_Fail("cannot write " + path);
     std::printf("%s = %s\n", args[1].c_str(), effective.c_str());

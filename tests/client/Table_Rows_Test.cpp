@@ -172,7 +172,8 @@ TEST_F(Table_Rows_Test, Append_Blindly_Sends_Every_Row)
     }
     client->Append_Blindly(numbers.get(), u"A");
     ASSERT_TRUE(client->Execute());
-    std::vector<const Peer_Element*> data = peer.Requests().at(0).Document.Find("Data");
+    const Peer_Request request = peer.Requests().at(0);
+    std::vector<const Peer_Element*> data = request.Document.Find("Data");
     ASSERT_EQ(data.size(), 1u);
     EXPECT_EQ(data[0]->Bytes, Rows_Of(*numbers));
 }

@@ -157,10 +157,8 @@ bool TqDB_Client::Login_Attempt(uint16_t Port, const std::u16string& User)
     TCP_Port = Port;
     if (Socket_Set_Buffers(socket) && Send_Login(socket, User))
         Raise_Request_Stamp(Date_Of(Now_UTC()));
-    Server_Login_Answer = Receive_Login_Answer(socket, rt_Clock->Real_Ms(Login_Answer_Wait_Ms), [this] {
-        Pump_Messages();
-        return true;
-    });
+    // No messages are pumped here: a handler run inside the wait could log this client in again.
+    Server_Login_Answer = Receive_Login_Answer(socket, rt_Clock->Real_Ms(Login_Answer_Wait_Ms), nullptr);
     if (Server_Login_Answer == Login_Accepted) {
         Receive_Server_Time(socket);
         UserName = User;

@@ -1,6 +1,7 @@
 // The row stream of 100,000 rows of "ORV_Application Updates" (1,450-byte records, ~145 MB): saving
 // into and loading from a memory stream, in MB/s beside one memcpy of the same bytes in the same run
-// (target: each at least an eighth of memcpy's speed). Then Parse_Document of a response carrying
+// (target: each at least an eighth of memcpy's speed). Loading refills a table as a repeated query
+// does; the first load into a new table, which allocates everything, is shown beside it. Then Parse_Document of a response carrying
 // those rows beside one carrying ten rows: the parser hands the rows on without reading them, so the
 // two should cost about the same (target: less than 2x apart). Ratios are printed at the end.
 
@@ -84,6 +85,24 @@ void BM_Load_100000_Rows(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.rows.GetSize());
 }
 
+// The first load into a new table, which allocates every column array and text.
+void BM_Load_100000_Rows_Into_New_Table(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TqTable> table = Create_Table(App_Updates_Table);
+        f.rows.SetPosition(0);
+        state.ResumeTiming();
+        if (!table->Load_Rows_From_Stream(f.rows, true, f.rows.GetSize()))
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * f.rows.GetSize());
+}
+
 void BM_Baseline_Memcpy_100000_Rows(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -139,6 +158,7 @@ void BM_Parse_100000_Rows(benchmark::State& state)
 
 BENCHMARK(BM_Save_100000_Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_100000_Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_100000_Rows_Into_New_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_Memcpy_100000_Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Ten_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parse_100000_Rows)->Unit(benchmark::kMicrosecond);
@@ -161,7 +181,7 @@ public:
     void Print_Summary()
     {
         const double copy = real["BM_Baseline_Memcpy_100000_Rows"];
-        for (const char* name : {"BM_Save_100000_Rows", "BM_Load_100000_Rows"})
+        for (const char* name : {"BM_Save_100000_Rows", "BM_Load_100000_Rows", "BM_Load_100000_Rows_Into_New_Table"})
             if (copy > 0 && real[name] > 0)
                 std::printf("%s: %.3f of memcpy's speed (target at least 0.125)\n", name, copy / real[name]);
         const double small = real["BM_Parse_Ten_Rows"];

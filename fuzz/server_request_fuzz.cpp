@@ -1,0 +1,146 @@
+// The server's handling of what clients send. The first byte chooses the way in:
+//   0  the rest is a request document, parsed and run as a batch against an in-memory database
+//      and a file store in a temporary folder;
+//   1  the rest is a request payload as the wire carries it (checksum taken as right), run through
+//      the whole chain: decipher, decompress, parse, run, compress and encipher the answer;
+//   2  the rest is taken as the heads of a request, a login and a large-file frame, and as a
+//      message to relay between two members of different folders.
+
+#include "client/Built_In_Identity.h"
+#include "net/TqMemoryStream.h"
+#include "server/Login_Decision.h"
+#include "server/Request_Runner.h"
+#include "server/Server_Schema.h"
+#include "server/TqFile_Store.h"
+#include "server/TqFolder_Database.h"
+#include "server/TqLogin_Registry.h"
+#include "server/TqMessage_Relay.h"
+#include "server/TqRequest_Parser.h"
+#include "server/Wire_Frames.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const std::u16string Key = u"Fuzzing session key with more than sixteen characters";
+
+struct Server_Side {
+    Server_Side() : database(Server_Schema())
+    {
+        char pattern[] = "/tmp/orv-fuzz-XXXXXX";
+        root = mkdtemp(pattern) ? pattern : "/tmp";
+        files = std::make_unique<TqFile_Store>(root);
+        files->Create_Folder(u"Shared");
+        std::ofstream(files->File_Path(u"Shared", u"notes.txt")) << "a file to load";
+        database.Open(":memory:", false);
+        context.Folder = u"Fuzz Folder";
+        context.Database = &database;
+        context.Files = files.get();
+        context.Peer_Address = "127.0.0.1";
+        context.Max_Answer_Bytes = 1 << 20;
+        context.Online_Users = [](std::u16string_view) { return std::vector<std::u16string>{u"someone"}; };
+    }
+    ~Server_Side()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+
+    std::filesystem::path root;
+    TqFolder_Database database;
+    std::unique_ptr<TqFile_Store> files;
+    TqBatch_Context context;
+};
+
+Server_Side& Side()
+{
+    static Server_Side side;
+    return side;
+}
+
+class Member : public TqLogin_Member {
+public:
+    Member(std::u16string folder, std::u16string user, std::u16string key)
+        : folder_(std::move(folder)), user_(std::move(user)), key_(std::move(key))
+    {
+    }
+    const std::u16string& Folder() const override { return folder_; }
+    const std::u16string& User() const override { return user_; }
+    const std::u16string& Session_Key() const override { return key_; }
+    void Deliver(std::shared_ptr<const std::string> frame) override { delivered += frame->size(); }
+    size_t delivered = 0;
+
+private:
+    std::u16string folder_, user_, key_;
+};
+
+void Run_Document(const uint8_t* data, size_t size)
+{
+    TqRequest_Parser parser;
+    parser.Read_XML_MS->Write(data, uint32_t(size));
+    if (!parser.Parse())
+        return;
+    TqXML_Processor answer(nullptr);
+    TqBatch_Executor(Side().context).Execute(parser, answer);
+}
+
+void Run_Payload(const uint8_t* data, size_t size)
+{
+    TqRequest_Parser parser;
+    parser.Read_XML_MS->Write(data, uint32_t(size));
+    Run_Request_Payload(parser, parser.Read_XML_MS->Calc_CRC_Word(-1, -1), Key, Side().context);
+}
+
+void Run_Frames(const uint8_t* data, size_t size)
+{
+    TqRequest_Head request;
+    if (size >= Request_Head_Size)
+        Parse_Request_Head(data, request);
+    if (size >= Login_Size) {
+        TqLogin_Request login;
+        Parse_Login_Folder_Part(data + 4, login);
+        Parse_Login_User_Part(data + 4 + Login_Folder_Part_Size, Key, login);
+        Decide_Login(login, {true, false, 46000}, TqServer_Policy());
+    }
+    TqLarge_File_Head large;
+    if (size >= Large_File_Head_Size && Parse_Large_File_Head(data, large) &&
+        size - Large_File_Head_Size >= large.Names_Bytes()) {
+        Parse_Large_File_Names(data + Large_File_Head_Size, large);
+        TqFile_Store::Is_Safe_Name(large.Folder);
+        TqFile_Store::Is_Safe_Name(large.Name);
+    }
+    TqLogin_Registry registry;
+    auto sender = std::make_shared<Member>(u"One", u"sender", Key);
+    auto recipient = std::make_shared<Member>(u"Two", u"recipient", u"Another key of more than sixteen characters");
+    registry.Add(sender);
+    registry.Add(recipient);
+    size_t delivered = 0;
+    const std::string_view payload(reinterpret_cast<const char*>(data), std::min<size_t>(size, Max_Message_Payload));
+    TqMessage_Relay(registry).Relay(*sender, u"recipient", payload, Wire_Checksum(payload.data(), payload.size()),
+                                    delivered);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > (1u << 20))
+        return 0;
+    Server_Schema();
+    switch (data[0] % 3) {
+    case 0:
+        Run_Document(data + 1, size - 1);
+        break;
+    case 1:
+        Run_Payload(data + 1, size - 1);
+        break;
+    default:
+        Run_Frames(data + 1, size - 1);
+        break;
+    }
+    return 0;
+}

@@ -2,7 +2,7 @@
 // and keeps no half of a batch; garbage and cut frames leave it serving; SIGTERM ends it cleanly.
 
 #include "server/Server_Fixture.h"
-#include "server/Server_Process.h"
+#include "server/TqServer_Process.h"
 
 #include "data/App_Schema.h"
 #include "platform/Text.h"
@@ -70,12 +70,12 @@ class Fault_Test : public Server_Test {};
 
 TEST_F(Fault_Test, KilledDuringSavesTheServerLosesNothingItAcknowledged)
 {
-    ASSERT_TRUE(std::filesystem::exists(Server_Process::Program())) << Server_Process::Program();
+    ASSERT_TRUE(std::filesystem::exists(TqServer_Process::Program())) << TqServer_Process::Program();
     const std::u16string key = Key(Test_Folder);
     std::mt19937 random(7);
     int next = 0;
     for (int round = 0; round < 3; ++round) {
-        Server_Process server(Data().Root());
+        TqServer_Process server(Data().Root());
         ASSERT_TRUE(server.Running());
         std::atomic<int> acknowledged{-1};
         std::atomic<int> attempted{-1};
@@ -94,7 +94,7 @@ TEST_F(Fault_Test, KilledDuringSavesTheServerLosesNothingItAcknowledged)
         server.Stop(SIGKILL);
         saver.join();
 
-        Server_Process again(Data().Root());
+        TqServer_Process again(Data().Root());
         ASSERT_TRUE(again.Running());
         for (int record = next; record <= acknowledged; ++record)
             ASSERT_EQ(Stored_Rows(again.Port(), key, record), 3) << "acknowledged record " << record;
@@ -107,7 +107,7 @@ TEST_F(Fault_Test, KilledDuringSavesTheServerLosesNothingItAcknowledged)
 
 TEST_F(Fault_Test, GarbageAndCutFramesLeaveTheProgramServingAndSigtermEndsItCleanly)
 {
-    Server_Process server(Data().Root());
+    TqServer_Process server(Data().Root());
     ASSERT_TRUE(server.Running());
     {
         Wire_Client garbage(server.Port());

@@ -1,4 +1,4 @@
-#include "server/Server_Process.h"
+#include "server/TqServer_Process.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -27,27 +27,31 @@ std::string First_Line(int fd)
 
 }  // namespace
 
-std::filesystem::path Server_Process::Program()
+std::filesystem::path TqServer_Process::Program()
 {
     if (const char* binary = std::getenv("ORV_BINARY_DIR"))
         return std::filesystem::path(binary) / "server" / "orv-server";
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "server" / "orv-server";
 }
 
-Server_Process::Server_Process(const std::filesystem::path& data_folder)
+TqServer_Process::TqServer_Process(const std::filesystem::path& data_folder, const std::vector<std::string>& arguments)
 {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)
         return;
-    const std::string program = Program().string();
-    const std::string folder = data_folder.string();
+    std::vector<std::string> words{Program().string(), "serve", data_folder.string(), "--listen", "127.0.0.1",
+                                   "--port", "0", "--quiet"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(pipe_fds[1], STDOUT_FILENO);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
-        execl(program.c_str(), program.c_str(), "serve", folder.c_str(), "--listen", "127.0.0.1", "--port", "0",
-              "--quiet", nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(pipe_fds[1]);
@@ -58,7 +62,7 @@ Server_Process::Server_Process(const std::filesystem::path& data_folder)
         port_ = uint16_t(std::atoi(line.c_str() + colon + 1));
 }
 
-int Server_Process::Stop(int signal)
+int TqServer_Process::Stop(int signal)
 {
     if (pid_ <= 0)
         return -1;
@@ -69,7 +73,7 @@ int Server_Process::Stop(int signal)
     return status;
 }
 
-Server_Process::~Server_Process()
+TqServer_Process::~TqServer_Process()
 {
     Stop(SIGKILL);
     if (output_ >= 0)

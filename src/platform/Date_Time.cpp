@@ -51,7 +51,9 @@ TDateTime Encode_Date(int year, int month, int day)
 TqDate_Parts Decode_Date(TDateTime date)
 {
     TqDate_Parts parts;
-    long days = long(std::floor(date)) + Delta_To_1899 - 1;  // 0-based days since 1 January of year 1
+    if (!(date > -Delta_To_1899 && date < 2958466.0))  // 1 January 0001 .. 31 December 9999; also refuses NaN
+        return parts;
+    long long days = Whole_Days(date) + Delta_To_1899 - 1;  // 0-based days since 1 January of year 1
     if (days < 0 || days > 3652058)
         return parts;
     int year = int(days / 365.2425) + 1;
@@ -98,6 +100,14 @@ TqTime_Parts Decode_Time(TDateTime time)
     parts.Minute = int(ms / 60000 % 60);
     parts.Hour = int(ms / 3600000);
     return parts;
+}
+
+long long Whole_Days(TDateTime value)
+{
+    constexpr double Limit = 1e7;
+    if (!(value > -Limit && value < Limit))  // also false for NaN
+        return 0;
+    return (long long)std::floor(value);
 }
 
 TDateTime Date_Of(TDateTime value) { return std::trunc(value); }

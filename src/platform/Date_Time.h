@@ -31,6 +31,10 @@ TDateTime Encode_Time(int hour, int minute, int second, int millisecond);
 // Splits the fraction of a date-time, rounded to the nearest millisecond.
 TqTime_Parts Decode_Time(TDateTime time);
 
+// The whole days before the value (its floor) as an integer; 0 for a value that is no date at all
+// (not finite, or more than ten million days away), so callers never convert such a value.
+long long Whole_Days(TDateTime value);
+
 // The whole-day part and the time-of-day part.
 TDateTime Date_Of(TDateTime value);
 TDateTime Time_Of(TDateTime value);

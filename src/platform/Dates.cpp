@@ -167,6 +167,8 @@ std::u16string Week_Text(TDateTime date)
     int week = 0;
     int year = 0;
     ISO_Week_Of(date, week, year);
+    if (week == 0)
+        return {};
     return Integer_Text(week) + u"/" + Integer_Text(year);
 }
 
@@ -208,7 +210,7 @@ int Month_From_Name(std::u16string_view s)
 
 int Day_Of_Week(TDateTime date)
 {
-    long long days = (long long)std::floor(date);
+    long long days = Whole_Days(date);
     return int(((days - 1) % 7 + 7) % 7) + 1;  // day 1 (31 December 1899) was a Sunday
 }
 
@@ -218,7 +220,7 @@ void ISO_Week_Of(TDateTime date, int& week, int& year)
     int iso_weekday = (Day_Of_Week(day) + 5) % 7 + 1;  // Monday 1 .. Sunday 7
     TDateTime thursday = day - iso_weekday + 4;
     year = Decode_Date(thursday).Year;
-    week = int((thursday - Start_Of_Year(year)) / 7) + 1;
+    week = year == 0 ? 0 : int((thursday - Start_Of_Year(year)) / 7) + 1;
 }
 
 TDateTime First_Day_Of_Week(int year, int week)

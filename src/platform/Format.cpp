@@ -1,6 +1,7 @@
 #include "platform/Format.h"
 
 #include "platform/Date_Time.h"
+#include "platform/Dates.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -346,8 +347,7 @@ public:
 private:
     static int Weekday_Of(TDateTime value)
     {
-        long long days = (long long)std::trunc(value);
-        return int(((days - 1) % 7 + 7) % 7);  // 0 = Sunday; day 1 (31/12/1899) was a Sunday
+        return Day_Of_Week(value) - 1;  // 0 = Sunday
     }
 
     static size_t Run_Length(std::u16string_view mask, size_t i)

@@ -1,4 +1,5 @@
 #include "platform/Date_Time.h"
+#include "platform/Dates.h"
 #include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +63,18 @@ TEST(Extended, TenByteImageRoundTrips)
     Extended_To_Bytes(1.0L, bytes);
     const uint8_t one[Extended_Size] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
     EXPECT_EQ(std::memcmp(bytes, one, Extended_Size), 0);
+}
+
+TEST(DateTime, ValuesThatAreNoDateDecodeAsNothing)
+{
+    for (TDateTime odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                          -1e300}) {
+        EXPECT_EQ(Whole_Days(odd), 0);
+        EXPECT_EQ(Decode_Date(odd).Year, 0);
+        int week = -1, year = -1;
+        ISO_Week_Of(odd, week, year);
+        EXPECT_EQ(week, 0);
+        EXPECT_EQ(Week_Text(odd), u"");
+    }
+    EXPECT_EQ(Whole_Days(-0.5), -1);
 }

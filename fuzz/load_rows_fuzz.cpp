@@ -41,11 +41,11 @@ struct Tables {
                       {u"I", qe_Integer, 0},  {u"R", qe_Real, 0},     {u"M", qe_Money, 0},  {u"B", qe_Bool, 0},
                       {u"D", qe_Date, 0},     {u"H", qe_Hour, 0},     {u"F", qe_FixDT, 0},  {u"St", qe_Status, 0},
                       {u"Mo", qe_Month, 0},   {u"W", qe_Week, 0}};
-        for (const auto& spec : fields) {
+        for (const auto& shape : fields) {
             TqScmField& field = *table.Fields.Add();
-            field.Name = spec.Name;
-            field.Kind = spec.Kind;
-            field.Set_TextLength(spec.Length);
+            field.Name = shape.Name;
+            field.Kind = shape.Kind;
+            field.Set_TextLength(shape.Length);
         }
         table.FindField(u"St")->Set_ValuesList(u"Zero\r\nOne");
         table.FindField(u"R")->StrMask = u"/#,##0.00";

@@ -2,7 +2,7 @@
 
 namespace {
 
-struct Field_Spec {
+struct Field_Shape {
     std::u16string_view Name;
     TqDataType Kind;
     uint16_t Text_Length = 0;
@@ -12,26 +12,26 @@ struct Field_Spec {
     bool Inner = false;
 };
 
-TqScmField& Add_Field(TqScmTable& table, const Field_Spec& spec)
+TqScmField& Add_Field(TqScmTable& table, const Field_Shape& shape)
 {
     TqScmField& field = *table.Fields.Add();
-    field.Name = spec.Name;
-    field.Kind = spec.Kind;
-    if (spec.Text_Length > 0)
-        field.Set_TextLength(spec.Text_Length);
-    field.EditorType = spec.Editor;
-    field.DutyField = spec.Duty;
-    field.ReadOnly = spec.Read_Only;
-    field.InnerField = spec.Inner;
+    field.Name = shape.Name;
+    field.Kind = shape.Kind;
+    if (shape.Text_Length > 0)
+        field.Set_TextLength(shape.Text_Length);
+    field.EditorType = shape.Editor;
+    field.DutyField = shape.Duty;
+    field.ReadOnly = shape.Read_Only;
+    field.InnerField = shape.Inner;
     return field;
 }
 
-TqScmTable& Add_Table(TqScm& scm, std::u16string_view name, std::initializer_list<Field_Spec> fields)
+TqScmTable& Add_Table(TqScm& scm, std::u16string_view name, std::initializer_list<Field_Shape> fields)
 {
     TqScmTable& table = *scm.Tables.Add();
     table.Set_Name(name);
-    for (const Field_Spec& spec : fields)
-        Add_Field(table, spec);
+    for (const Field_Shape& shape : fields)
+        Add_Field(table, shape);
     table.Set_Key_Upto_Field(1);
     table.Storage = qe_Integer_Key_Optimized;
     table.Set_Storage_By_Field(0);

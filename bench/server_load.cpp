@@ -1,0 +1,452 @@
+// A real orv-server on loopback under load: 200 logged-in clients exchange messages in pairs while
+// 20 others run catalog query batches one after the other. Reported: relayed messages per second
+// with the median and 99th-percentile latency of one relay hop (send to arrival), query batches
+// per second, and the server's peak memory. Two loads:
+//   paced      the pairs offer 12,000 messages a second in all (60 per client), as busy support
+//              sessions would, and the query clients ask as fast as they are answered;
+//   saturated  each client answers every message it gets with the next one (one in flight per
+//              client), so the relay runs flat out against the queries.
+//
+// Baselines in the same run: the same 100 pairs exchanging the same frames directly over loopback
+// connections, without the server between them; and the catalog query run in-process on the
+// folder's SQLite database, without the network, the cipher and the compression.
+
+#include "client/Built_In_Identity.h"
+#include "data/App_Schema.h"
+#include "data/TqScmTable.h"
+#include "platform/Date_Time.h"
+#include "server/Demo_Data.h"
+#include "server/Server_Schema.h"
+#include "server/TqData_Folder.h"
+#include "server/TqFolder_Database.h"
+#include "server/TqServer_Process.h"
+#include "server/TqTable_Layout.h"
+#include "server/Wire_Frames.h"
+#include "client/TqXML_Processor.h"
+#include "net/TqMemoryStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using asio::ip::tcp;
+
+constexpr int Message_Clients = 200;
+constexpr int Query_Clients = 20;
+// The paced load: messages a second from all the pairs together, sent on a 1 ms tick.
+constexpr int Paced_Rate = 12000;
+constexpr size_t Content_Bytes = 64;
+constexpr auto Warm_Up = std::chrono::seconds(1);
+constexpr auto Measured = std::chrono::seconds(4);
+const std::u16string Bench_Folder = u"Bench Folder";
+
+// Latencies and counts of the measured window.
+struct Tally {
+    Clock::time_point start, end;
+    std::vector<double> latencies_ms;
+    uint64_t messages = 0;
+    uint64_t batches = 0;
+    bool Measuring(Clock::time_point now) const { return now >= start && now < end; }
+    double Percentile(double p)
+    {
+        if (latencies_ms.empty())
+            return 0;
+        auto at = latencies_ms.begin() + long(p * double(latencies_ms.size() - 1));
+        std::nth_element(latencies_ms.begin(), at, latencies_ms.end());
+        return *at;
+    }
+};
+
+// One end of a messaging pair. What its partner sends arrives in order, so the partner records the
+// send times in this peer's queue and this peer takes them off as the messages arrive.
+class Message_Peer {
+public:
+    // A closed-loop peer answers every message with the next one.
+    Message_Peer(tcp::socket socket, std::string frame, Tally& tally, bool closed_loop)
+        : socket_(std::move(socket)), frame_(std::move(frame)), tally_(tally), closed_loop_(closed_loop),
+          buffer_(1 << 16)
+    {
+    }
+    void Pair_With(Message_Peer* partner) { partner_ = partner; }
+
+    void Start()
+    {
+        Read();
+        if (closed_loop_)
+            Send_One();
+    }
+
+    void Send_One()
+    {
+        partner_->sent_.push_back(Clock::now());
+        ++queued_;
+        Write();
+    }
+
+private:
+    void Write()
+    {
+        if (writing_ || queued_ == 0)
+            return;
+        // The frames are the same bytes: every queued one goes out in one write.
+        out_.clear();
+        for (; queued_ > 0; --queued_)
+            out_ += frame_;
+        writing_ = true;
+        asio::async_write(socket_, asio::buffer(out_), [this](const std::error_code& error, size_t) {
+            writing_ = false;
+            if (!error)
+                Write();
+        });
+    }
+
+    void Read()
+    {
+        socket_.async_read_some(asio::buffer(buffer_.data() + end_, buffer_.size() - end_),
+                                [this](const std::error_code& error, size_t bytes) {
+                                    if (error)
+                                        return;
+                                    end_ += bytes;
+                                    Take_Frames();
+                                    Read();
+                                });
+    }
+
+    void Take_Frames()
+    {
+        size_t at = 0;
+        const auto now = Clock::now();
+        while (end_ - at >= 8) {
+            const uint16_t size = Get_Value<uint16_t>(buffer_.data() + at + 4);
+            if (end_ - at < 8 + size_t(size))
+                break;
+            at += 8 + size;
+            if (!sent_.empty()) {
+                if (tally_.Measuring(now)) {
+                    tally_.latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent_.front()).count());
+                    ++tally_.messages;
+                }
+                sent_.pop_front();
+            }
+            if (closed_loop_)
+                Send_One();
+        }
+        std::memmove(buffer_.data(), buffer_.data() + at, end_ - at);
+        end_ -= at;
+    }
+
+    tcp::socket socket_;
+    std::string frame_;
+    Tally& tally_;
+    bool closed_loop_;
+    Message_Peer* partner_ = nullptr;
+    std::deque<Clock::time_point> sent_;
+    std::vector<uint8_t> buffer_;
+    size_t end_ = 0;
+    int queued_ = 0;
+    bool writing_ = false;
+    std::string out_;
+};
+
+// Sends the paced load: on every 1 ms tick the next peers in turn send one message each.
+class Pacer {
+public:
+    Pacer(asio::io_context& io, std::vector<std::unique_ptr<Message_Peer>>& peers) : timer_(io), peers_(peers) {}
+    void Start()
+    {
+        next_tick_ = Clock::now();
+        Tick();
+    }
+
+private:
+    void Tick()
+    {
+        for (int i = 0; i < Paced_Rate / 1000; ++i)
+            peers_[next_++ % peers_.size()]->Send_One();
+        next_tick_ += std::chrono::milliseconds(1);
+        timer_.expires_at(next_tick_);
+        timer_.async_wait([this](const std::error_code& error) {
+            if (!error)
+                Tick();
+        });
+    }
+
+    asio::steady_timer timer_;
+    std::vector<std::unique_ptr<Message_Peer>>& peers_;
+    size_t next_ = 0;
+    Clock::time_point next_tick_;
+};
+
+// A client that sends the same catalog batch again as soon as the last answer arrived.
+class Query_Client {
+public:
+    Query_Client(asio::io_context& io, tcp::endpoint server, const std::string& frame, Tally& tally)
+        : socket_(io), server_(server), frame_(frame), tally_(tally)
+    {
+    }
+    void Start()
+    {
+        socket_ = tcp::socket(socket_.get_executor());
+        socket_.async_connect(server_, [this](const std::error_code& error) {
+            if (error)
+                return;
+            asio::async_write(socket_, asio::buffer(frame_), [this](const std::error_code& error, size_t) {
+                if (!error)
+                    Read_Head();
+            });
+        });
+    }
+
+private:
+    void Read_Head()
+    {
+        asio::async_read(socket_, asio::buffer(head_, 8), [this](const std::error_code& error, size_t) {
+            if (error)
+                return;
+            answer_.resize(Get_Value<uint32_t>(head_ + 4));
+            asio::async_read(socket_, asio::buffer(answer_), [this](const std::error_code& error, size_t) {
+                if (error)
+                    return;
+                if (tally_.Measuring(Clock::now()))
+                    ++tally_.batches;
+                std::error_code ignored;
+                socket_.close(ignored);
+                Start();
+            });
+        });
+    }
+
+    tcp::socket socket_;
+    tcp::endpoint server_;
+    const std::string& frame_;
+    Tally& tally_;
+    uint8_t head_[8];
+    std::string answer_;
+};
+
+// The catalog batch of the "Zelto Media" menu entry, as the catalog page sends it.
+std::string Catalog_Batch()
+{
+    TqXML_Processor writer(nullptr);
+    writer.Begin_Document("UTF-8", true, false);
+    writer.Add_Element("UserName", Supervisor_User_Name);
+    writer.Add_Element("User_Local_Time_Offset", u"0");
+    writer.Open_Element("Request");
+    writer.Add_Element("Index", u"0");
+    writer.Add_Element("Command", u"Query");
+    writer.Add_Element("onTable", App_Updates_Table, {{"Storage_Attrib", u"N"}});
+    writer.Add_Element("Select", u"Application Name\r\nLastest Update\r\nSize in MB\r\nAbout this Application\r\n"
+                                 u"Kill Process Before Installing\r\nRun Application After Installing\r\nCategory");
+    writer.Open_Element("Wheres_Group");
+    writer.Open_Element("Where");
+    writer.Add_Element("onField", u"Category");
+    for (Extended category : {Extended(4), Extended(5)}) {
+        uint8_t bytes[Extended_Size];
+        Extended_To_Bytes(category, bytes);
+        writer.Push_Buffer("SameVal", bytes, Extended_Size);
+    }
+    writer.Close_Element("");
+    writer.Open_Element("Where");
+    writer.Add_Element("onField", u"Pw for Custom");
+    writer.Add_Element("SameVal", u"");
+    writer.Close_Element("");
+    writer.Close_Element("Wheres_Group");
+    writer.Close_Element("");
+    TqMemoryStream& document = *writer.Write_XML_MS;
+    document.Compress(4);
+    document.Encode(Supervisor_Key);
+    return Build_Request_Frame(Supervisor_DB_Folder,
+                               std::string(reinterpret_cast<const char*>(document.Memory()), size_t(document.Size())));
+}
+
+// A demo data folder with a folder for the messaging clients.
+struct Bench_Data {
+    Bench_Data()
+    {
+        char pattern[] = "/tmp/orv-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        Server_Schema();
+        std::string problem;
+        ok = Build_Demo((root / "data").string(), problem) && TqData_Folder(root / "data").Add_Folder(Bench_Folder, problem);
+        if (!ok)
+            std::fprintf(stderr, "bench data: %s\n", problem.c_str());
+    }
+    ~Bench_Data()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    std::filesystem::path Data() const { return root / "data"; }
+    std::filesystem::path root;
+    bool ok = false;
+};
+
+// Logs one client in, blocking; the socket then goes on asynchronously.
+bool Log_In(tcp::socket& socket, tcp::endpoint server, const std::u16string& user, const std::u16string& key)
+{
+    std::error_code error;
+    socket.connect(server, error);
+    TqLogin_Request login;
+    login.Folder = Bench_Folder;
+    login.Client_Time = Now_UTC();
+    login.User = user;
+    login.Password = Login_Password_Word;
+    const std::string bytes = Build_Login(login, key);
+    asio::write(socket, asio::buffer(bytes), error);
+    char answer[14];
+    asio::read(socket, asio::buffer(answer), error);
+    socket.set_option(tcp::no_delay(true), error);
+    return !error && std::string_view(answer, 6) == Login_Accepted;
+}
+
+long Peak_Memory_KB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void Report(benchmark::State& state, Tally& tally)
+{
+    const double seconds = std::chrono::duration<double>(Measured).count();
+    state.counters["msg_per_s"] = double(tally.messages) / seconds;
+    state.counters["p50_ms"] = tally.Percentile(0.50);
+    state.counters["p99_ms"] = tally.Percentile(0.99);
+}
+
+void Run_For(asio::io_context& io, Tally& tally)
+{
+    tally.start = Clock::now() + Warm_Up;
+    tally.end = tally.start + Measured;
+    io.run_for(Warm_Up + Measured);
+}
+
+// Argument 0: the paced load; 1: the saturated one.
+void BM_Server_Load(benchmark::State& state)
+{
+    const bool saturated = state.range(0) == 1;
+    Bench_Data data;
+    TqServer_Process server(data.Data());
+    if (!data.ok || !server.Running()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.Port());
+    const std::u16string key = TqData_Folder(data.Data()).Session_Key(Bench_Folder);
+    const std::string catalog = Catalog_Batch();
+    for (auto _ : state) {
+        asio::io_context io(1);
+        Tally tally;
+        std::vector<std::unique_ptr<Message_Peer>> peers;
+        for (int i = 0; i < Message_Clients; ++i) {
+            tcp::socket socket(io);
+            const std::u16string me = u"bench" + std::u16string(1, char16_t(u'A' + i % 26)) + u"_" +
+                                      std::u16string(1, char16_t(u'0' + i / 26));
+            const std::u16string partner = u"bench" + std::u16string(1, char16_t(u'A' + (i ^ 1) % 26)) + u"_" +
+                                           std::u16string(1, char16_t(u'0' + (i ^ 1) / 26));
+            if (!Log_In(socket, endpoint, me, key)) {
+                state.SkipWithError("a login failed");
+                return;
+            }
+            const std::string content(Content_Bytes, char('a' + i % 26));
+            peers.push_back(std::make_unique<Message_Peer>(
+                std::move(socket), Build_Message_From_Client(partner, Seal_Message(content, 115, key)), tally,
+                saturated));
+        }
+        for (int i = 0; i < Message_Clients; ++i)
+            peers[size_t(i)]->Pair_With(peers[size_t(i ^ 1)].get());
+        std::vector<std::unique_ptr<Query_Client>> queries;
+        for (int i = 0; i < Query_Clients; ++i)
+            queries.push_back(std::make_unique<Query_Client>(io, endpoint, catalog, tally));
+        for (auto& peer : peers)
+            peer->Start();
+        Pacer pacer(io, peers);
+        if (!saturated)
+            pacer.Start();
+        for (auto& query : queries)
+            query->Start();
+        Run_For(io, tally);
+        Report(state, tally);
+        state.counters["batches_per_s"] = double(tally.batches) / std::chrono::duration<double>(Measured).count();
+        state.counters["server_peak_MB"] = double(Peak_Memory_KB(server.Pid())) / 1024;
+        state.SetIterationTime(std::chrono::duration<double>(Measured).count());
+    }
+    server.Stop(SIGTERM);
+}
+
+// Baseline: the same pairs and frames over direct loopback connections, without a server, in the
+// saturated manner (one message in flight per client).
+void BM_Direct_Pairs_Baseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        asio::io_context io(1);
+        tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        Tally tally;
+        std::vector<std::unique_ptr<Message_Peer>> peers;
+        const std::u16string key = u"A session key of more than sixteen characters";
+        for (int i = 0; i < Message_Clients; i += 2) {
+            tcp::socket near(io), far(io);
+            near.connect(acceptor.local_endpoint());
+            acceptor.accept(far);
+            near.set_option(tcp::no_delay(true));
+            far.set_option(tcp::no_delay(true));
+            const std::string frame = Build_Message_To_Client(Seal_Message(std::string(Content_Bytes, 'x'), 115, key));
+            peers.push_back(std::make_unique<Message_Peer>(std::move(near), frame, tally, true));
+            peers.push_back(std::make_unique<Message_Peer>(std::move(far), frame, tally, true));
+        }
+        for (int i = 0; i < Message_Clients; ++i)
+            peers[size_t(i)]->Pair_With(peers[size_t(i ^ 1)].get());
+        for (auto& peer : peers)
+            peer->Start();
+        Run_For(io, tally);
+        Report(state, tally);
+        state.SetIterationTime(std::chrono::duration<double>(Measured).count());
+    }
+}
+
+// Baseline: the catalog query on the folder's database, in-process.
+void BM_SQLite_Catalog_Query_Baseline(benchmark::State& state)
+{
+    Bench_Data data;
+    TqFolder_Database db(Server_Schema());
+    db.Open(TqData_Folder(data.Data()).Database_Path(Supervisor_DB_Folder).string(), false);
+    const TqScmTable& apps = *Server_Schema().FindTable(App_Updates_Table);
+    TqWhere_Group category, password;
+    category.Field = u"Category";
+    category.Numbers = {4, 5};
+    password.Field = u"Pw for Custom";
+    password.Texts = {u""};
+    for (auto _ : state) {
+        std::vector<TqServer_Row> rows;
+        db.Query(apps, Normal_Attrib, {category, password}, {0, 1, 7, 6, 4, 5, 2}, rows);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["queries_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Server_Load)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Direct_Pairs_Baseline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLite_Catalog_Query_Baseline)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

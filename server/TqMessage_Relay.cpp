@@ -25,7 +25,8 @@ TqRelay_Result TqMessage_Relay::Relay(const TqLogin_Member& sender, std::u16stri
         auto& frame = frames[recipient->Session_Key()];
         if (!frame) {
             if (recipient->Session_Key() == sender.Session_Key()) {
-                frame = std::make_shared<const std::string>(Build_Message_To_Client(payload));
+                // The sender's bytes and checksum go on unchanged.
+                frame = std::make_shared<const std::string>(Build_Message_To_Client(payload, checksum));
             } else {
                 if (plain.empty()) {
                     plain.assign(payload);

@@ -89,7 +89,9 @@ void TqRequest_Handler::Run_Batch()
         auto outcome = std::make_shared<TqBatch_Outcome>(
             Run_Request_Payload(*parser, checksum, folder->Key(), context));
         ++server.Executed_Batches;
-        connection->Post([connection, folder, outcome] {
+        connection->Post([&server, connection, folder, outcome] {
+            // The answer must be taken in time, like the request.
+            connection->Set_Timeout(server.Settings().Request_Seconds);
             const std::string who = "\"" + Wide_To_Utf8(outcome->User) + "\" in \"" + Wide_To_Utf8(folder->Name()) +
                                     "\" from " + connection->Peer();
             if (!outcome->Problem.empty())

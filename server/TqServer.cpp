@@ -15,8 +15,10 @@ namespace {
 
 // How long the shutdown waits for the goodbye messages and running batches.
 constexpr auto Shutdown_Grace = std::chrono::seconds(5);
-// Refused connections are logged at most this often.
+// Refused connections and failed accepts are logged at most this often.
 constexpr auto Refusal_Log_Interval = std::chrono::seconds(10);
+// A failed accept is tried again after this pause.
+constexpr auto Accept_Retry_Pause = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -139,8 +141,18 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
             connection->Start();
         }
     } else {
-        // Out of descriptors, for instance: keep accepting, the connections that end make room.
-        Server_Log("accept failed: " + error.message());
+        // Out of descriptors, for instance: try again shortly, once connections that end make room.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_refusal_log_ >= Refusal_Log_Interval) {
+            last_refusal_log_ = now;
+            Server_Log("accept failed: " + error.message());
+        }
+        auto pause = std::make_shared<asio::steady_timer>(*io_, Accept_Retry_Pause);
+        pause->async_wait([this, pause, &acceptor](const std::error_code& failed) {
+            if (!failed && !shutting_down_)
+                Accept(acceptor);
+        });
+        return;
     }
     Accept(acceptor);
 }

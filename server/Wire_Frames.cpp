@@ -144,9 +144,15 @@ bool Open_Message(std::string_view payload, const std::u16string& key, std::stri
 
 std::string Build_Message_To_Client(std::string_view payload)
 {
+    return Build_Message_To_Client(payload, Wire_Checksum(payload.data(), payload.size()));
+}
+
+std::string Build_Message_To_Client(std::string_view payload, uint16_t checksum)
+{
     std::string frame(Message_Magic);
+    frame.reserve(8 + payload.size());
     Put_Value(frame, uint16_t(payload.size()));
-    Put_Value(frame, Wire_Checksum(payload.data(), payload.size()));
+    Put_Value(frame, checksum);
     frame += payload;
     return frame;
 }

@@ -69,8 +69,9 @@ std::string Build_Login(const TqLogin_Request& login, const std::u16string& sess
 std::string Seal_Message(std::string_view content, uint8_t type, const std::u16string& key);
 // False for an empty payload.
 bool Open_Message(std::string_view payload, const std::u16string& key, std::string& content, uint8_t& type);
-// Server to client: "MSG!", size, checksum, payload.
+// Server to client: "MSG!", size, checksum, payload (the checksum given when already known).
 std::string Build_Message_To_Client(std::string_view payload);
+std::string Build_Message_To_Client(std::string_view payload, uint16_t checksum);
 // Client to server: "MSG!", the recipient's name, size, checksum, payload.
 std::string Build_Message_From_Client(std::u16string_view to_user, std::string_view payload);
 

@@ -14,6 +14,7 @@
 #include "server/TqRequest_Parser.h"
 #include "server/TqRow_Codec.h"
 #include "server/TqTable_Layout.h"
+#include "server/Text_Lines.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -325,24 +326,20 @@ bool TqBatch_Executor::Online_Users(const TqServer_Request& item, TqXML_Processo
 {
     // The list names the wanted users, one per line ("*" at a line's end: every name it begins);
     // an empty list asks for everybody.
-    std::vector<std::u16string> wanted;
-    for (std::u16string line; const char16_t c : (item.PsKey ? *item.PsKey : std::u16string()) + u"\n") {
-        if (c != u'\r' && c != u'\n') {
-            line += c;
-        } else if (!line.empty()) {
-            wanted.push_back(line);
-            line.clear();
+    const std::vector<std::u16string> wanted = Text_Lines(item.PsKey ? *item.PsKey : std::u16string());
+    const auto listed = [&wanted](const std::u16string& user) {
+        for (const std::u16string& w : wanted) {
+            const bool prefix = w.back() == u'*';
+            if (prefix ? w.size() == 1 || Starts_With_Text(w.substr(0, w.size() - 1), user) : Same_Text(w, user))
+                return true;
         }
-    }
+        return wanted.empty();
+    };
     std::u16string text;
-    for (const std::u16string& user : context_.Online_Users ? context_.Online_Users(context_.Folder)
-                                                             : std::vector<std::u16string>()) {
-        bool listed = wanted.empty();
-        for (const std::u16string& w : wanted)
-            listed = listed || Same_Text(w, user) || (w.back() == u'*' && (w.size() == 1 || Starts_With_Text(w.substr(0, w.size() - 1), user)));
-        if (listed)
-            Add_Line(user, text);
-    }
+    if (context_.Online_Users)
+        for (const std::u16string& user : context_.Online_Users(context_.Folder))
+            if (listed(user))
+                Add_Line(user, text);
     answer.Add_Element("Online_Users_List", text);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "net/TqStream.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
+#include "server/Text_Lines.h"
 
 namespace {
 
@@ -51,25 +52,6 @@ std::optional<TqServer_Gate> Gate_Of(std::u16string_view text)
     if (Same_Text(text, u"OR NOT"))
         return TqServer_Gate::Or_Not;
     return std::nullopt;
-}
-
-// The lines of a CR LF (or LF) separated list, without empty lines.
-std::vector<std::u16string> Lines_Of(std::u16string_view text)
-{
-    std::vector<std::u16string> lines;
-    std::u16string line;
-    for (char16_t c : text) {
-        if (c == u'\r' || c == u'\n') {
-            if (!line.empty())
-                lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
 }
 
 template <typename T>
@@ -165,7 +147,7 @@ void TqRequest_Parser::Request_Element(TqServer_Request& request, const std::str
     } else if (Is(tag, "PsKey")) {
         request.PsKey = text;
     } else if (Is(tag, "Select")) {
-        request.Select = Lines_Of(text);
+        request.Select = Text_Lines(text);
     } else if (Is(tag, "Remember_Nickname")) {
         request.Remember_Nickname = text;
     } else if (Is(tag, "Folder")) {

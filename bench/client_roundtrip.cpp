@@ -108,10 +108,12 @@ public:
         Read_Connection_Switches();
     }
 
+    // The document is shared, not copied, by the script (the peer copies its script per request).
     void Answer_With(std::string document)
     {
-        peer.On_Request([document = std::move(document)](Peer_Link& link, const Peer_Request& request) {
-            link.Send(Response_Frame(document, request.Key));
+        auto shared = std::make_shared<const std::string>(std::move(document));
+        peer.On_Request([shared](Peer_Link& link, const Peer_Request& request) {
+            link.Send(Response_Frame(*shared, request.Key));
         });
     }
 

@@ -12,7 +12,9 @@
 //           back to its sender) and counts every word
 //   "SHF!"  a large-file frame, read whole and handed to On_Huge (no default answer)
 //
-// Scripts run on the peer's threads. Everything the peer saw is recorded for the test to check.
+// Scripts run on the peer's threads, each connection with its own copy of the script (so a script
+// holds large data through a shared pointer). Everything the peer saw is recorded for the test to
+// check.
 
 #include "client/Login_Exchange.h"
 #include "support/Peer_Document.h"

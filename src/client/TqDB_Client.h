@@ -280,4 +280,6 @@ private:
     std::atomic<double> Clock_Offset{0};
     // Items queued in the batch being parsed (Item_Index is reused during the parse).
     int32_t Parse_Item_Count = 0;
+    // Items written since the last reset: only these need emptying.
+    int32_t Items_Used = 0;
 };

@@ -10,6 +10,8 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 
+#include <algorithm>
+
 namespace {
 
 // Kind of a same-value condition group.
@@ -43,8 +45,9 @@ bool TqDB_Client::Reset(bool Hard_After_Thread_Break)
         return false;
     Busy_Flag = false;
     Item_Index = 0;
-    for (TqDB_Client_Item& item : ItemsPos)
-        item = TqDB_Client_Item();
+    for (int32_t i = 0; i < Items_Used; ++i)
+        ItemsPos[size_t(i)] = TqDB_Client_Item();
+    Items_Used = 0;
     Critical_Error_Flag = false;
     Clear_Condition_State();
     Where_Condition_On_This_Query_Flag = false;
@@ -90,6 +93,7 @@ bool TqDB_Client::Add_Request(const std::u16string& Command, TqTable* Table, con
     if (Item_Index == 0)
         Post_Status(Step_Text(u"Building Request") + u"...");
     const int32_t position = Item_Index++;
+    Items_Used = std::max(Items_Used, Item_Index);
     TqDB_Client_Item& item = ItemsPos[size_t(position)];
     item = TqDB_Client_Item();
     item.Component = Table;

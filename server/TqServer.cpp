@@ -27,7 +27,7 @@ TqServer::TqServer(TqData_Folder data, TqServer_Settings settings)
       settings_(std::move(settings)),
       io_(std::make_unique<asio::io_context>(1)),
       pool_(std::make_unique<asio::thread_pool>(size_t(settings_.Workers))),
-      shutdown_timer_(*io_),
+      shutdown_timer_(std::make_unique<asio::steady_timer>(*io_)),
       relay_(registry_),
       policy_(data_.Ini_Path().string())
 {
@@ -36,10 +36,13 @@ TqServer::TqServer(TqData_Folder data, TqServer_Settings settings)
 TqServer::~TqServer()
 {
     // Work still queued holds connections that point here: end it while the members still exist.
+    // The folders' strands belong to the pool, so they go before it.
     pool_->join();
     acceptors_.clear();
+    shutdown_timer_.reset();
     connections_.clear();
     io_.reset();
+    folders_.clear();
     pool_.reset();
 }
 
@@ -226,8 +229,8 @@ void TqServer::Begin_Shutdown()
     for (const auto& [id, weak] : connections)
         if (auto connection = weak.lock())
             connection->Server_Shutdown();
-    shutdown_timer_.expires_after(Shutdown_Grace);
-    shutdown_timer_.async_wait([this](const std::error_code& error) {
+    shutdown_timer_->expires_after(Shutdown_Grace);
+    shutdown_timer_->async_wait([this](const std::error_code& error) {
         if (!error)
             io_->stop();
     });
@@ -237,7 +240,7 @@ void TqServer::Begin_Shutdown()
 void TqServer::Finish_If_Idle()
 {
     if (connections_.empty()) {
-        shutdown_timer_.cancel();
+        shutdown_timer_->cancel();
         io_->stop();
     }
 }

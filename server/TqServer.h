@@ -79,8 +79,9 @@ private:
     TqServer_Settings settings_;
     std::unique_ptr<asio::io_context> io_;
     std::unique_ptr<asio::thread_pool> pool_;
+    // Objects of the network loop, gone before it.
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors_;
-    asio::steady_timer shutdown_timer_;
+    std::unique_ptr<asio::steady_timer> shutdown_timer_;
 
     TqLogin_Registry registry_;
     TqMessage_Relay relay_;

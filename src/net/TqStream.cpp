@@ -304,7 +304,9 @@ uint16_t TqStream::Xor_Words(int64_t from, int64_t end)
     SetPosition(from);
     if (GetPosition() != from)
         return 0;
-    std::vector<uint8_t> chunk(Scan_Chunk_Size);  // even, so words stay aligned to From
+    // Even, so words stay aligned to From; no larger than the span (the sampled spans are short).
+    const int64_t span = ((end - from + 2) / 2) * 2;
+    std::vector<uint8_t> chunk(size_t(std::min<int64_t>(Scan_Chunk_Size, span)));
     for (int64_t p = from; p < end;) {
         // Words start below End, so the last one may take one byte at End itself.
         const int64_t want = std::min<int64_t>(Scan_Chunk_Size, ((end - p + 1) / 2) * 2);

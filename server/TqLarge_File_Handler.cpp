@@ -72,6 +72,64 @@ bool Write_All(int fd, const char* data, size_t size)
     return true;
 }
 
+// The answer to a download frame, with the file opened at the start offset when bytes follow; an
+// empty answer and a problem when it cannot be served.
+std::string Prepare_Download(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_Transfer& transfer,
+                             std::string& problem)
+{
+    TqStored_File file;
+    if (!files.Find(head.Folder, head.Name, file)) {
+        problem = "no such file";
+        return {};
+    }
+    transfer.path = files.File_Path(head.Folder, head.Name);
+    if (head.Checksum != 0 && head.Size == file.Size &&
+        Copy_Is_Current(uint32_t(head.Size), head.Time, head.Checksum, file, transfer.path))
+        return std::string(Large_File_Current);
+    // A partial copy continues when it was written after the file last changed.
+    const bool resume = head.Checksum == 0 && head.Offset > 0 && head.Offset < file.Size && head.Time >= file.Time_UTC;
+    transfer.fd = open(transfer.path.c_str(), O_RDONLY | O_CLOEXEC);
+    transfer.total = file.Size;
+    transfer.offset = resume ? head.Offset : 0;
+    transfer.remaining = file.Size - transfer.offset;
+    if (transfer.fd < 0 || lseek(transfer.fd, transfer.offset, SEEK_SET) < 0) {
+        problem = "the file cannot be read";
+        return {};
+    }
+    std::string answer(Large_File_Follows);
+    Put_Value(answer, transfer.total);
+    Put_Value(answer, transfer.offset);
+    Put_Value(answer, File_Checksum(transfer.path));
+    Put_Value(answer, double(file.Time_UTC));
+    return answer;
+}
+
+// Opens the partial file of an upload: continued when the same source was partly sent before,
+// otherwise started afresh with the source's facts beside it.
+bool Prepare_Upload(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_Transfer& transfer)
+{
+    transfer.path = files.Partial_Path(head.Folder, head.Name);
+    transfer.info_path = transfer.path;
+    transfer.info_path += ".info";
+    transfer.total = head.Size;
+    std::error_code error;
+    fs::create_directories(transfer.path.parent_path(), error);
+    struct stat info {};
+    const std::string facts = Upload_Facts(head);
+    const bool resume = Read_Text(transfer.info_path) == facts && stat(transfer.path.c_str(), &info) == 0 &&
+                        info.st_size < head.Size;
+    transfer.offset = resume ? info.st_size : 0;
+    transfer.remaining = head.Size - transfer.offset;
+    transfer.fd = open(transfer.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? 0 : O_TRUNC), 0600);
+    if (transfer.fd < 0 || lseek(transfer.fd, transfer.offset, SEEK_SET) < 0)
+        return false;
+    if (resume)
+        return true;
+    std::ofstream out(transfer.info_path, std::ios::binary | std::ios::trunc);
+    out << facts;
+    return out.good();
+}
+
 }  // namespace
 
 TqLarge_File_Handler::TqLarge_File_Handler(TqServer_Connection& connection) : TqConnection_Handler(connection) {}
@@ -160,36 +218,8 @@ void TqLarge_File_Handler::Start_Download()
     auto connection = connection_.shared_from_this();
     TqHosted_Folder* folder = folder_;
     asio::post(connection_.Server().Pool(), [this, connection, folder, transfer, head = head_] {
-        TqStored_File file;
-        std::string answer;
         std::string problem;
-        if (!folder->Files().Find(head.Folder, head.Name, file)) {
-            problem = "no such file";
-        } else {
-            transfer->path = folder->Files().File_Path(head.Folder, head.Name);
-            const bool current = head.Checksum != 0 && head.Size == file.Size &&
-                                 Copy_Is_Current(uint32_t(head.Size), head.Time, head.Checksum, file, transfer->path);
-            if (current) {
-                answer = Large_File_Current;
-            } else {
-                // A partial copy continues when it was written after the file last changed.
-                const bool resume = head.Checksum == 0 && head.Offset > 0 && head.Offset < file.Size &&
-                                    head.Time >= file.Time_UTC;
-                transfer->fd = open(transfer->path.c_str(), O_RDONLY | O_CLOEXEC);
-                transfer->total = file.Size;
-                transfer->offset = resume ? head.Offset : 0;
-                transfer->remaining = file.Size - transfer->offset;
-                if (transfer->fd < 0 || lseek(transfer->fd, transfer->offset, SEEK_SET) < 0) {
-                    problem = "the file cannot be read";
-                } else {
-                    answer = Large_File_Follows;
-                    Put_Value(answer, transfer->total);
-                    Put_Value(answer, transfer->offset);
-                    Put_Value(answer, File_Checksum(transfer->path));
-                    Put_Value(answer, double(file.Time_UTC));
-                }
-            }
-        }
+        const std::string answer = Prepare_Download(folder->Files(), head, *transfer, problem);
         connection->Post([this, answer, problem] {
             if (!problem.empty())
                 return Refuse(problem);
@@ -243,25 +273,7 @@ void TqLarge_File_Handler::Start_Upload()
     auto connection = connection_.shared_from_this();
     TqHosted_Folder* folder = folder_;
     asio::post(connection_.Server().Pool(), [this, connection, folder, transfer, head = head_] {
-        transfer->path = folder->Files().Partial_Path(head.Folder, head.Name);
-        transfer->info_path = transfer->path;
-        transfer->info_path += ".info";
-        transfer->total = head.Size;
-        std::error_code error;
-        fs::create_directories(transfer->path.parent_path(), error);
-        struct stat info {};
-        const std::string facts = Upload_Facts(head);
-        const bool resume = Read_Text(transfer->info_path) == facts && stat(transfer->path.c_str(), &info) == 0 &&
-                            info.st_size < head.Size;
-        transfer->offset = resume ? info.st_size : 0;
-        transfer->fd = open(transfer->path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? 0 : O_TRUNC), 0600);
-        bool ok = transfer->fd >= 0 && lseek(transfer->fd, transfer->offset, SEEK_SET) >= 0;
-        if (ok && !resume) {
-            std::ofstream out(transfer->info_path, std::ios::binary | std::ios::trunc);
-            out << facts;
-            ok = out.good();
-        }
-        transfer->remaining = head.Size - transfer->offset;
+        const bool ok = Prepare_Upload(folder->Files(), head, *transfer);
         connection->Post([this, ok] {
             if (!ok)
                 return Refuse("the file cannot be stored");

@@ -28,7 +28,8 @@ inline constexpr size_t Login_Folder_Part_Size = 50;
 inline constexpr size_t Login_User_Part_Size = 200;
 inline constexpr size_t Login_Size = 4 + Login_Folder_Part_Size + Login_User_Part_Size;
 inline constexpr size_t Large_File_Head_Size = 77;
-inline constexpr size_t Max_Message_Payload = 16384;
+// A message payload: up to 16,384 content bytes and the type byte.
+inline constexpr size_t Max_Message_Payload = 16385;
 inline constexpr size_t Max_Login_Name = 50;
 inline constexpr size_t Wire_Folder_Size = 40;
 

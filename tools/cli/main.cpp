@@ -1,6 +1,7 @@
 // orv-cli: the administrator's command-line client.
 
 #include "tools/cli/Cli_Command.h"
+#include "tools/cli/Cli_Connection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +28,8 @@ namespace {
 
 void Print_Help()
 {
-    std::printf("usage: orv-cli COMMAND [ARGS...]\n\ncommands:\n");
+    std::printf("usage: orv-cli [OPTIONS] COMMAND [ARGS...]\n\noptions of the commands that ask a server:\n%s\ncommands:\n",
+                Cli_Global_Options_Help().c_str());
     std::vector<Cli_Command> sorted = Cli_Commands();
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const Cli_Command& command : sorted)
@@ -58,6 +60,9 @@ const Cli_Command* Find_Command(const Cli_Args& args, size_t& words)
 int main(int argc, char** argv)
 {
     Cli_Args args(argv + 1, argv + argc);
+    std::string problem;
+    if (!Cli_Take_Global_Options(args, problem))
+        return Cli_Fail(problem);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         Print_Help();
         return args.empty() ? 2 : 0;

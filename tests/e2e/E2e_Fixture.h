@@ -1,0 +1,74 @@
+#pragma once
+// What every end-to-end test shares: a real orv-server program serving, on 127.0.0.1 with a port
+// chosen at run time, a temporary copy of a data folder made once per test program with the
+// program's own administration commands (the demo data, plus the folder "E2E Folder"). Clients
+// reach it the way the setup program does: the Supervisor switch names the server, whose port is
+// also the port the database servers are asked on. The connection profiles of "E2E Folder" and of
+// the support folder lie in the profile folder; each test has a cache folder of its own.
+
+#include "client/TqDB_Client.h"
+#include "server/TqServer_Process.h"
+#include "support/Temp_Folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::u16string E2e_Folder = u"E2E Folder";
+inline const std::u16string Support_Folder = u"ORV Support";
+inline const std::u16string E2e_Profile = u"e2e.orvprofile";
+inline const std::u16string Support_Profile = u"ORV Support.orvprofile";
+inline const std::u16string Uploads = u"Uploaded from Setup";
+inline const std::u16string Catalog_Password = u"orv-demo";
+
+// The status lines a client posted.
+struct Status_Record {
+    std::vector<std::u16string> Errors;
+    std::vector<std::u16string> Notes;  // every other line
+    std::function<void(double percent)> On_Progress;
+
+    void Attach(TqDB_Client& client);
+    bool Error_Has(std::u16string_view text) const;
+};
+
+class E2e_Test : public ::testing::Test {
+protected:
+    E2e_Test();
+    ~E2e_Test() override;
+
+    uint16_t Port() const { return port_; }
+    const std::filesystem::path& Data() const { return data_; }
+    // Kills the server at once (SIGKILL), or stops it as the administrator would (SIGTERM), giving
+    // the exit status; Restart serves the same data folder on the same port again.
+    void Kill_Server();
+    int Stop_Server();
+    void Restart_Server(const std::vector<std::string>& arguments = {});
+    // Runs an administration command of the server program on the test's data folder (inserted
+    // after the command's words); false when it failed.
+    bool Admin(const std::vector<std::string>& words, const std::vector<std::string>& after_folder = {});
+
+    // A client connected as the supervisor's own client (the setup program's main client).
+    std::unique_ptr<TqDB_Client> Supervisor_Client();
+    // A client logged in with a profile of the profile folder: the supervisor names the server.
+    std::unique_ptr<TqDB_Client> Logged_In(const std::u16string& profile, const std::u16string& user);
+
+    // Runs the message loop in short turns until the condition holds or timeout_ms passes.
+    static bool Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms = 5000);
+
+    Temp_Folder temp_;
+
+private:
+    std::filesystem::path data_;
+    std::unique_ptr<TqServer_Process> server_;
+    uint16_t port_ = 0;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::string File_Bytes(const std::filesystem::path& path);
+void Write_File(const std::filesystem::path& path, const std::string& bytes);
+// Bytes that do not compress (a fixed pseudo-random sequence).
+std::string Noise(size_t size, uint32_t seed);

@@ -129,7 +129,7 @@ Cli_Connection::Cli_Connection()
 
 Cli_Connection::~Cli_Connection()
 {
-    End_Progress_Line();
+    End_Progress_Line(true);
     client_.LogOUT();
 }
 
@@ -195,7 +195,7 @@ bool Cli_Connection::Execute()
 
 int Cli_Connection::Fail(const std::string& what)
 {
-    End_Progress_Line();
+    End_Progress_Line(false);
     std::string text = what;
     if (!error_.empty())
         text += ": " + error_;
@@ -220,21 +220,31 @@ void Cli_Connection::On_Status(TqTable_Statusbar_Msg_Purpose purpose, const std:
     } else if (progress_ && (purpose == qe_Progress || purpose == qe_Progress_And_Note)) {
         const long percent = total > 0 ? std::lround(position / total * 100) : 0;
         text += " " + std::to_string(percent) + "%";
-        const size_t width = text.size();
-        text.resize(std::max(width, progress_width_), ' ');
+        // Padded to the longest line so far, so that a shorter one covers it.
+        text.resize(std::max(text.size(), progress_width_), ' ');
         std::fprintf(stderr, "\r%s", text.c_str());
         std::fflush(stderr);
-        progress_width_ = width;
+        progress_width_ = text.size();
     } else if (progress_ && text.rfind("Operation Time", 0) == 0) {
-        End_Progress_Line();
+        End_Progress_Line(true);
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 
-void Cli_Connection::End_Progress_Line()
+void Cli_Connection::Show_Progress(bool on)
+{
+    if (!on)
+        End_Progress_Line(true);
+    progress_ = on;
+}
+
+void Cli_Connection::End_Progress_Line(bool keep)
 {
     if (progress_width_ == 0)
         return;
-    std::fprintf(stderr, "\n");
+    if (keep)
+        std::fprintf(stderr, "\n");
+    else
+        std::fprintf(stderr, "\r%s\r", std::string(progress_width_, ' ').c_str());
     progress_width_ = 0;
 }

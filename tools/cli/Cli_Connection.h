@@ -47,14 +47,16 @@ public:
     TqDB_Client& Client() { return client_; }
     // Executes the queued batch; a batch the client refused while it was queued is not sent.
     bool Execute();
-    // Large transfers show their progress on standard error, on one line rewritten with "\r".
-    void Show_Progress(bool on) { progress_ = on; }
+    // Large transfers show their progress on standard error, on one line rewritten with "\r";
+    // switching it off ends that line.
+    void Show_Progress(bool on);
     // Prints "orv-cli: " + what + ": " + the client's first error (and the server asked), returns 1.
     int Fail(const std::string& what);
 
 private:
     void On_Status(TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position, double total);
-    void End_Progress_Line();
+    // Ends the progress line, keeping it, or wiping it for the error line that follows.
+    void End_Progress_Line(bool keep);
     bool Log_In(const std::string& profile);
     // Downloads the support folder's default profile into file; false when it could not.
     bool Fetch_Support_Profile(const std::string& file);

@@ -1,6 +1,98 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds, creates the demo data folder when there is none, starts
+# orv-server on 127.0.0.1 (port 5902 when free) and prints the demo catalog of every menu category
+# through orv-cli. At a terminal the server then keeps running until Ctrl-C; otherwise it stops.
+#   ORV_DEMO_DATA=DIR ./run.sh     use another data folder (default ~/.local/share/orv-demo)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh default >&2
-exec build/tools/cli/orv-cli --version
+
+server=build/server/orv-server
+cli=build/tools/cli/orv-cli
+data="${ORV_DEMO_DATA:-${XDG_DATA_HOME:-${HOME:-.}/.local/share}/orv-demo}"
+
+if [ ! -f "$data/server.ini" ]; then
+  mkdir -p "$(dirname "$data")"
+  "$server" demo "$data"
+fi
+
+output="$(mktemp)"
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=""
+  rm -f "$output"
+}
+trap stop_server EXIT
+
+# Starts the server on a port (0: one the system picks); sets port, or fails when it does not listen.
+start_server() {
+  : >"$output"
+  "$server" serve "$data" --listen 127.0.0.1 --port "$1" --quiet >"$output" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do
+    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$output" | head -n 1)"
+    [ -n "$port" ] && return 0
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+  return 1
+}
+
+if ! start_server 5902; then
+  echo "Port 5902 is taken; orv-server takes a free one instead." >&2
+  start_server 0 || { cat "$output" >&2; echo "orv-server did not start." >&2; exit 1; }
+fi
+supervisor="127.0.0.1:$port"
+
+echo
+echo "orv-server serves the demo data folder $data on $supervisor"
+echo "(its log: $data/logs/orv-server.log)"
+echo
+
+# The catalog of a menu category: its "Category" values, and its catalog password.
+show_category() {
+  local title="$1" password="$2"
+  shift 2
+  local conditions=()
+  for value in "$@"; do conditions+=("Category=$value"); done
+  echo "== $title =="
+  if ! "$cli" --supervisor "$supervisor" query "ORV_Application Updates" \
+    --fields "Application Name,Lastest Update,Category" --sort "Category,Application Name" \
+    "${conditions[@]}" "Pw for Custom=$password" |
+    tr -d '\r' | awk -F'\t' 'NR == 1 { $1 = "Application"; $2 = "Version" } { printf "    %-26s %-9s %s\n", $1, $2, $3 } END { if (NR < 2) print "    (no applications)" }'
+  then
+    echo "    (the query failed)"
+  fi
+  echo
+}
+
+show_category "Zelto RAP" "" 1
+show_category "Zelto Media" "" 4 5
+show_category "Server side" "" 2
+show_category "Custom made applications (catalog password orv-demo)" "orv-demo" 3 7 9
+show_category "Freeware tools" "" 6
+
+cat <<EOF
+Try orv-cli against it, for example:
+  $cli --supervisor $supervisor files "Uploaded from Setup"
+  $cli --supervisor $supervisor --user kvmControl_Me listen
+  $cli --supervisor $supervisor send kvmControl_Me 110 "hello"
+EOF
+
+if [ -t 0 ]; then
+  echo
+  echo "The server keeps running; press Ctrl-C to stop it."
+  trap 'echo; echo "Stopping orv-server..."; stop_server; exit 0' INT TERM
+  wait "$server_pid" || true
+  server_pid=""
+  echo "orv-server has stopped."
+else
+  echo
+  echo "Not at a terminal: stopping orv-server."
+fi

@@ -114,7 +114,7 @@ int Listen(const Cli_Command& command, const Cli_Args& args)
 
 const Cli_Command Users_Spec{"users", "", "print the login names of the users online in the folder",
                              [](const Cli_Args& args) { return Users(Users_Spec, args); }};
-const Cli_Command Send_Spec{"send", "USER TYPE TEXT", "send TEXT as a message of TYPE (0..255) to USER",
+const Cli_Command Send_Spec{"send", "USER TYPE TEXT", "send TEXT as a message of TYPE (0..255) to USER (delivered only while USER is online)",
                             [](const Cli_Args& args) { return Send(Send_Spec, args); }};
 const Cli_Command Listen_Spec{"listen", "", "print each message received as TYPE<TAB>TEXT until interrupted",
                               [](const Cli_Args& args) { return Listen(Listen_Spec, args); }};

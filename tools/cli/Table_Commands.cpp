@@ -226,8 +226,8 @@ int Delete(const Cli_Command& command, const Cli_Args& args)
 }
 
 const Cli_Command Query_Spec{
-    "query", "TABLE [--fields F1,F2...] [--sort F1,F2...] [FIELD=VALUE...]",
-    "print the records whose fields equal the values (a repeated field: any of its values)",
+    "query", "TABLE [--fields F,..] [--sort F,..] [F=V...]",
+    "print the records whose fields F equal the values V (a repeated F: any of its values)",
     [](const Cli_Args& args) { return Query(Query_Spec, args); }};
 const Cli_Command Load_Spec{"load", "TABLE KEY", "print the record of KEY (and its rows)",
                             [](const Cli_Args& args) { return Load(Load_Spec, args); }};

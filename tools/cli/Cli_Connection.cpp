@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -144,11 +144,17 @@ bool Cli_Connection::Connect(Cli_Login login)
             error_ = "cannot find the supervisor \"" + Supervisor_Address().Host + "\"";
         return client_.Connected_To_Server();
     }
-    // The downloaded profile holds the session key: it lives only until the login has read it.
-    const fs::path file = fs::temp_directory_path() / ("orv-cli-" + std::to_string(getpid()) + ".orvprofile");
+    // The downloaded profile holds the session key: it lives, in a folder only this user may enter,
+    // until the login has read it.
+    std::error_code error;
+    std::string folder = (fs::temp_directory_path(error) / "orv-cli-XXXXXX").string();
+    if (error || !mkdtemp(folder.data())) {
+        error_ = "cannot make a temporary folder for the support profile";
+        return false;
+    }
+    const fs::path file = fs::path(folder) / "support.orvprofile";
     const bool ok = Fetch_Support_Profile(file.string()) && Log_In(file.string());
-    std::error_code ignored;
-    fs::remove(file, ignored);
+    fs::remove_all(folder, error);
     return ok;
 }
 

@@ -29,7 +29,7 @@ struct Demo_App {
     bool password;
     const char* about;
     std::vector<Demo_File> files;
-    std::vector<TqShortcut_Spec> shortcuts;
+    std::vector<TqShortcut_Entry> shortcuts;
     std::vector<std::u16string> run;
     std::vector<std::u16string> kill;
     std::vector<Demo_File> inst;

@@ -137,11 +137,11 @@ bool Catalog_Rows(const TqPublish_Options& options, double size_mb, TqServer_Row
     row.Number(u"Category", options.Category);
     row.Number(u"Size in MB", Round_To(true, size_mb));
     app = row.Row();
-    for (const TqShortcut_Spec& spec : options.Shortcuts) {
+    for (const TqShortcut_Entry& entry : options.Shortcuts) {
         Row_Builder shortcut(*schema.FindTable(App_Shortcuts_Table));
-        if (!shortcut.Text(u"Application Name", options.Name, problem) || !shortcut.Text(u"Title", spec.Title, problem) ||
-            !shortcut.Text(u"Target FileName", spec.Target, problem) ||
-            !shortcut.Text(u"Parameters", spec.Parameters, problem))
+        if (!shortcut.Text(u"Application Name", options.Name, problem) || !shortcut.Text(u"Title", entry.Title, problem) ||
+            !shortcut.Text(u"Target FileName", entry.Target, problem) ||
+            !shortcut.Text(u"Parameters", entry.Parameters, problem))
             return false;
         shortcuts.push_back(shortcut.Row());
     }
@@ -218,17 +218,17 @@ bool Publish_Application(const std::string& dir, const TqPublish_Options& option
 
 namespace {
 
-bool Parse_Shortcut(const std::string& text, TqShortcut_Spec& spec)
+bool Parse_Shortcut(const std::string& text, TqShortcut_Entry& entry)
 {
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
         return false;
     const std::string target = text.substr(eq + 1);
     const size_t comma = target.find(',');
-    spec.Title = Utf8_To_Wide(text.substr(0, eq));
-    spec.Target = Utf8_To_Wide(target.substr(0, comma));
-    spec.Parameters = comma == std::string::npos ? u"" : Utf8_To_Wide(target.substr(comma + 1));
-    return !spec.Target.empty();
+    entry.Title = Utf8_To_Wide(text.substr(0, eq));
+    entry.Target = Utf8_To_Wide(target.substr(0, comma));
+    entry.Parameters = comma == std::string::npos ? u"" : Utf8_To_Wide(target.substr(comma + 1));
+    return !entry.Target.empty();
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ int Admin_Publish(const std::vector<std::string>& args)
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
         const std::string& option = args[i];
         const std::string& value = args[i + 1];
-        TqShortcut_Spec spec;
+        TqShortcut_Entry entry;
         if (option == "--name")
             options.Name = Utf8_To_Wide(value);
         else if (option == "--category")
@@ -253,8 +253,8 @@ int Admin_Publish(const std::vector<std::string>& args)
             options.From = value;
         else if (option == "--inst")
             options.Inst = value;
-        else if (option == "--shortcut" && Parse_Shortcut(value, spec))
-            options.Shortcuts.push_back(spec);
+        else if (option == "--shortcut" && Parse_Shortcut(value, entry))
+            options.Shortcuts.push_back(entry);
         else if (option == "--kill")
             options.Kill.push_back(Utf8_To_Wide(value));
         else if (option == "--run")

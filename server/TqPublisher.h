@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct TqShortcut_Spec {
+struct TqShortcut_Entry {
     std::u16string Title;
     std::u16string Target;
     std::u16string Parameters;
@@ -21,7 +21,7 @@ struct TqPublish_Options {
     int Category = 0;
     std::string From;
     std::string Inst;
-    std::vector<TqShortcut_Spec> Shortcuts;
+    std::vector<TqShortcut_Entry> Shortcuts;
     std::vector<std::u16string> Kill;
     std::vector<std::u16string> Run;
     std::u16string About;

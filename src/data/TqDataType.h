@@ -1,5 +1,5 @@
 #pragma once
-// Field kinds: the fixed one-byte enumeration carried by stored tables, sort specifications and the
+// Field kinds: the fixed one-byte enumeration carried by stored tables, sort key lists and the
 // wire, their names, and the storage class each kind uses.
 
 #include <cstdint>

@@ -11,7 +11,7 @@ namespace {
 
 class Private_Table_Test : public Data_Test {};
 
-struct Column_Spec {
+struct Column_Shape {
     std::u16string_view Name;
     TqDataType Kind;
     uint16_t Length;
@@ -26,7 +26,7 @@ std::unique_ptr<TqPrvTable> App_Updates_Qry()
     table->Set_Name(u"App_UpdatesQry");
     table->TableName = App_Updates_Table;
     table->TableAccess = qe_ReadOnly;
-    const Column_Spec columns[] = {
+    const Column_Shape columns[] = {
         {u"Application Name", qe_String, 40, qe_Edit, true, false, false},
         {u"Lastest Update", qe_Real, 0, qe_Edit, true, false, false},
         {u"Size in MB", qe_Money, 0, qe_Edit, false, true, false},
@@ -34,10 +34,10 @@ std::unique_ptr<TqPrvTable> App_Updates_Qry()
         {u"Kill Process Before Installing", qe_String, 80, qe_TextMemo, false, false, true},
         {u"Run Application After Installing", qe_String, 80, qe_TextMemo, false, false, true},
         {u"Category", qe_Status, 0, qe_Select, true, false, true}};
-    for (const Column_Spec& spec : columns) {
-        TQPrvField* field = table->Fields.AddNew(spec.Name, u"", spec.Kind, false, spec.Length, spec.Editor,
-                                                 spec.Duty, spec.Read_Only, spec.Hidden);
-        field->Link_To_Field = spec.Name;
+    for (const Column_Shape& shape : columns) {
+        TQPrvField* field = table->Fields.AddNew(shape.Name, u"", shape.Kind, false, shape.Length, shape.Editor,
+                                                 shape.Duty, shape.Read_Only, shape.Hidden);
+        field->Link_To_Field = shape.Name;
     }
     table->GlobalInit();
     return table;

@@ -120,10 +120,10 @@ int Decompress_Command(const Cli_Args& args)
     });
 }
 
-int Cipher_Command(const Cli_Args& args, const Cli_Command& spec, bool encode)
+int Cipher_Command(const Cli_Args& args, const Cli_Command& command, bool encode)
 {
     if (args.size() != 1)
-        return Cli_Usage(spec);
+        return Cli_Usage(command);
     const std::u16string key = Utf8_To_Wide(args[0]);
     if (key.size() < 16)
         return Cli_Fail("the key must have at least 16 characters");

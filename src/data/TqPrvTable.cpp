@@ -135,35 +135,12 @@ Trt_FieldDef TqPrvTable::Get_Field_Def(int32_t Index, bool ExportProtection)
     def.Duty = field->DutyField;
     def.DutyGroup = field->DutyGroup;
     def.Json_Name = field->Json_Name();
-    def.IS_Customized = false;
     if (link) {
-        def.Kind = link->Kind;
-        def.LocalLang = link->LocalLang();
-        def.TextLength = link->TextLength();
-        def.DefStr = link->DefStr;
-        def.CheckExtMinValue = link->CheckExtMinValue;
-        def.CheckExtMaxValue = link->CheckExtMaxValue;
-        def.ExtMinValue = link->ExtMinValue;
-        def.ExtMaxValue = link->ExtMaxValue;
-        def.EditorType = link->EditorType;
-        def.Enforce_Input_Lang = link->Enforce_Input_Lang;
-        def.IS_String_Field = link->IS_String_Field();
+        def.Copy_Definition(*link);
         def.Spare_Field = link->SpareField;
-        def.StrMask = link->StrMask;
     } else {
-        def.Kind = field->Kind;
-        def.LocalLang = field->LocalLang();
-        def.TextLength = field->TextLength();
-        def.DefStr = field->DefStr;
-        def.CheckExtMinValue = field->CheckExtMinValue;
-        def.CheckExtMaxValue = field->CheckExtMaxValue;
-        def.ExtMinValue = field->ExtMinValue;
-        def.ExtMaxValue = field->ExtMaxValue;
-        def.EditorType = field->EditorType;
-        def.Enforce_Input_Lang = field->Enforce_Input_Lang;
-        def.IS_String_Field = field->IS_String_Field();
+        def.Copy_Definition(*field);
         def.Spare_Field = false;
-        def.StrMask = field->StrMask;
     }
     const bool live_permissions = Live_Fields_Permissions && link;
     def.Hidden = (live_permissions ? link->InnerField : field->Hidden) || (ExportProtection && def.StrMask == u"***");

@@ -34,4 +34,23 @@ struct Trt_FieldDef {
     std::u16string Json_Name;
     TqTranslation_Language Language = qe_English;
     std::u16string rt_WebModule_Data;
+
+    // Takes what a schema field and a private table's own field both define: kind, language flag,
+    // length, default, limits, editor hints and mask.
+    template <class Field>
+    void Copy_Definition(const Field& field)
+    {
+        Kind = field.Kind;
+        LocalLang = field.LocalLang();
+        TextLength = field.TextLength();
+        DefStr = field.DefStr;
+        CheckExtMinValue = field.CheckExtMinValue;
+        CheckExtMaxValue = field.CheckExtMaxValue;
+        ExtMinValue = field.ExtMinValue;
+        ExtMaxValue = field.ExtMaxValue;
+        EditorType = field.EditorType;
+        Enforce_Input_Lang = field.Enforce_Input_Lang;
+        IS_String_Field = field.IS_String_Field();
+        StrMask = field.StrMask;
+    }
 };

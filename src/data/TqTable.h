@@ -272,6 +272,9 @@ private:
     void Add_To_Index(TqIndex_Node& index, int32_t row, bool dup_test);
     bool Cell_Value_Changed(int32_t X, const TqDataCell& before, const TqDataCell& after) const;
     void Clamp_Number(const Trt_FieldDef& def, Extended& data, bool keep_minus_one) const;
+    // What SetICell and SetRCell store: a String or Serial field takes New as text, any other kind
+    // but Name and Phone the number as the kind keeps it, within the field's limits. The flag stays.
+    void Set_Number_Cell(int32_t X, int32_t Y, Extended New, std::u16string (*as_text)(Extended));
     Extended Status_Value(int32_t Column, const Trt_FieldDef& def, std::u16string_view text);
 
     mutable TqScmTable* table_ = nullptr;

@@ -330,29 +330,18 @@ Extended TqTable::GetRCell(int32_t X, int32_t Y) const
 
 void TqTable::SetICell(int32_t X, int32_t Y, int64_t New)
 {
-    const TqDataType kind = Field_Kind_By_Index(X);
-    if (!Valid_Cell(X, Y) || kind == qe_Name || kind == qe_Phone)
-        return;
-    TqDataCell cell;
-    cell.Flag = cells_[size_t(X)].Marks[size_t(Y)].Flag;
-    switch (kind) {
-    case qe_String:
-    case qe_Serial: cell.Text = Integer_Text(New); break;
-    case qe_Bool: cell.Data = New > 0 ? 1 : 0; break;
-    case qe_Hour: cell.Data = New > 0 ? 1 : (New == -1 ? -1 : 0); break;
-    case qe_Date:
-    case qe_FixDT:
-    case qe_Month:
-    case qe_Week: cell.Data = New < -1 ? 0 : Extended(New); break;
-    case qe_Status: cell.Data = New < 0 ? 0 : Extended(New); break;
-    default: cell.Data = Extended(New); break;
-    }
-    if (!IS_String_Kind(kind))
-        Clamp_Number(Get_Field_Def(X, false), cell.Data, Is_Date_Kind(kind));
-    Store_Cell(X, Y, std::move(cell));
+    // An integer sets an Hour field only to set (1), empty (0) or -1.
+    const bool hour = Field_Kind_By_Index(X) == qe_Hour;
+    Set_Number_Cell(X, Y, hour ? (New > 0 ? 1 : (New == -1 ? -1 : 0)) : Extended(New),
+                    [](Extended number) { return Integer_Text(int64_t(number)); });
 }
 
 void TqTable::SetRCell(int32_t X, int32_t Y, Extended New)
+{
+    Set_Number_Cell(X, Y, New, [](Extended number) { return Format_Float(u"##################0.####", number); });
+}
+
+void TqTable::Set_Number_Cell(int32_t X, int32_t Y, Extended New, std::u16string (*as_text)(Extended))
 {
     const TqDataType kind = Field_Kind_By_Index(X);
     if (!Valid_Cell(X, Y) || kind == qe_Name || kind == qe_Phone)
@@ -361,7 +350,7 @@ void TqTable::SetRCell(int32_t X, int32_t Y, Extended New)
     cell.Flag = cells_[size_t(X)].Marks[size_t(Y)].Flag;
     switch (kind) {
     case qe_String:
-    case qe_Serial: cell.Text = Format_Float(u"##################0.####", New); break;
+    case qe_Serial: cell.Text = as_text(New); break;
     case qe_Bool: cell.Data = New > 0 ? 1 : 0; break;
     case qe_Hour:
     case qe_Date:

@@ -1,5 +1,6 @@
 #include "net/Compressed_Bundle.h"
 
+#include "net/Little_Endian.h"
 #include "net/TqFileStream.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Files.h"
@@ -20,17 +21,6 @@ constexpr size_t Max_Members = 65535;
 constexpr int64_t Member_Trailer_Size = 8;
 constexpr uint32_t Member_Magic = 0x89ABCDEF;
 constexpr uint8_t Compression_Level = 4;
-
-uint32_t Load_LE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Store_LE32(uint8_t* p, uint32_t value)
-{
-    for (int k = 0; k < 4; ++k)
-        p[k] = uint8_t(value >> (8 * k));
-}
 
 // Records the first problem for the caller and logs every one, after a prefix naming the operation.
 class Problem_Sink {

@@ -3,6 +3,7 @@
 
 #include "net/TqMemoryStream.h"
 
+#include "net/Little_Endian.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ constexpr int64_t Large_Input = 31457280;  // 30 MiB
 constexpr int64_t Small_Growth = 1048576;
 // Deflate cannot expand data more than 1032-fold, so a trailer claiming more is false.
 constexpr int64_t Max_Inflate_Ratio = 1032;
-
-uint32_t Load_LE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Store_LE32(uint8_t* p, uint32_t value)
-{
-    for (int k = 0; k < 4; ++k)
-        p[k] = uint8_t(value >> (8 * k));
-}
 
 void Log_Zlib_Error(const char* operation, int code)
 {

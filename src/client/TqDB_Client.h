@@ -263,6 +263,10 @@ private:
     bool Connect_And_Send_Huge(int32_t& Socket, const std::string& Frame, std::u16string& Step);
     std::string Wait_For_Huge_Answer(int32_t& Socket, std::u16string& Step);
     bool Huge_Prologue(const std::u16string& Folder, std::u16string& FileName);
+    // Runs one large-file exchange on a connection of its own: the client is busy meanwhile, the
+    // connection is closed after it, a failure is published as the step it stopped at, and the
+    // client is reset either way.
+    bool Run_Huge_Exchange(std::u16string& Step, const std::function<bool(int32_t& Socket)>& Exchange);
     bool Receive_Huge_Body(int32_t& Socket, const std::u16string& Target, const std::u16string& Temp,
                            std::u16string& Step, TDateTime Start);
     bool Send_Huge_Body(int32_t& Socket, const std::u16string& Source, int64_t Size, std::u16string& Step,

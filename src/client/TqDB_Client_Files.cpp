@@ -181,6 +181,24 @@ bool TqDB_Client::Huge_Prologue(const std::u16string& Folder, std::u16string& Fi
     return true;
 }
 
+bool TqDB_Client::Run_Huge_Exchange(std::u16string& Step, const std::function<bool(int32_t& Socket)>& Exchange)
+{
+    Busy_Flag = true;
+    int32_t socket = -1;
+    bool ok = false;
+    try {
+        ok = Exchange(socket);
+    } catch (...) {
+        ok = false;
+    }
+    Busy_Flag = false;
+    Socket_Close(socket, false);
+    if (!ok)
+        Publish_Error(Step);
+    Reset();
+    return ok;
+}
+
 bool TqDB_Client::Connect_And_Send_Huge(int32_t& Socket, const std::string& Frame, std::u16string& Step)
 {
     return Connect_For_Request(Socket, Step, false) && Socket_Send_Text(Socket, Frame);
@@ -229,28 +247,16 @@ bool TqDB_Client::Exposed_LoadHugeFile(const std::u16string& Folder, const std::
     std::u16string step = Step_Text(u"Building Request");
     Post_Status(step + u"...");
     const TDateTime start = rt_Clock->Now_UTC();
-    Busy_Flag = true;
-    int32_t socket = -1;
-    bool ok = false;
-    try {
-        if (!target.empty() && !temp.empty() && Connect_And_Send_Huge(socket, Huge_Frame_Bytes(frame), step)) {
-            const std::string answer = Wait_For_Huge_Answer(socket, step);
-            if (answer == "OK#0") {
-                Post_Operation_Time(true, start, 0, 0);
-                ok = true;
-            } else if (answer == "OK#9") {
-                ok = Receive_Huge_Body(socket, target, temp, step, start);
-            }
+    return Run_Huge_Exchange(step, [&](int32_t& socket) {
+        if (target.empty() || temp.empty() || !Connect_And_Send_Huge(socket, Huge_Frame_Bytes(frame), step))
+            return false;
+        const std::string answer = Wait_For_Huge_Answer(socket, step);
+        if (answer == "OK#0") {
+            Post_Operation_Time(true, start, 0, 0);
+            return true;
         }
-    } catch (...) {
-        ok = false;
-    }
-    Busy_Flag = false;
-    Socket_Close(socket, false);
-    if (!ok)
-        Publish_Error(step);
-    Reset();
-    return ok;
+        return answer == "OK#9" && Receive_Huge_Body(socket, target, temp, step, start);
+    });
 }
 
 bool TqDB_Client::Receive_Huge_Body(int32_t& Socket, const std::u16string& Target, const std::u16string& Temp,
@@ -343,21 +349,10 @@ bool TqDB_Client::Exposed_SaveHugeFile(const std::u16string& Folder, const std::
     const TDateTime start = rt_Clock->Now_UTC();
     const Huge_Frame frame{2, file.Size, Upload_Random_Field(file.Size), File_CRC_Word(source),
                            std::min(file.Time_UTC, NOW_UTC()), Folder, name};
-    Busy_Flag = true;
-    int32_t socket = -1;
-    bool ok = false;
-    try {
-        ok = Connect_And_Send_Huge(socket, Huge_Frame_Bytes(frame), step) &&
-             Wait_For_Huge_Answer(socket, step) == "OK#8" && Send_Huge_Body(socket, source, file.Size, step, start);
-    } catch (...) {
-        ok = false;
-    }
-    Busy_Flag = false;
-    Socket_Close(socket, false);
-    if (!ok)
-        Publish_Error(step);
-    Reset();
-    return ok;
+    return Run_Huge_Exchange(step, [&](int32_t& socket) {
+        return Connect_And_Send_Huge(socket, Huge_Frame_Bytes(frame), step) &&
+               Wait_For_Huge_Answer(socket, step) == "OK#8" && Send_Huge_Body(socket, source, file.Size, step, start);
+    });
 }
 
 bool TqDB_Client::Send_Huge_Body(int32_t& Socket, const std::u16string& Source, int64_t Size, std::u16string& Step,

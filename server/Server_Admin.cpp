@@ -10,9 +10,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The database folder NAME of the data folder DIR, as stored; nothing, with the reason printed, when
+// DIR is no data folder or has no such folder.
+std::optional<std::u16string> Admin_Find_Folder(const std::string& dir, const std::string& name)
+{
+    if (!Admin_Data_Folder_Exists(dir))
+        return std::nullopt;
+    const auto folder = TqData_Folder(dir).Find_Folder(Utf8_To_Wide(name));
+    if (!folder)
+        Admin_Fail("no folder \"" + name + "\"");
+    return folder;
+}
+
+}  // namespace
 
 int Admin_Fail(const std::string& message)
 {
@@ -73,14 +90,11 @@ int Admin_Files_Add(const TqAdmin_Args& args)
 {
     if (args.size() != 3)
         return Admin_Usage("files add DIR FOLDER SERVER_FOLDER");
-    if (!Admin_Data_Folder_Exists(args[0]))
-        return 1;
-    TqData_Folder data(args[0]);
-    const auto folder = data.Find_Folder(Utf8_To_Wide(args[1]));
+    const auto folder = Admin_Find_Folder(args[0], args[1]);
     if (!folder)
-        return Admin_Fail("no folder \"" + args[1] + "\"");
+        return 1;
     std::string problem;
-    if (!data.Add_Server_Folder(*folder, Utf8_To_Wide(args[2]), problem))
+    if (!TqData_Folder(args[0]).Add_Server_Folder(*folder, Utf8_To_Wide(args[2]), problem))
         return Admin_Fail(problem);
     std::printf("server folder \"%s\" ready in \"%s\"\n", args[2].c_str(), Wide_To_Utf8(*folder).c_str());
     return 0;
@@ -110,11 +124,9 @@ int Admin_Files_Put(const TqAdmin_Args& args)
 {
     if (args.size() != 4 && args.size() != 5)
         return Admin_Usage("files put DIR FOLDER SERVER_FOLDER FILE [NAME]");
-    if (!Admin_Data_Folder_Exists(args[0]))
-        return 1;
-    const auto folder = TqData_Folder(args[0]).Find_Folder(Utf8_To_Wide(args[1]));
+    const auto folder = Admin_Find_Folder(args[0], args[1]);
     if (!folder)
-        return Admin_Fail("no folder \"" + args[1] + "\"");
+        return 1;
     const std::u16string name = Utf8_To_Wide(args.size() == 5 ? args[4] : fs::path(args[3]).filename().string());
     std::string problem;
     if (!Admin_Store_File(args[0], *folder, Utf8_To_Wide(args[2]), args[3], name, problem))
@@ -128,13 +140,10 @@ int Admin_Profile(const TqAdmin_Args& args)
 {
     if (args.size() != 3)
         return Admin_Usage("profile DIR FOLDER OUT");
-    if (!Admin_Data_Folder_Exists(args[0]))
-        return 1;
-    TqData_Folder data(args[0]);
-    const auto folder = data.Find_Folder(Utf8_To_Wide(args[1]));
+    const auto folder = Admin_Find_Folder(args[0], args[1]);
     if (!folder)
-        return Admin_Fail("no folder \"" + args[1] + "\"");
-    const TqConnection_Profile profile{*folder, data.Session_Key(*folder)};
+        return 1;
+    const TqConnection_Profile profile{*folder, TqData_Folder(args[0]).Session_Key(*folder)};
     if (!Write_Connection_Profile_File(Utf8_To_Wide(args[2]), profile))
         return Admin_Fail("cannot write the profile " + args[2]);
     std::printf("profile of \"%s\" written to %s\n", Wide_To_Utf8(*folder).c_str(), args[2].c_str());

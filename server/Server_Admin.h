@@ -20,7 +20,7 @@ int Admin_Policy(const TqAdmin_Args& args);
 // Shared by the commands: a message on standard error and exit code 1, or the usage and 2.
 int Admin_Fail(const std::string& message);
 int Admin_Usage(const std::string& usage);
-// Opens an initialised data folder's settings; false (with a message printed) when DIR is none.
+// True when DIR is an initialised data folder; else false, with the reason printed.
 bool Admin_Data_Folder_Exists(const std::string& dir);
 // Copies a local file into a server folder of a database folder, replacing the file in one step.
 bool Admin_Store_File(const std::string& dir, const std::u16string& folder, const std::u16string& server_folder,

@@ -199,6 +199,17 @@ bool Cli_Connection::Execute()
     return client_.Execute();
 }
 
+int Cli_Connection::Run_Batch(Cli_Login login, const std::function<bool(TqDB_Client&)>& queue,
+                              const std::string& failed)
+{
+    if (!Connect(login))
+        return Fail(login == Cli_Login::Login_Connection ? "cannot log in" : "cannot connect");
+    client_.Reset();
+    if (!queue(client_))
+        return 1;
+    return Execute() ? 0 : Fail(failed);
+}
+
 int Cli_Connection::Fail(const std::string& what)
 {
     End_Progress_Line(false);

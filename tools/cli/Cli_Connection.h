@@ -12,6 +12,7 @@
 #include "client/TqDB_Client.h"
 #include "data/TqScm.h"
 
+#include <functional>
 #include <string>
 
 struct Cli_Options {
@@ -47,6 +48,11 @@ public:
     TqDB_Client& Client() { return client_; }
     // Executes the queued batch; a batch the client refused while it was queued is not sent.
     bool Execute();
+    // Connects as login asks, lets queue put its requests on an empty batch and executes it. The exit
+    // status: 0 when the batch went through; else 1, with the failure printed ("cannot connect",
+    // "cannot log in" or failed, and why). A queue that refuses (false) prints its own reason, and
+    // nothing is sent.
+    int Run_Batch(Cli_Login login, const std::function<bool(TqDB_Client&)>& queue, const std::string& failed);
     // Large transfers show their progress on standard error, on one line rewritten with "\r";
     // switching it off ends that line.
     void Show_Progress(bool on);

@@ -74,13 +74,14 @@ int Files(const Cli_Command& command, const Cli_Args& args)
     std::unique_ptr<TqTable> table = Create_Table(Files_List_Table);
     if (!table)
         return Cli_Fail("the schema has no files list table");
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.FilesList(table.get(), Utf8_To_Wide(words[0]), Utf8_To_Wide(words.size() > 1 ? words[1] : "*.*"), deleted);
-    if (!connection.Execute())
-        return connection.Fail("listing \"" + words[0] + "\" failed");
+    const auto list = [&](TqDB_Client& client) {
+        client.FilesList(table.get(), Utf8_To_Wide(words[0]), Utf8_To_Wide(words.size() > 1 ? words[1] : "*.*"),
+                         deleted);
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, list,
+                                                "listing \"" + words[0] + "\" failed"))
+        return status;
     const std::string text = Table_Text(*table);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
@@ -93,17 +94,18 @@ int Get(const Cli_Command& command, const Cli_Args& args)
     if (!Take_Target(args, words, target) || words.size() != 2)
         return Cli_Usage(command);
     Cli_Connection connection;
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
     const std::u16string folder = Utf8_To_Wide(words[0]);
     const std::u16string name = Utf8_To_Wide(words[1]);
-    const std::u16string path =
-        target.empty() ? client.Get_DB_FN(folder, name) : From_Os_Path(Target_Path(target, words[1]));
-    client.Reset();
-    client.LoadFile(folder, name, target.empty() ? std::u16string() : path);
-    if (!connection.Execute())
-        return connection.Fail("getting \"" + words[1] + "\" from \"" + words[0] + "\" failed");
+    std::u16string path;
+    // The cache path names the database folder, known once connected.
+    const auto get = [&](TqDB_Client& client) {
+        path = target.empty() ? client.Get_DB_FN(folder, name) : From_Os_Path(Target_Path(target, words[1]));
+        client.LoadFile(folder, name, target.empty() ? std::u16string() : path);
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, get,
+                                                "getting \"" + words[1] + "\" from \"" + words[0] + "\" failed"))
+        return status;
     if (!fs::is_regular_file(Os_Path(path)))
         return Cli_Fail("\"" + words[0] + "\" has no file \"" + words[1] + "\"");
     std::printf("%s\n", Os_Path(path).c_str());

@@ -51,14 +51,13 @@ int Users(const Cli_Command& command, const Cli_Args& args)
     if (!args.empty())
         return Cli_Usage(command);
     Cli_Connection connection;
-    if (!connection.Connect(Cli_Login::Login_Connection))
-        return connection.Fail("cannot log in");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.Get_Online_Users_List(u"");
-    if (!connection.Execute())
-        return connection.Fail("the online users list failed");
-    const TqStringList& users = client.Last_Online_Users_List;
+    const auto ask = [](TqDB_Client& client) {
+        client.Get_Online_Users_List(u"");
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Login_Connection, ask, "the online users list failed"))
+        return status;
+    const TqStringList& users = connection.Client().Last_Online_Users_List;
     for (int i = 0; i < users.Data_RowCount(); ++i)
         if (!users.GetStringItem(i).empty())
             std::printf("%s\n", Wide_To_Utf8(users.GetStringItem(i)).c_str());

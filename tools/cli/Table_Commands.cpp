@@ -141,16 +141,18 @@ int Query(const Cli_Command& command, const Cli_Args& args)
     for (const std::u16string& field : Names_Of(sort))
         if (table->Get_Field_Index(field, false) < 0)
             return Cli_Fail("--sort: \"" + Wide_To_Utf8(field) + "\" is not a column of the result");
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.Query(table.get(), true, u"", Normal_Attrib);
-    if (!Add_Conditions(client, table->Table()->Name(), conditions, problem))
-        return Cli_Fail(problem);
-    client.Close_Query();
-    if (!connection.Execute())
-        return connection.Fail("query of \"" + name + "\" failed");
+    const auto query = [&](TqDB_Client& client) {
+        client.Query(table.get(), true, u"", Normal_Attrib);
+        if (!Add_Conditions(client, table->Table()->Name(), conditions, problem)) {
+            Cli_Fail(problem);
+            return false;
+        }
+        client.Close_Query();
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, query,
+                                                "query of \"" + name + "\" failed"))
+        return status;
     if (!sort.empty())
         table->Sort(Names_Of(sort), false);
     return Print(*table);
@@ -165,13 +167,13 @@ int Load(const Cli_Command& command, const Cli_Args& args)
     std::unique_ptr<TqTable> table = Open_Table(args[0], {}, problem);
     if (!table)
         return Cli_Fail(problem);
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.Load(table.get(), Utf8_To_Wide(args[1]), Normal_Attrib);
-    if (!connection.Execute())
-        return connection.Fail("loading \"" + args[1] + "\" of \"" + args[0] + "\" failed");
+    const auto load = [&](TqDB_Client& client) {
+        client.Load(table.get(), Utf8_To_Wide(args[1]), Normal_Attrib);
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, load,
+                                                "loading \"" + args[1] + "\" of \"" + args[0] + "\" failed"))
+        return status;
     if (table->Empty(0))
         return Cli_Fail("\"" + args[0] + "\" has no record \"" + args[1] + "\"");
     return Print(*table);
@@ -193,13 +195,13 @@ int Save(const Cli_Command& command, const Cli_Args& args)
         return Cli_Fail("cannot read " + args[1]);
     if (!Read_Table_Text(*table, text.str(), problem))
         return Cli_Fail(args[1] + ": " + problem);
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.Save(table.get(), Normal_Attrib);
-    if (!connection.Execute())
-        return connection.Fail("saving into \"" + args[0] + "\" failed");
+    const auto save = [&](TqDB_Client& client) {
+        client.Save(table.get(), Normal_Attrib);
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, save,
+                                                "saving into \"" + args[0] + "\" failed"))
+        return status;
     std::printf("saved %d rows into \"%s\"\n", table->RowCount(), args[0].c_str());
     return 0;
 }
@@ -214,13 +216,13 @@ int Delete(const Cli_Command& command, const Cli_Args& args)
     if (!table)
         return Cli_Fail(problem);
     table->SetCell(0, 0, Utf8_To_Wide(args[1]));
-    if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
-        return connection.Fail("cannot connect");
-    TqDB_Client& client = connection.Client();
-    client.Reset();
-    client.Delete(table.get(), Normal_Attrib);
-    if (!connection.Execute())
-        return connection.Fail("deleting \"" + args[1] + "\" of \"" + args[0] + "\" failed");
+    const auto erase = [&](TqDB_Client& client) {
+        client.Delete(table.get(), Normal_Attrib);
+        return true;
+    };
+    if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, erase,
+                                                "deleting \"" + args[1] + "\" of \"" + args[0] + "\" failed"))
+        return status;
     std::printf("deleted \"%s\" of \"%s\"\n", args[1].c_str(), args[0].c_str());
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "platform/TqClipboard.h"
 #include "platform/Unicode.h"
 
+#include <cstdio>
+
 namespace {
 
 // The clipboard text of the table's title line alone.
@@ -22,6 +24,13 @@ std::string Table_Text(TqTable& table)
         return Wide_To_Utf8(Title_Line(table));
     table.Copy_To_Clipboard(0, table.RowCount() - 1, false, true, nullptr);
     return Wide_To_Utf8(Clipboard().Get_Text());
+}
+
+int Print_Table_Text(TqTable& table)
+{
+    const std::string text = Table_Text(table);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
 }
 
 bool Read_Table_Text(TqTable& table, const std::string& text, std::string& problem)

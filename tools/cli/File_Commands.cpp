@@ -82,9 +82,7 @@ int Files(const Cli_Command& command, const Cli_Args& args)
     if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, list,
                                                 "listing \"" + words[0] + "\" failed"))
         return status;
-    const std::string text = Table_Text(*table);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    return Print_Table_Text(*table);
 }
 
 int Get(const Cli_Command& command, const Cli_Args& args)

@@ -108,13 +108,6 @@ bool Add_Conditions(TqDB_Client& client, const std::u16string& table_name, const
     return true;
 }
 
-int Print(TqTable& table)
-{
-    const std::string text = Table_Text(table);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
-}
-
 int Query(const Cli_Command& command, const Cli_Args& args)
 {
     std::string name, fields, sort;
@@ -155,7 +148,7 @@ int Query(const Cli_Command& command, const Cli_Args& args)
         return status;
     if (!sort.empty())
         table->Sort(Names_Of(sort), false);
-    return Print(*table);
+    return Print_Table_Text(*table);
 }
 
 int Load(const Cli_Command& command, const Cli_Args& args)
@@ -176,7 +169,7 @@ int Load(const Cli_Command& command, const Cli_Args& args)
         return status;
     if (table->Empty(0))
         return Cli_Fail("\"" + args[0] + "\" has no record \"" + args[1] + "\"");
-    return Print(*table);
+    return Print_Table_Text(*table);
 }
 
 int Save(const Cli_Command& command, const Cli_Args& args)

@@ -11,6 +11,8 @@
 //                               echo; the counter median_us is the median. Target: under 2 ms.
 //                               Its floor is a raw ping-pong of the same frame over loopback.
 
+#include "Loopback_Pair.h"
+
 #include "client/Connection_Profile.h"
 #include "client/Connection_Settings.h"
 #include "client/Built_In_Identity.h"
@@ -28,10 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -138,53 +137,29 @@ std::string Request_Document(Bench_Peer& bench)
     return requests.empty() ? std::string() : requests.back().Document.Bytes;
 }
 
-// A loopback connection for the floor's copy of bytes.
-class Loopback_Pair {
-public:
-    Loopback_Pair()
-    {
-        int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        ours = Socket_Connect("127.0.0.1", ntohs(address.sin_port), false, "");
-        theirs = accept(listener, nullptr, nullptr);
-        close(listener);
+// Sends the bytes from the far end of the pair and receives them at our end into a stream sized for
+// them: the floor's copy of bytes.
+void Copy_Over(Loopback_Pair& pair, const std::string& bytes)
+{
+    std::thread sender([&] {
+        for (size_t done = 0; done < bytes.size();) {
+            ssize_t part = send(pair.theirs, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (part <= 0)
+                return;
+            done += size_t(part);
+        }
+    });
+    TqMemoryStream stream;
+    stream.SetSize(int64_t(bytes.size()));
+    stream.SetPosition(0);
+    while (stream.Position() < stream.Size()) {
+        const auto limit = uint16_t(std::min<int64_t>(32767, stream.Size() - stream.Position()));
+        if (!stream.Read_From_Socket(pair.ours, 5, limit, false))
+            break;
     }
-    ~Loopback_Pair()
-    {
-        Socket_Close(ours, false);
-        close(theirs);
-    }
-
-    // Sends the bytes from the far end and receives them here into a stream sized for them.
-    void Copy(const std::string& bytes)
-    {
-        std::thread sender([&] {
-            for (size_t done = 0; done < bytes.size();) {
-                ssize_t part = send(theirs, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-                if (part <= 0)
-                    return;
-                done += size_t(part);
-            }
-        });
-        TqMemoryStream stream;
-        stream.SetSize(int64_t(bytes.size()));
-        stream.SetPosition(0);
-        while (stream.Position() < stream.Size())
-            if (!stream.Read_From_Socket(ours, 5, uint16_t(std::min<int64_t>(32767, stream.Size() - stream.Position())), false))
-                break;
-        sender.join();
-        benchmark::DoNotOptimize(stream.Memory());
-    }
-
-    int32_t ours = -1;
-    int theirs = -1;
-};
+    sender.join();
+    benchmark::DoNotOptimize(stream.Memory());
+}
 
 // What the transport must do with one document travelling one way.
 void Transport_Floor(const std::string& document, Loopback_Pair& pair)
@@ -193,7 +168,7 @@ void Transport_Floor(const std::string& document, Loopback_Pair& pair)
     stream.Write(document.data(), uint32_t(document.size()));
     stream.Compress(4);
     stream.Encode(Session_Key);
-    pair.Copy(Bytes_Of(stream));
+    Copy_Over(pair, Bytes_Of(stream));
     stream.Decode(Session_Key);
     stream.DeCompress();
     benchmark::DoNotOptimize(stream.Memory());

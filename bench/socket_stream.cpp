@@ -3,15 +3,14 @@
 // fresh memory on both sides (a new stream; a new uninitialised buffer), as a response does. The
 // memory stream should stay close to the plain loops: it adds no copy, only its growth steps.
 
+#include "Loopback_Pair.h"
+
 #include "net/Sockets.h"
 #include "net/TqMemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -23,32 +22,9 @@ constexpr size_t Transfer_Size = 8 << 20;
 constexpr size_t Read_Piece = 32767;
 constexpr size_t Write_Piece = 8192;
 
-// Our socket and the raw far end of one loopback connection.
-class Loopback_Pair {
-public:
-    Loopback_Pair()
-    {
-        int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        ours = Socket_Connect("127.0.0.1", ntohs(address.sin_port), false, "");
-        theirs = accept(listener, nullptr, nullptr);
-        close(listener);
-        Socket_Set_Buffers(ours);
-    }
-    ~Loopback_Pair()
-    {
-        Socket_Close(ours, false);
-        close(theirs);
-    }
-
-    int32_t ours = -1;
-    int theirs = -1;
+// Our socket with the buffer sizes the client gives its login connections.
+struct Buffered_Pair : Loopback_Pair {
+    Buffered_Pair() { Socket_Set_Buffers(ours); }
 };
 
 void Pump(int fd, bool sending)
@@ -74,7 +50,7 @@ uint16_t Limit(size_t missing)
 // The request path: the document is sized to the announced length, then filled.
 void Receive_Into_Sized_Stream(benchmark::State& state)
 {
-    Loopback_Pair pair;
+    Buffered_Pair pair;
     for (auto _ : state) {
         std::thread sender(Pump, pair.theirs, true);
         TqMemoryStream stream;
@@ -91,7 +67,7 @@ void Receive_Into_Sized_Stream(benchmark::State& state)
 // The message path: the stream grows with each receive, asking for at most the bytes still missing.
 void Receive_Into_Growing_Stream(benchmark::State& state)
 {
-    Loopback_Pair pair;
+    Buffered_Pair pair;
     for (auto _ : state) {
         std::thread sender(Pump, pair.theirs, true);
         TqMemoryStream stream;
@@ -105,7 +81,7 @@ void Receive_Into_Growing_Stream(benchmark::State& state)
 
 void Receive_Baseline(benchmark::State& state)
 {
-    Loopback_Pair pair;
+    Buffered_Pair pair;
     for (auto _ : state) {
         std::thread sender(Pump, pair.theirs, true);
         std::unique_ptr<char[]> buffer(new char[Transfer_Size]);
@@ -123,7 +99,7 @@ void Receive_Baseline(benchmark::State& state)
 
 void Send_From_Stream(benchmark::State& state)
 {
-    Loopback_Pair pair;
+    Buffered_Pair pair;
     TqMemoryStream stream;
     stream.SetSize(int64_t(Transfer_Size));
     for (auto _ : state) {
@@ -138,7 +114,7 @@ void Send_From_Stream(benchmark::State& state)
 
 void Send_Baseline(benchmark::State& state)
 {
-    Loopback_Pair pair;
+    Buffered_Pair pair;
     std::vector<char> buffer(Transfer_Size, 'y');
     for (auto _ : state) {
         std::thread receiver(Pump, pair.theirs, false);

@@ -1,6 +1,8 @@
 #include "platform/TqApplication.h"
 #include "platform/TqComponent.h"
 
+#include "support/Message_Pump.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,21 +37,6 @@ public:
     TqHandle handle;
     std::function<void(TqMessage&)> on_message;
 };
-
-// Pumps in short slices, so that a flag set by a worker without waking the loop is seen too.
-bool Pump_Until(const std::function<bool()>& done)
-{
-    for (int64_t waited = 0; waited < Patience_Ms; waited += 5)
-        if (Application().Run_Until(done, 5))
-            return true;
-    return false;
-}
-
-// Lets whatever is due run, for a short while.
-void Pump_For(int64_t ms)
-{
-    Application().Run_Until(nullptr, ms);
-}
 
 }  // namespace
 

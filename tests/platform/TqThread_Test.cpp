@@ -2,6 +2,8 @@
 #include "platform/TqThread.h"
 
 #include "support/Capture_Message_Boxes.h"
+#include "support/Flagged_Component.h"
+#include "support/Message_Pump.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +17,6 @@
 namespace {
 
 constexpr int64_t Patience_Ms = 5000;
-
-// Pumps in short slices, so that a flag set by a worker without waking the loop is seen too.
-bool Pump_Until(const std::function<bool()>& done)
-{
-    for (int64_t waited = 0; waited < Patience_Ms; waited += 5)
-        if (Application().Run_Until(done, 5))
-            return true;
-    return false;
-}
-
-void Pump_For(int64_t ms)
-{
-    Application().Run_Until(nullptr, ms);
-}
-
-class Flagged_Component : public TComponent {
-public:
-    using TComponent::TComponent;
-    void Set_Working_Under_Thread(bool on) override { flag = on; }
-    std::atomic<bool> flag{false};
-};
 
 // Steps written down from any thread.
 class Steps {

@@ -1,10 +1,7 @@
 #include "server/Answer_Reader.h"
 
-#include "data/TqScm.h"
-#include "data/TqScmField.h"
-#include "data/TqScmTable.h"
 #include "net/TqMemoryStream.h"
-#include "server/Server_Schema.h"
+#include "server/Row_Fields.h"
 #include "server/TqRow_Codec.h"
 
 Answer_Reader::Answer_Reader() : TqXML_Processor(nullptr) {}
@@ -67,18 +64,9 @@ std::vector<TqServer_Row> Answer_Reader::Rows(size_t block, const std::u16string
     const auto found = Blocks[block].Binaries.find("Data");
     if (found == Blocks[block].Binaries.end())
         return rows;
-    const TqScmTable& schema_table = *Server_Schema().FindTable(table);
-    std::vector<const TqScmField*> list;
-    for (int i = 0; i < schema_table.Fields.Count(); ++i)
-        list.push_back(schema_table.Fields.Items(i));
-    if (!fields.empty()) {
-        list.clear();
-        for (const std::u16string& name : fields)
-            list.push_back(schema_table.FindField(name));
-    }
     TqMemoryStream stream;
     stream.Write(found->second.data(), uint32_t(found->second.size()));
     stream.SetPosition(0);
-    TqRow_Codec(list).Decode(stream, stream.Size(), rows);
+    TqRow_Codec(Row_Fields(table, fields)).Decode(stream, stream.Size(), rows);
     return rows;
 }

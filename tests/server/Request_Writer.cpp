@@ -1,11 +1,8 @@
 #include "server/Request_Writer.h"
 
-#include "data/TqScm.h"
-#include "data/TqScmField.h"
-#include "data/TqScmTable.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Text.h"
-#include "server/Server_Schema.h"
+#include "server/Row_Fields.h"
 #include "server/TqRow_Codec.h"
 
 std::string Extended_Bytes(Extended value)
@@ -54,17 +51,8 @@ void Request_Writer::Select(const std::vector<std::u16string>& fields)
 void Request_Writer::Rows(const std::u16string& table, const std::vector<TqServer_Row>& rows,
                           const std::vector<std::u16string>& fields)
 {
-    const TqScmTable& schema_table = *Server_Schema().FindTable(table);
-    std::vector<const TqScmField*> list;
-    for (int i = 0; i < schema_table.Fields.Count(); ++i)
-        list.push_back(schema_table.Fields.Items(i));
-    if (!fields.empty()) {
-        list.clear();
-        for (const std::u16string& name : fields)
-            list.push_back(schema_table.FindField(name));
-    }
     Push_Stream_Header("Data");
-    TqRow_Codec(list).Encode(rows, *Write_XML_MS);
+    TqRow_Codec(Row_Fields(table, fields)).Encode(rows, *Write_XML_MS);
     Push_Stream_Footer();
 }
 

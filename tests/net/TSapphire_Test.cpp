@@ -2,6 +2,7 @@
 
 #include "net/TSapphire.h"
 
+#include "net/Stream_Bytes.h"
 #include "net/TqMemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@ std::vector<uint8_t> Random_Bytes(size_t n, unsigned seed)
     for (auto& b : bytes)
         b = uint8_t(random());
     return bytes;
-}
-
-std::vector<uint8_t> Bytes_Of(TqMemoryStream& stream)
-{
-    return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
 }
 
 std::vector<uint8_t> Through_Stream(const std::vector<uint8_t>& bytes, const std::u16string& key, bool encode)

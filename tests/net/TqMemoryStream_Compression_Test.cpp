@@ -2,6 +2,8 @@
 
 #include "net/TqMemoryStream.h"
 
+#include "net/Stream_Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,11 +14,6 @@
 namespace {
 
 constexpr int64_t MiB = 1048576;
-
-std::vector<uint8_t> Bytes_Of(TqMemoryStream& stream)
-{
-    return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
-}
 
 void Fill(TqMemoryStream& stream, const std::vector<uint8_t>& bytes)
 {

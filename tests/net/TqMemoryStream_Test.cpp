@@ -2,6 +2,7 @@
 
 #include "net/TqMemoryStream.h"
 
+#include "net/Stream_Bytes.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr int64_t MiB = 1048576;
-
-std::vector<uint8_t> Bytes_Of(TqMemoryStream& stream)
-{
-    return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
-}
 
 void Fill(TqMemoryStream& stream, const std::vector<uint8_t>& bytes)
 {

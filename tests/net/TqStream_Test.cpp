@@ -5,6 +5,7 @@
 #include "net/TqStream.h"
 
 #include "net/File_CRC_Word.h"
+#include "net/Stream_Bytes.h"
 #include "net/TqFileStream.h"
 #include "net/TqGenericStreamAdapter.h"
 #include "net/TqMemoryStream.h"
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Bytes_Of(TqMemoryStream& stream)
-{
-    return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
-}
 
 void Fill(TqMemoryStream& stream, const std::string& bytes)
 {

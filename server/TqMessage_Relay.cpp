@@ -1,5 +1,6 @@
 #include "server/TqMessage_Relay.h"
 
+#include "net/Cipher_Bytes.h"
 #include "server/TqLogin_Registry.h"
 #include "server/Wire_Frames.h"
 

@@ -1,7 +1,7 @@
 #include "server/Wire_Frames.h"
 
 #include "client/Built_In_Identity.h"
-#include "net/TSapphire.h"
+#include "net/Cipher_Bytes.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"
 
@@ -36,16 +36,6 @@ uint16_t Wire_Checksum(const void* data, size_t size)
     if (size)
         std::memcpy(scratch.Memory(), data, size);
     return scratch.Calc_CRC_Word(-1, -1);
-}
-
-void Cipher_Bytes(void* data, size_t size, const std::u16string& key, bool encipher)
-{
-    TSapphire cipher;
-    cipher.InitKey(To_Ansi(key));
-    if (encipher)
-        cipher.EncodeBuffer(data, int32_t(size));
-    else
-        cipher.DecodeBuffer(data, int32_t(size));
 }
 
 std::string Wire_Folder(std::u16string_view folder)

@@ -35,8 +35,6 @@ inline constexpr size_t Wire_Folder_Size = 40;
 
 // The wire checksum of a block (TqStream::Calc_CRC_Word with the wire sampling).
 uint16_t Wire_Checksum(const void* data, size_t size);
-// Enciphers or deciphers bytes in place from the start of the key stream of Key.
-void Cipher_Bytes(void* data, size_t size, const std::u16string& key, bool encipher);
 
 // A database folder name as the frames carry it: system code page, cut or padded with zeros to 40.
 std::string Wire_Folder(std::u16string_view folder);

@@ -1,10 +1,9 @@
-// Encode and Decode of TqMemoryStream: the whole content through a fresh TSapphire, so the same key
-// always starts the same key stream.
+// Encode and Decode of TqMemoryStream: the whole content through a freshly keyed cipher, so the same
+// key always starts the same key stream.
 
 #include "net/TqMemoryStream.h"
 
-#include "net/TSapphire.h"
-#include "platform/Unicode.h"
+#include "net/Cipher_Bytes.h"
 
 namespace {
 
@@ -21,12 +20,7 @@ bool TqMemoryStream::Apply_Cipher(const std::u16string& key, bool encode)
         Reduce_Spare_Allocation();
         if (Last_Allocation_Had_Errors)
             return false;
-        TSapphire cipher;
-        cipher.InitKey(To_Ansi(key));
-        if (encode)
-            cipher.EncodeBuffer(Memory_Ptr, int32_t(FSize));
-        else
-            cipher.DecodeBuffer(Memory_Ptr, int32_t(FSize));
+        Cipher_Bytes(Memory_Ptr, size_t(FSize), key, encode);
         return true;
     } catch (...) {
         return false;

@@ -73,31 +73,18 @@ TqIndex_Node_Cluster& TqIndex_Node::New_Cluster()
     return cluster;
 }
 
-TqIndex_Node_Cluster& TqIndex_Node::Text_Cluster(const std::u16string& key)
+template <class Key>
+TqIndex_Node_Cluster& TqIndex_Node::Cluster_Of(Key TqIndex_Node_Cluster::*key_member, const Key& key)
 {
-    if (add_to_cluster_ >= 0 && clusters_[size_t(add_to_cluster_)].Prefix == key)
+    if (add_to_cluster_ >= 0 && clusters_[size_t(add_to_cluster_)].*key_member == key)
         return clusters_[size_t(add_to_cluster_)];
     for (int32_t i = 0; i < Clusters_Count(); ++i)
-        if (clusters_[size_t(i)].Prefix == key) {
+        if (clusters_[size_t(i)].*key_member == key) {
             add_to_cluster_ = i;
             return clusters_[size_t(i)];
         }
     TqIndex_Node_Cluster& cluster = New_Cluster();
-    cluster.Prefix = key;
-    return cluster;
-}
-
-TqIndex_Node_Cluster& TqIndex_Node::Number_Cluster(int64_t key)
-{
-    if (add_to_cluster_ >= 0 && clusters_[size_t(add_to_cluster_)].StepFrom == key)
-        return clusters_[size_t(add_to_cluster_)];
-    for (int32_t i = 0; i < Clusters_Count(); ++i)
-        if (clusters_[size_t(i)].StepFrom == key) {
-            add_to_cluster_ = i;
-            return clusters_[size_t(i)];
-        }
-    TqIndex_Node_Cluster& cluster = New_Cluster();
-    cluster.StepFrom = key;
+    cluster.*key_member = key;
     return cluster;
 }
 
@@ -105,7 +92,7 @@ void TqIndex_Node::Add_Text(std::u16string_view value, int32_t row, bool dup_tes
 {
     if (!string_type_)
         return;
-    TqIndex_Node_Cluster& cluster = Text_Cluster(Text_Key(value));
+    TqIndex_Node_Cluster& cluster = Cluster_Of(&TqIndex_Node_Cluster::Prefix, Text_Key(value));
     if (dup_test && cluster.Holds_Row(row))
         return;
     Grow_Entries(cluster, cluster.Svalues);
@@ -117,7 +104,7 @@ void TqIndex_Node::Add_Number(Extended value, int32_t row, bool dup_test)
 {
     if (string_type_)
         return;
-    TqIndex_Node_Cluster& cluster = Number_Cluster(Number_Key(value));
+    TqIndex_Node_Cluster& cluster = Cluster_Of(&TqIndex_Node_Cluster::StepFrom, Number_Key(value));
     if (dup_test && cluster.Holds_Row(row))
         return;
     Grow_Entries(cluster, cluster.Dvalues);

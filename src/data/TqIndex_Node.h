@@ -63,8 +63,10 @@ public:
 private:
     std::u16string Text_Key(std::u16string_view value) const;
     int64_t Number_Key(Extended value) const;
-    TqIndex_Node_Cluster& Text_Cluster(const std::u16string& key);
-    TqIndex_Node_Cluster& Number_Cluster(int64_t key);
+    // The cluster whose key (Prefix or StepFrom) equals key, trying the last one used first; a new
+    // cluster when none has it.
+    template <class Key>
+    TqIndex_Node_Cluster& Cluster_Of(Key TqIndex_Node_Cluster::*key_member, const Key& key);
     TqIndex_Node_Cluster& New_Cluster();
 
     int32_t column_;

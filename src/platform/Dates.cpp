@@ -27,6 +27,14 @@ constexpr int64_t Max_Macro_Steps = 3660000;
 
 bool Is_Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// An English month or day name in a language (qe_Unknown: the application language).
+std::u16string Name_In(std::u16string_view english, TqTranslation_Language language)
+{
+    if (language == qe_Unknown)
+        language = Settings().Application_Language;
+    return language == qe_English ? std::u16string(english) : Translate_Text(english, language);
+}
+
 bool Is_Date_Separator(char16_t c) { return c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'\\'; }
 
 // A number made only of digits (at most nine); -1 for anything else.
@@ -184,20 +192,14 @@ std::u16string Month_Name(int month, TqTranslation_Language language)
 {
     if (month < 1 || month > 12)
         return {};
-    std::u16string_view name = English_Months[month - 1];
-    if (language == qe_Unknown)
-        language = Settings().Application_Language;
-    return language == qe_English ? std::u16string(name) : Translate_Text(name, language);
+    return Name_In(English_Months[month - 1], language);
 }
 
 std::u16string Weekday_Name(int day, TqTranslation_Language language)
 {
     if (day < 1 || day > 7)
         return {};
-    std::u16string_view name = English_Days[day - 1];
-    if (language == qe_Unknown)
-        language = Settings().Application_Language;
-    return language == qe_English ? std::u16string(name) : Translate_Text(name, language);
+    return Name_In(English_Days[day - 1], language);
 }
 
 int Month_From_Name(std::u16string_view s)

@@ -151,7 +151,11 @@ int Query(const Cli_Command& command, const Cli_Args& args)
     return Print_Table_Text(*table);
 }
 
-int Load(const Cli_Command& command, const Cli_Args& args)
+// Load, save and delete work on one record: TABLE and one more argument. Each runs with the
+// connection (not yet connected) and an empty table of TABLE.
+using Record_Command = int (*)(Cli_Connection& connection, TqTable& table, const Cli_Args& args);
+
+int Run_Record_Command(const Cli_Command& command, const Cli_Args& args, Record_Command run)
 {
     if (args.size() != 2)
         return Cli_Usage(command);
@@ -160,57 +164,49 @@ int Load(const Cli_Command& command, const Cli_Args& args)
     std::unique_ptr<TqTable> table = Open_Table(args[0], {}, problem);
     if (!table)
         return Cli_Fail(problem);
+    return run(connection, *table, args);
+}
+
+int Load(Cli_Connection& connection, TqTable& table, const Cli_Args& args)
+{
     const auto load = [&](TqDB_Client& client) {
-        client.Load(table.get(), Utf8_To_Wide(args[1]), Normal_Attrib);
+        client.Load(&table, Utf8_To_Wide(args[1]), Normal_Attrib);
         return true;
     };
     if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, load,
                                                 "loading \"" + args[1] + "\" of \"" + args[0] + "\" failed"))
         return status;
-    if (table->Empty(0))
+    if (table.Empty(0))
         return Cli_Fail("\"" + args[0] + "\" has no record \"" + args[1] + "\"");
-    return Print_Table_Text(*table);
+    return Print_Table_Text(table);
 }
 
-int Save(const Cli_Command& command, const Cli_Args& args)
+int Save(Cli_Connection& connection, TqTable& table, const Cli_Args& args)
 {
-    if (args.size() != 2)
-        return Cli_Usage(command);
-    Cli_Connection connection;
-    std::string problem;
-    std::unique_ptr<TqTable> table = Open_Table(args[0], {}, problem);
-    if (!table)
-        return Cli_Fail(problem);
     std::ifstream in(args[1], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     if (!in)
         return Cli_Fail("cannot read " + args[1]);
-    if (!Read_Table_Text(*table, text.str(), problem))
+    std::string problem;
+    if (!Read_Table_Text(table, text.str(), problem))
         return Cli_Fail(args[1] + ": " + problem);
     const auto save = [&](TqDB_Client& client) {
-        client.Save(table.get(), Normal_Attrib);
+        client.Save(&table, Normal_Attrib);
         return true;
     };
     if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, save,
                                                 "saving into \"" + args[0] + "\" failed"))
         return status;
-    std::printf("saved %d rows into \"%s\"\n", table->RowCount(), args[0].c_str());
+    std::printf("saved %d rows into \"%s\"\n", table.RowCount(), args[0].c_str());
     return 0;
 }
 
-int Delete(const Cli_Command& command, const Cli_Args& args)
+int Delete(Cli_Connection& connection, TqTable& table, const Cli_Args& args)
 {
-    if (args.size() != 2)
-        return Cli_Usage(command);
-    Cli_Connection connection;
-    std::string problem;
-    std::unique_ptr<TqTable> table = Open_Table(args[0], {}, problem);
-    if (!table)
-        return Cli_Fail(problem);
-    table->SetCell(0, 0, Utf8_To_Wide(args[1]));
+    table.SetCell(0, 0, Utf8_To_Wide(args[1]));
     const auto erase = [&](TqDB_Client& client) {
-        client.Delete(table.get(), Normal_Attrib);
+        client.Delete(&table, Normal_Attrib);
         return true;
     };
     if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, erase,
@@ -225,11 +221,11 @@ const Cli_Command Query_Spec{
     "print the records whose fields F equal the values V (a repeated F: any of its values)",
     [](const Cli_Args& args) { return Query(Query_Spec, args); }};
 const Cli_Command Load_Spec{"load", "TABLE KEY", "print the record of KEY (and its rows)",
-                            [](const Cli_Args& args) { return Load(Load_Spec, args); }};
+                            [](const Cli_Args& args) { return Run_Record_Command(Load_Spec, args, Load); }};
 const Cli_Command Save_Spec{"save", "TABLE FILE", "save the rows of FILE (text as query prints it) as one record",
-                            [](const Cli_Args& args) { return Save(Save_Spec, args); }};
+                            [](const Cli_Args& args) { return Run_Record_Command(Save_Spec, args, Save); }};
 const Cli_Command Delete_Spec{"delete", "TABLE KEY", "delete the record of KEY",
-                              [](const Cli_Args& args) { return Delete(Delete_Spec, args); }};
+                              [](const Cli_Args& args) { return Run_Record_Command(Delete_Spec, args, Delete); }};
 
 const Cli_Registrar Query_Registrar(Query_Spec);
 const Cli_Registrar Load_Registrar(Load_Spec);

@@ -30,7 +30,6 @@ public:
     TqServer& Server() { return server_; }
     uint64_t Id() const { return id_; }
     const std::string& Peer() const { return peer_; }
-    bool Closed() const { return closed_; }
 
     void Send(std::shared_ptr<const std::string> bytes);
     // Closes once everything queued has been written.
@@ -46,7 +45,6 @@ public:
     void Set_Timeout(int seconds);
     // Called each time the output queue has been written completely.
     void On_Drained(std::function<void()> handler) { drained_ = std::move(handler); }
-    size_t Queued_Bytes() const { return queued_bytes_; }
 
     // Runs a function on the network thread while the connection is open.
     void Post(std::function<void()> work);

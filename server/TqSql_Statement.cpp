@@ -24,8 +24,6 @@ void TqSql_Statement::Bind_Text(int index, std::u16string_view text)
 
 void TqSql_Statement::Bind_Double(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
 
-void TqSql_Statement::Bind_Int64(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
-
 void TqSql_Statement::Bind_Blob(int index, const void* data, int size)
 {
     sqlite3_bind_blob(stmt_, index, data, size, SQLITE_TRANSIENT);
@@ -72,8 +70,6 @@ std::u16string TqSql_Statement::Column_Text(int column) const
 }
 
 double TqSql_Statement::Column_Double(int column) const { return sqlite3_column_double(stmt_, column); }
-
-int64_t TqSql_Statement::Column_Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 const uint8_t* TqSql_Statement::Column_Blob(int column, int& size) const
 {

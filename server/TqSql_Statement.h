@@ -18,11 +18,8 @@ public:
     TqSql_Statement(const TqSql_Statement&) = delete;
     TqSql_Statement& operator=(const TqSql_Statement&) = delete;
 
-    bool Ok() const { return stmt_ != nullptr; }
-
     void Bind_Text(int index, std::u16string_view text);
     void Bind_Double(int index, double value);
-    void Bind_Int64(int index, int64_t value);
     // The bytes are copied.
     void Bind_Blob(int index, const void* data, int size);
 
@@ -38,7 +35,6 @@ public:
 
     std::u16string Column_Text(int column) const;
     double Column_Double(int column) const;
-    int64_t Column_Int64(int column) const;
     // The column's bytes, valid until the next step; size 0 for NULL.
     const uint8_t* Column_Blob(int column, int& size) const;
     int Changes() const;

@@ -18,7 +18,6 @@ inline constexpr std::string_view Large_File_Magic = "SHF!";
 inline constexpr std::string_view Keep_Alive_Question = "cOK!";
 inline constexpr std::string_view Keep_Alive_Answer = "sOK!";
 inline constexpr std::string_view Logout_Word = "L/O!";
-inline constexpr std::string_view Waiting_Word = "SKA!";
 inline constexpr std::string_view Login_Accepted = "ORV_OK";
 inline constexpr std::string_view Login_Suspended = "Suspnd";
 inline constexpr std::string_view Login_Already_Connected = "AlrCon";

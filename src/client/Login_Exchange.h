@@ -17,7 +17,6 @@
 
 inline constexpr int32_t Login_Head_Bytes = 50;
 inline constexpr int32_t Login_User_Bytes = 200;
-inline constexpr int32_t Login_Exchange_Bytes = 4 + Login_Head_Bytes + Login_User_Bytes;
 inline constexpr size_t Login_Max_Name = 50;
 
 inline constexpr std::string_view Login_Word = "LOG!";

@@ -39,12 +39,6 @@ void TqApplication::Release_Handle(TqHandle handle)
     std::erase_if(_Timers, [handle](const Timer& t) { return t.Handle == handle; });
 }
 
-bool TqApplication::Handle_Exists(TqHandle handle) const
-{
-    std::lock_guard lock(_Lock);
-    return _Handlers.count(handle) != 0;
-}
-
 bool TqApplication::Post_Message(TqHandle handle, uint32_t msg, uint64_t wparam, int64_t lparam)
 {
     std::lock_guard lock(_Lock);

@@ -52,7 +52,6 @@ public:
     // Handles. Releasing one drops its queued messages and calls and stops its timers.
     TqHandle Allocate_Handle(TqMessage_Handler handler);
     void Release_Handle(TqHandle handle);
-    bool Handle_Exists(TqHandle handle) const;
 
     // Any thread: queue a message (false when the handle does not exist) or a call. A call posted
     // to handle 0 always runs; one posted to a handle runs only while the handle exists.

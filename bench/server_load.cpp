@@ -303,12 +303,7 @@ bool Log_In(tcp::socket& socket, tcp::endpoint server, const std::u16string& use
 {
     std::error_code error;
     socket.connect(server, error);
-    TqLogin_Request login;
-    login.Folder = Bench_Folder;
-    login.Client_Time = Now_UTC();
-    login.User = user;
-    login.Password = Login_Password_Word;
-    const std::string bytes = Build_Login(login, key);
+    const std::string bytes = Build_Login_Exchange(std::u16string(Bench_Folder), key, user, Now_UTC());
     asio::write(socket, asio::buffer(bytes), error);
     char answer[14];
     asio::read(socket, asio::buffer(answer), error);

@@ -103,7 +103,7 @@ void Run_Frames(const uint8_t* data, size_t size)
     if (size >= Login_Size) {
         TqLogin_Request login;
         Parse_Login_Folder_Part(data + 4, login);
-        Parse_Login_User_Part(data + 4 + Login_Folder_Part_Size, Key, login);
+        Parse_Login_User_Part(data + Login_Word.size() + Login_Head_Bytes, Key, login);
         Decide_Login(login, {true, false, 46000}, TqServer_Policy());
     }
     TqLarge_File_Head large;

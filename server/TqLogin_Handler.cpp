@@ -68,7 +68,7 @@ size_t TqLogin_Handler::Read_Exchange(const uint8_t* data, size_t size)
     facts.Folder_Known = folder != nullptr;
     facts.Server_Now_UTC = Now_UTC();
     if (folder) {
-        Parse_Login_User_Part(data + 4 + Login_Folder_Part_Size, folder->Key(), login);
+        Parse_Login_User_Part(data + Login_Word.size() + Login_Head_Bytes, folder->Key(), login);
         facts.Already_Connected = server.Registry().Is_Connected(folder->Name(), login.User);
     }
     const TqLogin_Verdict verdict = Decide_Login(login, facts, server.Policy().Current());

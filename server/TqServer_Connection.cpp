@@ -96,7 +96,7 @@ bool TqServer_Connection::Choose_Handler()
     const std::string_view word(reinterpret_cast<const char*>(input_.data() + input_begin_), 4);
     if (word == Request_Magic)
         handler_ = std::make_unique<TqRequest_Handler>(*this);
-    else if (word == Login_Magic)
+    else if (word == Login_Word)
         handler_ = std::make_unique<TqLogin_Handler>(*this);
     else if (word == Large_File_Magic)
         handler_ = std::make_unique<TqLarge_File_Handler>(*this);

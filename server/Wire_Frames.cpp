@@ -7,16 +7,6 @@
 
 namespace {
 
-std::u16string Wide_From_Wire(const uint8_t* bytes, size_t units)
-{
-    std::u16string text(units, u'\0');
-    std::memcpy(text.data(), bytes, units * 2);
-    const size_t end = text.find(u'\0');
-    if (end != std::u16string::npos)
-        text.resize(end);
-    return text;
-}
-
 void Put_Wide(std::string& out, std::u16string_view text, size_t units)
 {
     std::u16string field(text.substr(0, units));
@@ -83,34 +73,20 @@ std::string Build_Response_Frame(std::string_view payload)
 
 void Parse_Login_Folder_Part(const uint8_t* part, TqLogin_Request& login)
 {
-    uint8_t plain[Login_Folder_Part_Size];
-    std::memcpy(plain, part, sizeof(plain));
-    Cipher_Bytes(plain, sizeof(plain), Login_Key, false);
-    login.Folder = Folder_From_Wire(plain);
-    login.Client_Time = Extended_From_Bytes(plain + Wire_Folder_Size);
+    TqLogin_Head head;
+    if (!Read_Login_Head(std::string(reinterpret_cast<const char*>(part), Login_Head_Bytes), head))
+        return;
+    login.Folder = head.DB_Folder;
+    login.Client_Time = head.Client_UTC;
 }
 
 void Parse_Login_User_Part(const uint8_t* part, const std::u16string& session_key, TqLogin_Request& login)
 {
-    uint8_t plain[Login_User_Part_Size];
-    std::memcpy(plain, part, sizeof(plain));
-    Cipher_Bytes(plain, sizeof(plain), session_key, false);
-    login.User = Wide_From_Wire(plain, Max_Login_Name);
-    login.Password = Wide_From_Wire(plain + 2 * Max_Login_Name, Max_Login_Name);
-}
-
-std::string Build_Login(const TqLogin_Request& login, const std::u16string& session_key)
-{
-    std::string folder_part = Wire_Folder(login.Folder);
-    uint8_t time[Extended_Size];
-    Extended_To_Bytes(login.Client_Time, time);
-    folder_part.append(reinterpret_cast<const char*>(time), Extended_Size);
-    Cipher_Bytes(folder_part.data(), folder_part.size(), Login_Key, true);
-    std::string user_part;
-    Put_Wide(user_part, login.User, Max_Login_Name);
-    Put_Wide(user_part, login.Password, Max_Login_Name);
-    Cipher_Bytes(user_part.data(), user_part.size(), session_key, true);
-    return std::string(Login_Magic) + folder_part + user_part;
+    TqLogin_User user;
+    if (!Read_Login_User(std::string(reinterpret_cast<const char*>(part), Login_User_Bytes), session_key, user))
+        return;
+    login.User = user.User_Name;
+    login.Password = user.Password;
 }
 
 std::string Seal_Message(std::string_view content, uint8_t type, const std::u16string& key)

@@ -4,6 +4,7 @@
 // The server parses what clients send and builds what it answers; tests and the load benchmark use
 // the other half to play the client. Parsers take exactly the bytes they name and never read past.
 
+#include "client/Login_Exchange.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -12,20 +13,14 @@
 
 // Magic words and answers.
 inline constexpr std::string_view Request_Magic = "ORV!";
-inline constexpr std::string_view Login_Magic = "LOG!";
 inline constexpr std::string_view Message_Magic = "MSG!";
 inline constexpr std::string_view Large_File_Magic = "SHF!";
 inline constexpr std::string_view Keep_Alive_Question = "cOK!";
 inline constexpr std::string_view Keep_Alive_Answer = "sOK!";
 inline constexpr std::string_view Logout_Word = "L/O!";
-inline constexpr std::string_view Login_Accepted = "ORV_OK";
-inline constexpr std::string_view Login_Suspended = "Suspnd";
-inline constexpr std::string_view Login_Already_Connected = "AlrCon";
 
 inline constexpr size_t Request_Head_Size = 50;
-inline constexpr size_t Login_Folder_Part_Size = 50;
-inline constexpr size_t Login_User_Part_Size = 200;
-inline constexpr size_t Login_Size = 4 + Login_Folder_Part_Size + Login_User_Part_Size;
+inline constexpr size_t Login_Size = Login_Word.size() + Login_Head_Bytes + Login_User_Bytes;
 inline constexpr size_t Large_File_Head_Size = 77;
 // A message payload: up to 16,384 content bytes and the type byte.
 inline constexpr size_t Max_Message_Payload = 16385;
@@ -51,8 +46,8 @@ std::string Build_Request_Frame(std::u16string_view folder, std::string_view pay
 // The answer: "ORV!", the payload size, the payload.
 std::string Build_Response_Frame(std::string_view payload);
 
-// "LOG!": a 50-byte part under the login key (folder, client clock) and a 200-byte part under the
-// folder's session key (user name and password word, UTF-16LE, 50 units each).
+// "LOG!": what the server reads of a login, through the client's own exchange code. A part that
+// cannot be deciphered leaves its fields empty.
 struct TqLogin_Request {
     std::u16string Folder;
     Extended Client_Time = 0;
@@ -61,7 +56,6 @@ struct TqLogin_Request {
 };
 void Parse_Login_Folder_Part(const uint8_t* part, TqLogin_Request& login);
 void Parse_Login_User_Part(const uint8_t* part, const std::u16string& session_key, TqLogin_Request& login);
-std::string Build_Login(const TqLogin_Request& login, const std::u16string& session_key);
 
 // Message payloads: content and one type byte, enciphered with a session key.
 std::string Seal_Message(std::string_view content, uint8_t type, const std::u16string& key);

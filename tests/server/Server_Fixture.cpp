@@ -119,12 +119,7 @@ Login_Client::Login_Client(uint16_t port, const std::u16string& folder, const st
                            const std::u16string& user, Extended clock_offset_days)
     : wire_(port), key_(key)
 {
-    TqLogin_Request login;
-    login.Folder = folder;
-    login.Client_Time = Extended(Now_UTC()) + clock_offset_days;
-    login.User = user;
-    login.Password = Login_Password_Word;
-    wire_.Send(Build_Login(login, key));
+    wire_.Send(Build_Login_Exchange(folder, key, user, Now_UTC() + double(clock_offset_days)));
     answer_ = wire_.Read(6);
     if (Accepted()) {
         const std::string time = wire_.Read(8);

@@ -35,27 +35,22 @@ TEST(Wire_Frames_Test, FolderNamesAreCutToFortyBytes)
 
 TEST(Wire_Frames_Test, LoginPartsAreEncipheredEachFromTheStart)
 {
-    TqLogin_Request login;
-    login.Folder = u"Test Folder";
-    login.Client_Time = 46000.5L;
-    login.User = u"kvmControl_Alpha";
-    login.Password = Login_Password_Word;
-    const std::string bytes = Build_Login(login, Key);
+    const std::string bytes = Build_Login_Exchange(u"Test Folder", Key, u"kvmControl_Alpha", 46000.5);
     ASSERT_EQ(bytes.size(), Login_Size);
     // The first part deciphers under the login key on its own, as a stream would.
     TqMemoryStream part;
-    part.Write(bytes.data() + 4, Login_Folder_Part_Size);
+    part.Write(bytes.data() + 4, Login_Head_Bytes);
     ASSERT_TRUE(part.Decode(Login_Key));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(part.Memory()), 11), "Test Folder");
 
     TqLogin_Request read;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     Parse_Login_Folder_Part(p + 4, read);
-    Parse_Login_User_Part(p + 4 + Login_Folder_Part_Size, Key, read);
-    EXPECT_EQ(read.Folder, login.Folder);
-    EXPECT_EQ(read.Client_Time, login.Client_Time);
-    EXPECT_EQ(read.User, login.User);
-    EXPECT_EQ(read.Password, login.Password);
+    Parse_Login_User_Part(p + 4 + Login_Head_Bytes, Key, read);
+    EXPECT_EQ(read.Folder, u"Test Folder");
+    EXPECT_EQ(read.Client_Time, 46000.5L);
+    EXPECT_EQ(read.User, u"kvmControl_Alpha");
+    EXPECT_EQ(read.Password, Login_Password_Word);
 }
 
 TEST(Wire_Frames_Test, MessagesOfOneByteAndOfTheLargestSizeSealAndOpen)

@@ -1,6 +1,5 @@
 #include "server/Wire_Frames.h"
 
-#include "client/Built_In_Identity.h"
 #include "net/Cipher_Bytes.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"

@@ -65,7 +65,11 @@ void TQPrvField::rt_Add_Val(std::u16string_view New, bool Skip_Length_Check)
     if (value.empty() || Skip_Length_Check || !IS_String_Field() || value.size() <= TextLength())
         return;
     const TqPrvTable* table = Table();
-    Show_Message(Too_Long_Value_Text(value, name_, (table ? table->Name() : u"") + u" (PrvTb)."));
+    const std::u16string text = Too_Long_Value_Text(value, name_, (table ? table->Name() : u"") + u" (PrvTb).");
+    if (table)
+        table->Show_Table_Message(text);
+    else
+        Show_Message(text);
 }
 
 TqScmField* TQPrvField::Live_Link_To_Field() const

@@ -210,6 +210,9 @@ public:
 
     void Set_Working_Under_Thread(bool on) override { working_under_thread_ = on; }
 
+    // Shows a message, or only logs it while a worker thread of the owner runs (for the warnings a
+    // private table gives about its fields).
+    void Show_Table_Message(std::u16string_view text, std::u16string_view title = {}) const;
 protected:
     // Private tables are told apart when copying rows between tables.
     virtual bool Is_Private_Table() const { return false; }
@@ -251,9 +254,6 @@ protected:
     void Store_Cell(int32_t X, int32_t Y, TqDataCell cell);
     // Rows removed by a condition: the kept rows move up in order.
     bool Remove_Rows(const std::vector<bool>& remove);
-    // Shows a message, or only logs it while a worker thread of the owner runs (for the warnings a
-    // private table gives about its fields).
-    void Show_Table_Message(std::u16string_view text, std::u16string_view title = {}) const;
     // Field name in lower case, as events pass it.
     static std::u16string Event_Field_Name(std::u16string_view name);
     void Allocate_Rows(int32_t rows);

@@ -255,6 +255,11 @@ TEST_F(Private_Table_Test, OverLongValuesLineWarnsWithTheTableName)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_TRUE(boxes.Texts()[0].ends_with(u"Picker (PrvTb).")) << Wide_To_Utf8(boxes.Texts()[0]);
     EXPECT_FALSE(Logged(u"abcde")) << "private fields only show the warning";
+
+    table.Set_Working_Under_Thread(true);
+    field->Set_ValuesList(u"vwxyz");
+    EXPECT_EQ(boxes.Texts().size(), 1u) << "no dialog while a worker thread of the owner runs";
+    EXPECT_TRUE(Logged(u"vwxyz"));
 }
 
 TEST_F(Private_Table_Test, EmptyAndDutyGroupsOfPrivateTables)

@@ -4,7 +4,11 @@
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
 
+#include "client/TqXML_Processor.h"
+#include "data/App_Schema.h"
+#include "data/TqTable.h"
 #include "net/TqMemoryStream.h"
+#include "platform/Unicode.h"
 
 #include <csignal>
 #include <cstdio>
@@ -236,6 +240,54 @@ TEST_F(Cli_Test, CodecAndBundleCommandsRunWithoutAServer)
     const Program_Result damaged = Cli({"decompress"}, text);
     EXPECT_EQ(damaged.Status, 1);
     EXPECT_EQ(damaged.Error, "orv-cli: the input is not a compressed stream, or it is damaged\n");
+}
+
+TEST_F(Cli_Test, InspectionCommandsReadDocumentsRowStreamsAndAddresses)
+{
+    // A request-shaped document, compressed and enciphered as it travels.
+    TqXML_Processor writer;
+    writer.Begin_Document("UTF-8", true, false);
+    writer.Add_Text_Element("UserName", u"kvmControl_Me");
+    writer.Open_Element("Request");
+    writer.Add_Element("onTable", u"ORV_IP Signals", {{"Storage_Attrib", u"N"}});
+    writer.Push_Buffer("Data", "0123456789", 10);
+    writer.Close_Element("");
+    TqMemoryStream& document = *writer.Write_XML_MS;
+    ASSERT_TRUE(document.Compress(4));
+    ASSERT_TRUE(document.Encode(u"a key of at least sixteen"));
+    ASSERT_TRUE(document.Save_To_File(Utf8_To_Wide(Path("request.doc")), false));
+    const Program_Result outline = Cli({"doc", "dump", Path("request.doc"), "--key", "a key of at least sixteen"});
+    EXPECT_EQ(outline.Status, 0) << outline.Error;
+    EXPECT_EQ(outline.Output, "UserName: kvmControl_Me\n"
+                              "Request\n"
+                              "  onTable [Storage_Attrib=\"N\"]: ORV_IP Signals\n"
+                              "  Data: 10 bytes\n");
+    const Program_Result wrong_key = Cli({"doc", "dump", Path("request.doc"), "--key", "another key of sixteen"});
+    EXPECT_EQ(wrong_key.Status, 1);
+    EXPECT_EQ(Line_Count(wrong_key.Error), 1u) << wrong_key.Error;
+
+    // Two rows of a schema table as a row stream, printed back as clipboard text.
+    auto signals = Create_Table(IP_Signals_Table);
+    signals->SetCell(0, 0, u"E2E Folder");
+    signals->SetCell(1, 0, u"127.0.0.1");
+    signals->Add(true);
+    signals->SetCell(0, 1, u"ORV Support");
+    signals->SetCell(1, 1, u"127.0.0.2");
+    TqMemoryStream rows;
+    ASSERT_TRUE(signals->Save_Rows_To_Stream(rows));
+    ASSERT_TRUE(rows.Save_To_File(Utf8_To_Wide(Path("signals.rows")), false));
+    const Program_Result dumped = Cli({"rows", "dump", "ORV_IP Signals", Path("signals.rows")});
+    EXPECT_EQ(dumped.Status, 0) << dumped.Error;
+    EXPECT_EQ(Line_Count(dumped.Output), 3u) << dumped.Output;
+    EXPECT_NE(dumped.Output.find("E2E Folder\t127.0.0.1\t"), std::string::npos) << dumped.Output;
+    EXPECT_NE(dumped.Output.find("ORV Support\t127.0.0.2\t"), std::string::npos) << dumped.Output;
+    Write_File(Path("odd.rows"), "123");
+    EXPECT_EQ(Cli({"rows", "dump", "ORV_IP Signals", Path("odd.rows")}).Status, 1);
+
+    // A dotted address resolves to itself without asking anyone.
+    const Program_Result address = Cli({"resolve", "127.0.0.1"});
+    EXPECT_EQ(address.Status, 0) << address.Error;
+    EXPECT_EQ(address.Output, "127.0.0.1\n");
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ void TqMarkup_Measure::Measure_Character(const std::u16string& text, size_t at)
     }
     if (c == u'>') {
         if (In_Tag_) {
-            In_Tag_ = false;
             Process_Tag(Word_);
             Word_.clear();
+            In_Tag_ = false;
         }
         return;
     }

@@ -116,6 +116,7 @@ void TqCairo_Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const double radius_y = (std::abs(y2 - y1) - Pen_Width()) / 2.0;
     if (radius_x <= 0 || radius_y <= 0)
         return;
+    cairo_new_path(Cairo_);
     cairo_save(Cairo_);
     cairo_translate(Cairo_, (x1 + x2) / 2.0, (y1 + y2) / 2.0);
     cairo_scale(Cairo_, radius_x, radius_y);
@@ -141,6 +142,7 @@ void TqCairo_Canvas::Polygon(std::span<const TPoint> points)
     if (points.size() < 2)
         return;
     const double offset = Pen_Offset();
+    cairo_new_path(Cairo_);
     for (const TPoint& point : points)
         cairo_line_to(Cairo_, point.X + offset, point.Y + offset);
     cairo_close_path(Cairo_);

@@ -217,5 +217,7 @@ void TqPango_Text::Draw(cairo_t* cairo, const TCanvas_Font& font, std::u16string
     Set_Source_Color(cairo, font.Color);
     cairo_move_to(cairo, x, y);
     pango_cairo_show_layout(cairo, line.Layout.get());
+    // The text leaves a current point behind, which the next shape's path must not start from.
+    cairo_new_path(cairo);
     cairo_restore(cairo);
 }

@@ -150,6 +150,21 @@ TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
     EXPECT_LE(clipped.Right, 8);
 }
 
+TEST_F(Cairo_Canvas, LongTextIsMeasuredBeyondPangosRangeAndEmptyBitmapsTakeNoDrawing)
+{
+    TBitmap empty;
+    TqCairo_Canvas canvas(empty);
+    canvas.Font.Size = 144;
+    // Eleven million pixels: past the two million where Pango's own positions overflow.
+    const TSize letter = canvas.GetTextExtentPoint32W(u"a");
+    const TSize word = canvas.GetTextExtentPoint32W(std::u16string(100000, u'a'));
+    EXPECT_EQ(word.cx, 100000 * letter.cx);
+    EXPECT_EQ(word.cy, letter.cy);
+    canvas.DrawTextW(std::u16string(100000, u'a'), {0, 0, 50, 50}, DT_RTLREADING);
+    canvas.Ellipse(0, 0, 10, 10);
+    EXPECT_TRUE(empty.Empty());
+}
+
 TEST_F(Cairo_Canvas, RightToLeftReadingMirrorsBracketsAndPutsNeutralsOnTheLeft)
 {
     auto draw = [&](std::u16string_view text, uint32_t flags) {

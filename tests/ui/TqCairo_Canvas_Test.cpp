@@ -126,6 +126,8 @@ TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
     EXPECT_EQ(canvas.GetTextExtentPoint32W(u""), (TSize{0, 0}));
     // "&" is an ordinary character, not a mnemonic prefix that would vanish.
     EXPECT_GT(canvas.GetTextExtentPoint32W(u"a&b").cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    // Nor does a NUL end the text.
+    EXPECT_GT(canvas.GetTextExtentPoint32W(std::u16string(u"ab\0cd", 5)).cx, canvas.GetTextExtentPoint32W(u"ab").cx);
     canvas.Font.Style = fsBold;
     EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cx, plain.cx);
     canvas.Font.Style = 0;

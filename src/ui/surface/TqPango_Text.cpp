@@ -187,7 +187,10 @@ TqPango_Text::Shaped TqPango_Text::Shape(const TCanvas_Font& font, std::u16strin
     PangoAttrList* attributes = Line_Attributes(font.Style);
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
-    const std::string utf8 = Wide_To_Utf8(text);
+    // Pango ends text at a NUL; it is shown as the replacement character instead, like other bad units.
+    std::u16string units(text);
+    std::replace(units.begin(), units.end(), u'\0', u'\uFFFD');
+    const std::string utf8 = Wide_To_Utf8(units);
     pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);

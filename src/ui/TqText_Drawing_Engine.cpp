@@ -50,7 +50,7 @@ TSize TqText_Drawing_Engine::Execute(TCanvas& DrawOnCanvas, const std::u16string
     // A failure (memory, a drawing error) ends the remaining steps; what was drawn stays.
     try {
         Parse(Text);
-        result = Layout();
+        Layout(result);
         if (!Words.empty()) {
             Align_Vertically(VAlign, result.cy);
             Resolve_Directions(HAlign);

@@ -54,9 +54,8 @@ void TqText_Drawing_Engine::Measure_Item(TqSingleWord& item)
 // Items are compacted as they are laid out: Words[0, kept) are the items placed so far, Words[next]
 // the item being placed; an item that is dropped is simply not kept, so removal costs nothing and
 // its picture goes with it.
-TSize TqText_Drawing_Engine::Layout()
+void TqText_Drawing_Engine::Layout(TSize& result)
 {
-    TSize result;
     const int32_t width = TrgRect.Width();
     int32_t x = TrgRect.Left, y = 0, line_height = 0;
     size_t kept = 0;
@@ -88,10 +87,10 @@ TSize TqText_Drawing_Engine::Layout()
         ++kept;
         result.cx = std::max(result.cx, x - TrgRect.Left);
         line_height = std::max(line_height, item.PixSize.cy + item.DownPixels);
+        result.cy = y + line_height;
     }
     Words.resize(kept);
     result.cy = y + line_height;
-    return result;
 }
 
 // The spaces before a line break and those it starts with take no room. at is the item's place among

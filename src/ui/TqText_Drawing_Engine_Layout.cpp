@@ -65,7 +65,7 @@ void TqText_Drawing_Engine::Layout(TSize& result)
         if (Words[next].PixSize.cx > width) {
             if (Words[next].Graphic != qe_Graphic_Text)
                 continue;
-            Words[next].PixSize.cx = width - 1;
+            Words[next].PixSize.cx = std::max(width - 1, 0);
         }
         if (kept != next)
             Words[kept] = std::move(Words[next]);
@@ -82,15 +82,17 @@ void TqText_Drawing_Engine::Layout(TSize& result)
         } else {
             x += item.PixSize.cx;
         }
-        if (item.PixSize.cy + item.DownPixels > TrgRect.Height() - y)
+        // An item needs its own height of room even when <Down=n> raises it, so that nothing is kept
+        // below the rectangle.
+        if (item.PixSize.cy + std::max(item.DownPixels, 0) > TrgRect.Height() - y)
             break;
         ++kept;
         result.cx = std::max(result.cx, x - TrgRect.Left);
         line_height = std::max(line_height, item.PixSize.cy + item.DownPixels);
+        // The height reached by the lines that fitted: the gap of a rule whose line did not fit is left out.
         result.cy = y + line_height;
     }
     Words.resize(kept);
-    result.cy = y + line_height;
 }
 
 // The spaces before a line break and those it starts with take no room. at is the item's place among

@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev dnsmasq-base
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
 )
 
 missing=()

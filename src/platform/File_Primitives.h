@@ -7,6 +7,8 @@
 bool Os_File_Present(std::u16string_view path);
 // True when the path names anything at all, a folder included.
 bool Os_Path_Present(std::u16string_view path);
+// True when the path names a regular file (after links) on a file system that is not a network one.
+bool Os_Regular_Local_File(std::u16string_view path);
 // Removes a file; true when it is gone (also when it was never there).
 bool Os_Delete_File(std::u16string_view path);
 // Moves a file or folder onto a new path (replacing a file there).

@@ -50,6 +50,16 @@ bool File_Exists(std::u16string_view path, int64_t min_size)
     return info.Found && info.Write_Time > 100 && info.Size >= min_size;
 }
 
+bool Is_Regular_Local_File(std::u16string_view path)
+{
+    const bool network_name = path.size() >= 2 && Is_Delimiter(path[0]) && Is_Delimiter(path[1]);
+    const bool url = path.find(u"://") != std::u16string_view::npos;
+    const bool wildcard = path.find_first_of(u"*?") != std::u16string_view::npos;
+    if (path.empty() || path.size() > Max_Path_Length || network_name || url || wildcard)
+        return false;
+    return Os_Regular_Local_File(path);
+}
+
 bool Delete_File(std::u16string_view path, int attempts)
 {
     if (!Os_File_Present(path))

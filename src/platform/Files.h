@@ -22,6 +22,10 @@ TqFile_Info File_Info(std::u16string_view path);
 // Found, written after early 1900, and at least min_size bytes.
 bool File_Exists(std::u16string_view path, int64_t min_size = 0);
 bool Folder_Exists(std::u16string_view path);
+// True only for an existing regular file on a local file system: not a folder, device, pipe or socket,
+// no wildcards, not a URL and not a network path ("\\server\share", "//server/share", a network mount).
+// What a file named by outside text must pass before it is opened.
+bool Is_Regular_Local_File(std::u16string_view path);
 
 // True when the file is gone; a missing file counts as deleted. 1..20 attempts, a pause between
 // attempts; when all fail the log gets "Delete_File failed on " + path.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -204,6 +205,28 @@ TEST(FolderOperations, DeleteByMaskTreeAndList)
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "tree"));
     EXPECT_TRUE(std::filesystem::exists(outside.Path() / "keep.txt"));  // links are removed, not followed
     EXPECT_FALSE(Delete_Folder_Tree(temp.Folder() + u"tree/"));
+}
+
+TEST(RegularLocalFile, OnlyRegularFilesOnThisMachinePass)
+{
+    Temp_Folder temp;
+    std::ofstream(temp.Path() / "picture.png") << "png";
+    ASSERT_EQ(mkfifo((temp.Path() / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink(temp.Path() / "picture.png", temp.Path() / "link.png");
+    std::filesystem::create_symlink("/dev/zero", temp.Path() / "zero.png");
+    struct Case {
+        std::u16string path;
+        bool regular;
+    };
+    for (const Case& c : {Case{temp.File("picture.png"), true}, Case{temp.File("link.png"), true},
+                          Case{temp.File("pipe.png"), false}, Case{temp.File("zero.png"), false},
+                          Case{temp.File("missing.png"), false}, Case{temp.Folder(), false},
+                          Case{temp.Folder() + u"*.png", false}, Case{u"/dev/zero", false}, Case{u"", false},
+                          Case{u"http://server/picture.png", false}, Case{u"file:///etc/passwd", false},
+                          Case{u"\\\\server\\share\\picture.png", false}, Case{u"//server/share/picture.png", false},
+                          Case{u"/" + std::u16string(5000, u'a'), false}}) {
+        EXPECT_EQ(Is_Regular_Local_File(c.path), c.regular) << std::string(c.path.begin(), c.path.end());
+    }
 }
 
 TEST(CloseHandle, ClosesOnceAndLogsFailures)

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -88,6 +90,20 @@ std::u16string Hex_Code(int code)
 }  // namespace
 
 bool Os_File_Present(std::u16string_view path) { return Is_Plain_File(Os_Path(path)); }
+
+bool Os_Regular_Local_File(std::u16string_view path)
+{
+    // File systems whose files live on another machine (NFS, SMB, CIFS, SMB2, AFS, 9P, Ceph, Coda).
+    static constexpr unsigned long Network_Types[] = {0x6969,     0x517B,     0xFF534D42, 0xFE534D42,
+                                                      0x5346414F, 0x01021997, 0x00C36400, 0x73757245};
+    const std::string os_path = Os_Path(path);
+    struct stat info {};
+    struct statfs volume {};
+    if (stat(os_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || statfs(os_path.c_str(), &volume) != 0)
+        return false;
+    return std::find(std::begin(Network_Types), std::end(Network_Types), (unsigned long)volume.f_type) ==
+           std::end(Network_Types);
+}
 
 bool Os_Path_Present(std::u16string_view path)
 {

@@ -1,0 +1,256 @@
+#include "ui/surface/TqPango_Text.h"
+
+#include "platform/Unicode.h"
+#include "ui/surface/Cairo_Color.h"
+
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+constexpr double Pixels_Per_Inch = 96;
+// Points beyond this are taken as this: no caption needs more, and glyphs that large cost memory.
+constexpr int32_t Max_Points = 1000;
+// Longer text is shaped in pieces of at most this many UTF-16 units: Pango's 32-bit positions overflow
+// past two million pixels, and every piece is small enough to be kept in the cache.
+constexpr size_t Max_Piece = 256;
+// The widest extent reported, whatever the length of the text.
+constexpr int64_t Max_Extent = int64_t(1) << 30;
+// Bounds of what is kept; a full cache starts again.
+constexpr size_t Max_Cached_Lines = 4096;
+constexpr size_t Max_Descriptions = 512;
+
+enum Smoothing { No_Smoothing, Grey_Smoothing, Sub_Pixel_Smoothing };
+
+Smoothing Smoothing_Of(uint8_t quality)
+{
+    if (quality == qe_Non_Antialiased_Quality)
+        return No_Smoothing;
+    // ClearType and its natural variant (6).
+    if (quality == qe_ClearType_Quality || quality == 6)
+        return Sub_Pixel_Smoothing;
+    return Grey_Smoothing;
+}
+
+// Hinted metrics give whole-pixel advances, so measurements do not drift with the position of the text.
+cairo_font_options_t* Font_Options(Smoothing smoothing)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    switch (smoothing) {
+    case No_Smoothing:
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+        break;
+    case Grey_Smoothing:
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        break;
+    case Sub_Pixel_Smoothing:
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+        cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        break;
+    }
+    return options;
+}
+
+// Whole pixels for a size in points, as the Windows font mapper rounds them.
+int Pixel_Size(int32_t points)
+{
+    const int32_t clamped = std::clamp(points, 1, Max_Points);
+    return int((clamped * Pixels_Per_Inch + 36) / 72);
+}
+
+PangoAttrList* Line_Attributes(TFontStyles style)
+{
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (style & fsUnderline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (style & fsStrikeOut)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    return attributes;
+}
+
+// The length of the next piece of text: at most Max_Piece units, never ending between the two halves
+// of a surrogate pair.
+size_t Piece_Length(std::u16string_view text)
+{
+    if (text.size() <= Max_Piece)
+        return text.size();
+    const char16_t last = text[Max_Piece - 1];
+    return last >= 0xD800 && last <= 0xDBFF ? Max_Piece - 1 : Max_Piece;
+}
+
+int Aligned(int start, int room, int size, uint32_t flags, uint32_t far_flag, uint32_t middle_flag)
+{
+    if (flags & far_flag)
+        return start + room - size;
+    if (flags & middle_flag)
+        return start + (room - size) / 2;
+    return start;
+}
+
+}  // namespace
+
+size_t TqPango_Text::Key_Hash::operator()(const Key& key) const
+{
+    size_t hash = std::hash<std::u16string>()(key.Text);
+    hash = hash * 31 + std::hash<std::u16string>()(key.Font.Name);
+    hash = hash * 31 + size_t(key.Font.Size) * 64 + size_t(key.Font.Style) * 2 + (key.Rtl ? 1 : 0);
+    return hash * 31 + key.Font.Quality;
+}
+
+size_t TqPango_Text::Description_Hash::operator()(const Description_Key& key) const
+{
+    return std::hash<std::u16string>()(key.Name) * 31 + size_t(key.Size) * 16 + key.Style;
+}
+
+TqPango_Text& TqPango_Text::Instance()
+{
+    static TqPango_Text text;
+    return text;
+}
+
+TqPango_Text::TqPango_Text() { Use_Font_Map(pango_cairo_font_map_new()); }
+
+void TqPango_Text::Use_Font_Map(PangoFontMap* map)
+{
+    Lines_.clear();
+    for (auto& pair : Contexts_)
+        for (auto& context : pair)
+            context.reset();
+    Font_Map_.reset(map);
+}
+
+bool TqPango_Text::Pin_Fonts(const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        Use_Font_Map(pango_cairo_font_map_new());
+        return true;
+    }
+    FcConfig* config = FcConfigCreate();
+    for (const std::string& file : files) {
+        if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
+            FcConfigDestroy(config);
+            return false;
+        }
+    }
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    FcConfigDestroy(config);
+    Use_Font_Map(map);
+    return true;
+}
+
+PangoContext* TqPango_Text::Context(uint8_t quality, bool rtl)
+{
+    const Smoothing smoothing = Smoothing_Of(quality);
+    auto& context = Contexts_[smoothing][rtl ? 1 : 0];
+    if (!context) {
+        context.reset(pango_font_map_create_context(Font_Map_.get()));
+        pango_cairo_context_set_resolution(context.get(), Pixels_Per_Inch);
+        cairo_font_options_t* options = Font_Options(smoothing);
+        pango_cairo_context_set_font_options(context.get(), options);
+        cairo_font_options_destroy(options);
+        pango_context_set_base_dir(context.get(), rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    }
+    return context.get();
+}
+
+const PangoFontDescription* TqPango_Text::Description(const TCanvas_Font& font)
+{
+    Description_Key key{font.Name, font.Size, TFontStyles(font.Style & (fsBold | fsItalic))};
+    auto found = Descriptions_.find(key);
+    if (found != Descriptions_.end())
+        return found->second.get();
+    if (Descriptions_.size() >= Max_Descriptions)
+        Descriptions_.clear();
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, Wide_To_Utf8(font.Name).c_str());
+    pango_font_description_set_absolute_size(description, Pixel_Size(font.Size) * double(PANGO_SCALE));
+    pango_font_description_set_weight(description, font.Style & fsBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description, font.Style & fsItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    Descriptions_.emplace(std::move(key), description);
+    return description;
+}
+
+TqPango_Text::Shaped TqPango_Text::Shape(const TCanvas_Font& font, std::u16string_view text, bool rtl)
+{
+    Layout_Ptr layout(pango_layout_new(Context(font.Quality, rtl)));
+    // The reading order is the surface's choice (the context's base direction), not the text's.
+    pango_layout_set_auto_dir(layout.get(), FALSE);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    pango_layout_set_font_description(layout.get(), Description(font));
+    PangoAttrList* attributes = Line_Attributes(font.Style);
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+    // Pango ends text at a NUL; it is shown as the replacement character instead, like other bad units.
+    std::u16string units(text);
+    std::replace(units.begin(), units.end(), u'\0', u'\uFFFD');
+    const std::string utf8 = Wide_To_Utf8(units);
+    pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+    return {std::move(layout), {logical.width, logical.height}};
+}
+
+TqPango_Text::Shaped TqPango_Text::Shaped_Line(const TCanvas_Font& font, std::u16string_view text, bool rtl)
+{
+    Key key{font, rtl, std::u16string(text)};
+    key.Font.Color = 0;  // colour is the cairo source's, not the shape's
+    auto found = Lines_.find(key);
+    if (found == Lines_.end()) {
+        if (Lines_.size() >= Max_Cached_Lines)
+            Lines_.clear();
+        found = Lines_.emplace(std::move(key), Shape(font, text, rtl)).first;
+    }
+    const Shaped& line = found->second;
+    return {Layout_Ptr(PANGO_LAYOUT(g_object_ref(line.Layout.get()))), line.Size};
+}
+
+TSize TqPango_Text::Extent(const TCanvas_Font& font, std::u16string_view text)
+{
+    int64_t width = 0;
+    int32_t height = 0;
+    for (std::u16string_view rest = text; !rest.empty(); rest.remove_prefix(Piece_Length(rest))) {
+        const TSize piece = Shaped_Line(font, rest.substr(0, Piece_Length(rest)), false).Size;
+        width += piece.cx;
+        height = std::max(height, piece.cy);
+    }
+    return {int32_t(std::min(width, Max_Extent)), height};
+}
+
+void TqPango_Text::Draw(cairo_t* cairo, const TCanvas_Font& font, std::u16string_view text, const TRect& rect,
+                        uint32_t flags)
+{
+    if (rect.Empty() || text.empty())
+        return;
+    const bool rtl = (flags & DT_RTLREADING) != 0;
+    const TSize size = Extent(font, text);
+    const int x = Aligned(rect.Left, rect.Width(), size.cx, flags, DT_RIGHT, DT_CENTER);
+    const int y = Aligned(rect.Top, rect.Height(), size.cy, flags, DT_BOTTOM, DT_VCENTER);
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_clip(cairo);
+    Set_Source_Color(cairo, font.Color);
+    // The pieces follow each other in reading order, leftwards in right-to-left reading; only those
+    // that reach into the rectangle are drawn.
+    int64_t edge = rtl ? int64_t(x) + size.cx : x;
+    for (std::u16string_view rest = text; !rest.empty(); rest.remove_prefix(Piece_Length(rest))) {
+        const Shaped piece = Shaped_Line(font, rest.substr(0, Piece_Length(rest)), rtl);
+        const int64_t left = rtl ? edge - piece.Size.cx : edge;
+        if (left < rect.Right && left + piece.Size.cx > rect.Left) {
+            cairo_move_to(cairo, double(left), y);
+            pango_cairo_show_layout(cairo, piece.Layout.get());
+        }
+        edge = rtl ? left : left + piece.Size.cx;
+        if (rtl ? edge <= rect.Left : edge >= rect.Right)
+            break;
+    }
+    // The text leaves a current point behind, which the next shape's path must not start from.
+    cairo_new_path(cairo);
+    cairo_restore(cairo);
+}

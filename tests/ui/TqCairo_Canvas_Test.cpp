@@ -1,0 +1,234 @@
+// The cairo + Pango surface on real pixels: exact 1-pixel lines and fills, shapes, bitmaps, clipping,
+// text placement, reading order and glyph smoothing.
+
+#include "Ui_Test_Support.h"
+
+#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/TqRecording_Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Blue = 0xFF0000;
+
+class Cairo_Canvas : public testing::Test {
+protected:
+    void SetUp() override { Pin_Test_Fonts(); }
+
+    // Runs draw on a fresh white bitmap and returns the pixels.
+    template <typename Draw> TBitmap Drawn(int width, int height, Draw draw)
+    {
+        TBitmap bitmap = Solid_Bitmap(width, height, White);
+        {
+            TqCairo_Canvas canvas(bitmap);
+            draw(canvas);
+        }
+        return bitmap;
+    }
+};
+
+TEST_F(Cairo_Canvas, OnePixelLinesCoverWholePixelsAndLeaveOutTheEndPoint)
+{
+    const TBitmap bitmap = Drawn(20, 20, [](TCanvas& canvas) {
+        canvas.Pen.Color = Red;
+        canvas.MoveTo(2, 5);
+        canvas.LineTo(10, 5);
+        canvas.MoveTo(15, 2);
+        canvas.LineTo(15, 12);
+        canvas.MoveTo(0, 19);
+        canvas.LineTo(19, 0);
+    });
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(Bgr_At(bitmap, x, 5), (x >= 2 && x < 10) || x == 14 || x == 15 ? Red : White) << x;
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(Bgr_At(bitmap, 15, y), y >= 2 && y < 12 ? Red : White) << y;
+    Expect_Pixels(bitmap, {{2, 4, White}, {2, 6, White}});
+    // Every pixel is either the pen's or untouched: nothing is blended.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_TRUE(Bgr_At(bitmap, x, y) == Red || Bgr_At(bitmap, x, y) == White) << x << "," << y;
+}
+
+TEST_F(Cairo_Canvas, FillsAndRectanglesUseTheBrushAndSkipItWhenClear)
+{
+    const TBitmap bitmap = Drawn(30, 10, [](TCanvas& canvas) {
+        canvas.Brush.Set_Color(Blue);
+        canvas.FillRect({1, 1, 4, 3});
+        canvas.Brush.Style = bsClear;
+        canvas.FillRect({5, 1, 9, 9});
+        canvas.Pen.Color = Red;
+        canvas.Rectangle(10, 0, 15, 5);
+        canvas.Brush.Set_Color(Blue);
+        canvas.Rectangle(20, 0, 25, 5);
+    });
+    EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 25, 5}));
+    Expect_Pixels(bitmap, {{1, 1, Blue}, {3, 2, Blue}, {4, 2, White}, {6, 5, White}});
+    // Outline on the first and last row and column inside the corners; clear brush leaves the inside.
+    Expect_Pixels(bitmap, {{10, 0, Red}, {14, 4, Red}, {12, 2, White}, {15, 2, White}, {22, 2, Blue}, {24, 2, Red}});
+}
+
+TEST_F(Cairo_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
+{
+    const TBitmap bitmap = Drawn(40, 20, [](TCanvas& canvas) {
+        canvas.Pen.Color = Red;
+        canvas.Brush.Set_Color(Red);
+        canvas.Ellipse(2, 2, 12, 12);
+        const TPoint arrow[] = {{20, 2}, {30, 7}, {20, 12}};
+        canvas.Polygon(arrow);
+    });
+    Expect_Pixels(bitmap, {{7, 7, Red}, {22, 7, Red}, {2, 2, White}, {29, 3, White}});
+    const TRect ink = Ink_Box(bitmap, White);
+    EXPECT_GE(ink.Left, 2);
+    EXPECT_GE(ink.Top, 2);
+    EXPECT_LE(ink.Right, 31);
+    EXPECT_LE(ink.Bottom, 13);
+}
+
+TEST_F(Cairo_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
+{
+    TBitmap picture = Solid_Bitmap(2, 2, Blue);
+    picture.Set_Pixel(1, 1, 0x80800000);  // half-transparent red, premultiplied
+    const TBitmap bitmap = Drawn(30, 20, [&](TCanvas& canvas) {
+        TqPicture_Target& target = canvas;
+        target.Draw_Bitmap(3, 4, picture);
+        canvas.StretchDraw({10, 0, 18, 8}, Solid_Bitmap(2, 2, Red));
+        canvas.Push_Clip({20, 0, 25, 20});
+        canvas.Push_Clip({0, 10, 30, 12});
+        canvas.Brush.Set_Color(Blue);
+        canvas.FillRect({0, 0, 30, 20});
+        canvas.Pop_Clip();
+        canvas.Brush.Set_Color(Red);
+        canvas.FillRect({0, 15, 30, 16});
+        canvas.Pop_Clip();
+    });
+    Expect_Pixels(bitmap, {{3, 4, Blue}, {4, 5, 0x7F7FFFu}, {5, 4, White}});
+    EXPECT_EQ(Ink_Box(bitmap, White).Right, 25);
+    for (int x = 10; x < 18; ++x)
+        EXPECT_EQ(Bgr_At(bitmap, x, 7), Red) << x;
+    EXPECT_EQ(Bgr_At(bitmap, 18, 7), White);
+    // The inner clip is the intersection of both; popping it returns to the outer one.
+    Expect_Pixels(bitmap, {{20, 10, Blue}, {20, 9, White}, {19, 10, White}, {24, 15, Red}, {25, 15, White}});
+}
+
+TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
+{
+    TBitmap scratch(1, 1);
+    TqCairo_Canvas canvas(scratch);
+    const TSize plain = canvas.GetTextExtentPoint32W(u"Hello");
+    EXPECT_GT(plain.cx, 20);
+    EXPECT_GT(plain.cy, 10);
+    EXPECT_EQ(canvas.GetTextExtentPoint32W(u""), (TSize{0, 0}));
+    // "&" is an ordinary character, not a mnemonic prefix that would vanish.
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"a&b").cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    // Nor does a NUL end the text.
+    EXPECT_GT(canvas.GetTextExtentPoint32W(std::u16string(u"ab\0cd", 5)).cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    canvas.Font.Style = fsBold;
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cx, plain.cx);
+    canvas.Font.Style = 0;
+    canvas.Font.Size = 20;
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cy, plain.cy);
+
+    auto drawn = [&](const TRect& box) {
+        return Drawn(100, 60, [&](TCanvas& text) {
+            text.Font.Color = Red;
+            text.DrawTextW(u"Hello", box, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX);
+        });
+    };
+    // On the bottom of its box: the line's top is plain.cy above the box's bottom.
+    const TRect placed = Ink_Box(drawn({10, 5, 100, 55}), White);
+    EXPECT_GE(placed.Left, 10);
+    EXPECT_LE(placed.Right, 10 + plain.cx + 1);
+    EXPECT_GE(placed.Top, 55 - plain.cy);
+    EXPECT_LE(placed.Bottom, 55);
+    EXPECT_GT(placed.Bottom, 55 - plain.cy / 2);
+    const TRect clipped = Ink_Box(drawn({0, 0, 8, 20}), White);
+    EXPECT_FALSE(clipped.Empty());
+    EXPECT_LE(clipped.Right, 8);
+}
+
+TEST_F(Cairo_Canvas, LongTextIsMeasuredBeyondPangosRangeAndEmptyBitmapsTakeNoDrawing)
+{
+    TBitmap empty;
+    TqCairo_Canvas canvas(empty);
+    canvas.Font.Size = 144;
+    // Eleven million pixels: past the two million where Pango's own positions overflow.
+    const TSize letter = canvas.GetTextExtentPoint32W(u"a");
+    const TSize word = canvas.GetTextExtentPoint32W(std::u16string(100000, u'a'));
+    EXPECT_EQ(word.cx, 100000 * letter.cx);
+    EXPECT_EQ(word.cy, letter.cy);
+    canvas.DrawTextW(std::u16string(100000, u'a'), {0, 0, 50, 50}, DT_RTLREADING);
+    canvas.Ellipse(0, 0, 10, 10);
+    EXPECT_TRUE(empty.Empty());
+}
+
+TEST_F(Cairo_Canvas, RightToLeftReadingMirrorsBracketsAndPutsNeutralsOnTheLeft)
+{
+    auto draw = [&](std::u16string_view text, uint32_t flags) {
+        return Drawn(60, 24, [&](TCanvas& canvas) { canvas.DrawTextW(text, {4, 0, 60, 24}, flags); });
+    };
+    EXPECT_EQ(draw(u"(", DT_RTLREADING), draw(u")", 0));
+    EXPECT_NE(draw(u"(", 0), draw(u")", 0));
+    // "x!" read right to left shows the mark before the letter, like "!x" read left to right.
+    EXPECT_EQ(draw(u"x!", DT_RTLREADING), draw(u"!x", 0));
+    // A Hebrew word is shaped in its own order whichever reading order the run has.
+    EXPECT_EQ(draw(u"שלום", DT_RTLREADING), draw(u"שלום", 0));
+}
+
+TEST_F(Cairo_Canvas, FontQualityChoosesHowGlyphEdgesAreSmoothed)
+{
+    // The kinds of pixel a black word leaves: pure, grey, or coloured (sub-pixel) edges.
+    auto kinds = [&](uint8_t quality) {
+        const TBitmap bitmap = Drawn(80, 24, [&](TCanvas& canvas) {
+            canvas.Font.Quality = quality;
+            canvas.DrawTextW(u"Wave", {2, 0, 80, 24}, DT_BOTTOM);
+        });
+        std::set<std::string> found;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const uint32_t bgr = Bgr_At(bitmap, x, y);
+                const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16;
+                if (bgr != White && bgr != 0)
+                    found.insert(r == g && g == b ? "grey" : "coloured");
+            }
+        return found;
+    };
+    EXPECT_EQ(kinds(qe_Non_Antialiased_Quality), std::set<std::string>{});
+    EXPECT_EQ(kinds(qe_Antialiased_Quality), std::set<std::string>{"grey"});
+    EXPECT_TRUE(kinds(qe_ClearType_Quality).count("coloured"));
+}
+
+TEST_F(Cairo_Canvas, RecordingSurfaceRecordsSettingsAndForwardsToARealOne)
+{
+    TBitmap bitmap = Solid_Bitmap(40, 20, White);
+    TqCairo_Canvas real(bitmap);
+    TqRecording_Canvas recording(&real);
+    recording.Font.Size = 12;
+    recording.Pen.Color = Red;
+    recording.MoveTo(0, 3);
+    recording.LineTo(40, 3);
+    recording.Brush.Set_Color(Blue);
+    recording.FillRect({0, 10, 5, 12});
+    const TSize extent = recording.GetTextExtentPoint32W(u"abc");
+    real.Flush();
+
+    EXPECT_EQ(extent, real.GetTextExtentPoint32W(u"abc"));
+    ASSERT_EQ(recording.Records.size(), 3u);
+    EXPECT_EQ(recording.Records[0].Op, TqCanvas_Op::Line);
+    EXPECT_EQ(recording.Records[0].Points, (std::vector<TPoint>{{0, 3}, {40, 3}}));
+    EXPECT_EQ(recording.Records[1].Brush.Color, Blue);
+    EXPECT_EQ(recording.Records[2].Font.Size, 12);
+    Expect_Pixels(bitmap, {{39, 3, Red}, {4, 11, Blue}});
+}
+
+TEST(Pango_Text, PinningRefusesAFontFileThatCannotBeRead)
+{
+    EXPECT_FALSE(TqPango_Text::Instance().Pin_Fonts({"/nonexistent/font.ttf"}));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "Ui_Test_Support.h"
+
+#include "ui/surface/TqPango_Text.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+void Pin_Test_Fonts()
+{
+    static const bool pinned = TqPango_Text::Instance().Pin_Fonts({
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+    });
+    ASSERT_TRUE(pinned) << "the fonts of scripts/setup.sh are missing";
+}
+
+Test_Pictures::Test_Pictures() { Set_Picture_Source(this); }
+
+Test_Pictures::~Test_Pictures() { Set_Picture_Source(nullptr); }
+
+const TBitmap* Test_Pictures::Bitmap(const std::u16string& name, bool)
+{
+    const auto found = Icons.find(name);
+    return found == Icons.end() ? nullptr : &found->second;
+}
+
+std::unique_ptr<TBitmap> Test_Pictures::Load_Picture_From_File(const std::u16string& path)
+{
+    Loads.push_back(path);
+    const auto found = Files.find(path);
+    return found == Files.end() ? nullptr : std::make_unique<TBitmap>(found->second);
+}
+
+TBitmap Solid_Bitmap(int width, int height, uint32_t bgr) { return TBitmap(width, height, TBitmap::Opaque(bgr)); }
+
+uint32_t Bgr_At(const TBitmap& bitmap, int x, int y)
+{
+    const uint32_t argb = bitmap.Pixel(x, y);
+    return (argb & 0xFF) << 16 | (argb & 0xFF00) | (argb >> 16 & 0xFF);
+}
+
+void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> pixels)
+{
+    for (const Expected_Pixel& pixel : pixels)
+        EXPECT_EQ(Bgr_At(bitmap, pixel.X, pixel.Y), pixel.Bgr) << "at " << pixel.X << "," << pixel.Y;
+}
+
+TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr)
+{
+    TRect box{bitmap.Width(), bitmap.Height(), 0, 0};
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixel(x, y) != TBitmap::Opaque(background_bgr))
+                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    return box.Empty() ? TRect{} : box;
+}
+
+std::string Save_To_Gallery(const TBitmap& bitmap, const std::string& name)
+{
+    const char* binary = std::getenv("ORV_BINARY_DIR");
+    const std::filesystem::path folder = std::filesystem::path(binary ? binary : ".") / "gallery";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bitmap.Pixels()));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.Width(), bitmap.Height(), bitmap.Stride());
+    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+    cairo_surface_destroy(surface);
+    return path;
+}

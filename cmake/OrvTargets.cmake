@@ -1,6 +1,8 @@
 # Helpers that give every target of the project the same shape.
 #
-# orv_library(NAME DIR DEPS...)  one static library from the sources of a src/ folder
+# orv_library(NAME DIR DEPS... [FOLDERS SUB...])
+#                                one static library from the sources of a src/ folder, its linux/ folder,
+#                                and each named sub-folder with its own linux/ folder
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
 # orv_fuzz(NAME DEPS...)         fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ, corpus replay test otherwise
 # orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
@@ -8,18 +10,23 @@
 set(ORV_WARNINGS -Wall -Wextra -Werror)
 
 function(orv_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/linux/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FOLDERS")
+  set(patterns ${dir}/*.cpp ${dir}/linux/*.cpp)
+  foreach(folder IN LISTS arg_FOLDERS)
+    list(APPEND patterns ${dir}/${folder}/*.cpp ${dir}/${folder}/linux/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     # A folder whose code has not been written yet still gives a target to link against.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${arg_UNPARSED_ARGUMENTS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 function(orv_test name)

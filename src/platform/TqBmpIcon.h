@@ -34,7 +34,8 @@ public:
 
     // The picture's name, also its display name.
     const std::u16string& Name() const { return FName; }
-    void Set_Name(std::u16string name) { FName = std::move(name); }
+    // Renaming drops the library's index, which keys items by their names.
+    void Set_Name(std::u16string name);
 
     // The picture as stored (PNG bytes); empty once the library is optimised.
     const std::vector<uint8_t>& PNG_Image() const { return FPNG_Image; }
@@ -111,6 +112,8 @@ public:
     // icons is searched in order instead.
     void Runtime_Optimization();
     bool Index_Ready() const { return Index_Ready_; }
+    // Drops the index after the items changed; the library is searched in order until optimised again.
+    void Items_Changed() { Index_Ready_ = false; }
 
     // The index key of a name from its first two characters (each 0..36), or -1 when it has none: a
     // name shorter than two characters, or one whose first or second character is 127 or above.

@@ -105,6 +105,31 @@ bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path)
     return rename(Os_Path(old_path).c_str(), Os_Path(new_path).c_str()) == 0;
 }
 
+bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes)
+{
+    int fd = open(Os_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool read_all = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= max_bytes;
+    if (read_all) {
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        // A file that shrank while it was read keeps what was there.
+        bytes.resize(done);
+    }
+    Close_Handle(fd, u"Os_Read_Regular_File");
+    return read_all;
+}
+
 TqFile_Info File_Info(std::u16string_view path)
 {
     TqFile_Info result;

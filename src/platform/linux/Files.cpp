@@ -4,6 +4,7 @@
 #include "platform/File_Primitives.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Special_Folder.h"
 #include "platform/Text.h"
 
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -175,13 +177,30 @@ void Delete_Files_By_Mask(std::u16string_view folder, std::u16string_view mask)
     }
 }
 
+// The root and the home folder, whatever the spelling: callers build tree paths from names that may be
+// empty, so a path that comes out as one of these is a mistake, never a request.
+bool Protected_Folder(const std::string& folder)
+{
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real)
+        return true;
+    const std::string resolved = real;
+    std::free(real);
+    const std::string home = Os_Path(Home_Folder());
+    char* real_home = home.empty() ? nullptr : realpath(home.c_str(), nullptr);
+    const bool is_home = real_home && resolved == real_home;
+    std::free(real_home);
+    return resolved == "/" || is_home;
+}
+
 bool Delete_Folder_Tree(std::u16string_view folder)
 {
     std::string os_folder = Os_Path(folder);
     while (os_folder.size() > 1 && os_folder.back() == '/')
         os_folder.pop_back();
     struct stat info {};
-    if (os_folder.empty() || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (os_folder.empty() || os_folder[0] != '/' || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        Protected_Folder(os_folder))
         return false;
     return Remove_Tree(os_folder, 0);
 }

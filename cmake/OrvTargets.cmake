@@ -3,6 +3,7 @@
 # orv_library(NAME DIR DEPS... [FOLDERS SUB...])
 #                                one static library from the sources of a src/ folder, its linux/ folder,
 #                                and each named sub-folder with its own linux/ folder
+# orv_program(TARGET)            gives a program its version note (read back by File_Version_Text)
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
 # orv_fuzz(NAME DEPS...)         fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ, corpus replay test otherwise
 # orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
@@ -29,6 +30,13 @@ function(orv_library name dir)
   target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
+function(orv_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_DEFINITIONS
+    "ORV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ORV_VERSION_MINOR=${PROJECT_VERSION_MINOR};ORV_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
+endfunction()
+
 function(orv_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
@@ -38,6 +46,7 @@ function(orv_test name)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name}_tests PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  orv_program(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")

@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev dnsmasq-base
-  libpng-dev libjpeg62-turbo-dev libx11-dev libcairo2-dev librsvg2-dev
+  libpng-dev libjpeg62-turbo-dev libx11-dev libxres-dev libcairo2-dev librsvg2-dev
   tango-icon-theme breeze-icon-theme fonts-dejavu-core
   xvfb x11-utils desktop-file-utils zenity xdg-utils
 )

@@ -16,3 +16,7 @@ bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path);
 // Reads a whole regular file of at most max_bytes. Opening never waits (a FIFO is refused, not read), and
 // folders, devices and larger files are refused.
 bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+struct TqFile_Version;
+// The version note of a program file (an ELF file); false when it has none or cannot be read.
+bool Os_Read_File_Version(std::u16string_view path, TqFile_Version& version);

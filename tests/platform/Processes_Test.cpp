@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "platform/os/Os_Processes.h"
 #include "platform/os/Processes.h"
 #include "support/Child_Process.h"
 #include "support/Env_Scope.h"
@@ -23,12 +24,26 @@ std::string Private_Copy(const Temp_Folder& folder, const char* program, const s
     return copy.string();
 }
 
+// Waits (bounded) until the process runs the program (a shell that is about to exec it does not yet).
+bool Wait_For_Program(pid_t pid, const std::string& program)
+{
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(exe, error) == program)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // Waits (bounded) for a window whose title holds the text.
 TqWindow Wait_For_Window(std::u16string_view title)
 {
     for (int attempt = 0; attempt < 500; ++attempt) {
         if (TqWindow window = Find_Window_By_Title(title, false))
             return window;
+
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
@@ -44,10 +59,8 @@ TEST(Processes, SearchesWithoutADisplayCoverTheUsersProcessesAndKillEndsThem)
     Child_Process polite({sleeper, "1000"});
     // Ignores SIGTERM (an ignored signal stays ignored through exec).
     Child_Process stubborn({"/bin/sh", "-c", "trap '' TERM; exec " + sleeper + " 1001"});
-    ASSERT_TRUE(polite.Running());
-
-    for (int attempt = 0; attempt < 500 && !Process_Is_Running(quoted); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Wait_For_Program(polite.Pid(), sleeper));
+    ASSERT_TRUE(Wait_For_Program(stubborn.Pid(), sleeper));
     EXPECT_TRUE(Process_Is_Running(quoted));
     EXPECT_TRUE(Process_Is_Running(u"ORV_SLEEPER"));
     EXPECT_FALSE(Process_Is_Running(From_Os_Path(folder.Path().string()) + u"/nothing_like_it"));
@@ -85,7 +98,8 @@ TEST(Processes, WindowsOfAnXDisplayGiveTitlesProgramsAndTheProcessesToEnd)
     Child_Process windowless({sleeper, "1000"});
 
     const TqWindow window = Wait_For_Window(u"probe window");
-    ASSERT_NE(window, 0u);
+    ASSERT_NE(window, 0u) << "viewer running: " << window_owner.Running() << ", display " << x.Display()
+                          << (Os_Top_Windows() ? " open" : " cannot be opened");
     EXPECT_EQ(Get_Full_EXE_FN_From_Handle(window), From_Os_Path(viewer));
     EXPECT_EQ(Find_Window_By_Title(u"PROBE window", false), 0u);  // titles keep their case
     EXPECT_EQ(Find_Window_By_Title(u"probe window", true), window);

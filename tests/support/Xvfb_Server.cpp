@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 bool Xvfb_Server::Installed() { return access(Program, X_OK) == 0; }
 
@@ -21,7 +25,7 @@ Xvfb_Server::Xvfb_Server()
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execl(Program, Program, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24", nullptr);
+        execl(Program, Program, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24", nullptr);
         _exit(127);
     }
     close(ready[1]);
@@ -32,8 +36,15 @@ Xvfb_Server::Xvfb_Server()
     while (pid_ > 0 && poll(&wait, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
         number.push_back(c);
     close(ready[0]);
-    if (c == '\n' && !number.empty())
-        display_ = ":" + number;
+    // The number can come before the server takes clients: wait (bounded) until a client gets in.
+    for (int attempt = 0; c == '\n' && !number.empty() && attempt < 1000; ++attempt) {
+        if (::Display* client = XOpenDisplay((":" + number).c_str())) {
+            XCloseDisplay(client);
+            display_ = ":" + number;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 Xvfb_Server::~Xvfb_Server()

@@ -1,6 +1,8 @@
 #pragma once
 // A virtual X display for one test: Xvfb on the first free display number (it picks one itself with
-// -displayfd), never the session's own $DISPLAY. It stops when the object goes away.
+// -displayfd), never the session's own $DISPLAY, and without the reset that an X server makes when its
+// last client leaves (which would refuse the clients that come just then). It stops when the object
+// goes away.
 
 #include <sys/types.h>
 

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 #include "platform/os/Desktop_Dialogs.h"
+#include "platform/os/Processes.h"
 
 #include <atomic>
 #include <mutex>
@@ -17,6 +18,7 @@ constexpr std::u16string_view Key = u"Software\\ORV Software";
 constexpr std::u16string_view File_Value = u"LastSelectFileDir";
 constexpr std::u16string_view Folder_Value = u"LastSelectFolderDir";
 constexpr size_t Caption_Limit = 99;
+constexpr std::u16string_view Picker_Title = u"Browse for Folder";
 
 std::mutex host_mutex;
 std::shared_ptr<TqFile_Dialog_Host> installed_host;
@@ -125,8 +127,9 @@ bool Save_File_Dialog(std::u16string_view title, std::u16string_view extension, 
 
 bool Browse_For_Folder(std::u16string& folder, std::u16string_view caption, const void* owner)
 {
+    // One picker at a time, in this program and on the desktop.
     bool expected = false;
-    if (!picker_open.compare_exchange_strong(expected, true))
+    if (Find_Window_By_Title(Picker_Title, false) != 0 || !picker_open.compare_exchange_strong(expected, true))
         return false;
     bool picked = false;
     try {

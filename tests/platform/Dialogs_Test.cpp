@@ -299,5 +299,5 @@ TEST_F(Desktop_Dialogs, ZenityPicksFoldersAndFilesAndCancelsWithItsExitCode)
     Answer("rgb(10,20,30)\n", 0);
     ASSERT_TRUE(Choose_Color(colour));
     EXPECT_EQ(colour, 0x001E140Au);
-    EXPECT_NE(Arguments().find("--color=rgb(51,34,17)"), std::string::npos) << Arguments();
+    EXPECT_NE(Arguments().find("--color=#332211"), std::string::npos) << Arguments();
 }

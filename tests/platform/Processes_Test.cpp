@@ -4,7 +4,7 @@
 #include "support/Child_Process.h"
 #include "support/Env_Scope.h"
 #include "support/Temp_Folder.h"
-#include "support/Xvfb_Server.h"
+#include "support/Xvfb_Test.h"
 
 #include <gtest/gtest.h>
 
@@ -83,22 +83,18 @@ TEST(Processes, SearchesWithoutADisplayCoverTheUsersProcessesAndKillEndsThem)
     EXPECT_FALSE(Process_Is_Running(quoted));
 }
 
-TEST(Processes, WindowsOfAnXDisplayGiveTitlesProgramsAndTheProcessesToEnd)
+class Processes_On_X : public Xvfb_Test {};
+
+TEST_F(Processes_On_X, WindowsGiveTitlesProgramsAndTheProcessesToEnd)
 {
-    if (!Xvfb_Server::Installed())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the package xvfb)";
-    Xvfb_Server x;
-    ASSERT_TRUE(x.Running());
-    Env_Scope env;
-    env.Set("DISPLAY", x.Display());
     Temp_Folder folder;
     const std::string viewer = Private_Copy(folder, "/usr/bin/xmessage", "orv_viewer");
     const std::string sleeper = Private_Copy(folder, "/bin/sleep", "orv_quiet");
-    Child_Process window_owner({viewer, "-title", "ORV probe window", "hello"}, {{"DISPLAY", x.Display()}});
+    Child_Process window_owner({viewer, "-title", "ORV probe window", "hello"}, {{"DISPLAY", x->Display()}});
     Child_Process windowless({sleeper, "1000"});
 
     const TqWindow window = Wait_For_Window(u"probe window");
-    ASSERT_NE(window, 0u) << "viewer running: " << window_owner.Running() << ", display " << x.Display()
+    ASSERT_NE(window, 0u) << "viewer running: " << window_owner.Running() << ", display " << x->Display()
                           << (Os_Top_Windows() ? " open" : " cannot be opened");
     EXPECT_EQ(Get_Full_EXE_FN_From_Handle(window), From_Os_Path(viewer));
     EXPECT_EQ(Find_Window_By_Title(u"PROBE window", false), 0u);  // titles keep their case

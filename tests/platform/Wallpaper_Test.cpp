@@ -1,7 +1,7 @@
 #include "platform/os/Wallpaper.h"
 #include "support/Env_Scope.h"
 #include "support/Temp_Folder.h"
-#include "support/Xvfb_Server.h"
+#include "support/Xvfb_Test.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +53,14 @@ unsigned long Root_Pixel(Display* display)
     return pixel;
 }
 
-TEST(Wallpaper, OtherSessionsGetAPlainRootWindowAndThenTheirPictureBack)
+class Wallpaper_On_X : public Xvfb_Test {};
+
+TEST_F(Wallpaper_On_X, PlainRootWindowAndThenThePictureBack)
 {
-    if (!Xvfb_Server::Installed())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the package xvfb)";
-    Xvfb_Server x;
-    ASSERT_TRUE(x.Running());
-    Env_Scope env;
-    env.Set("DISPLAY", x.Display());
     env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
 
     // The desktop's picture: a red pixmap, published as _XROOTPMAP_ID the way desktops do.
-    Display* display = XOpenDisplay(x.Display().c_str());
+    Display* display = XOpenDisplay(x->Display().c_str());
     ASSERT_NE(display, nullptr);
     const Window root = DefaultRootWindow(display);
     const Pixmap picture = XCreatePixmap(display, root, 8, 8, unsigned(DefaultDepth(display, 0)));

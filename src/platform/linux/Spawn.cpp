@@ -11,6 +11,16 @@
 
 namespace {
 
+// The argument vector exec takes; it points into arguments.
+std::vector<char*> Argv_Of(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // In the grandchild: reports the failure through the pipe and ends.
 [[noreturn]] void Fail(int report)
 {
@@ -23,10 +33,7 @@ namespace {
 {
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         Fail(report);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Argv_Of(arguments);
     execvp(argv[0], argv.data());
     Fail(report);
 }
@@ -100,10 +107,7 @@ bool Os_Run_Capture(const std::vector<std::string>& arguments, std::string& outp
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipe_ends[1], STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Argv_Of(arguments);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -79,11 +79,70 @@ std::vector<std::u16string> Lines_Of(const std::string& text)
     return lines;
 }
 
-class TqZenity_Host final : public TqFile_Dialog_Host {
-public:
-    explicit TqZenity_Host(std::string program) : Program_(std::move(program)) {}
+// "#RRGGBB" of a 0x00BBGGRR colour.
+std::string Colour_Hex(TColor colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return text;
+}
 
+// A desktop dialog program: each dialog is one run that prints the answer and ends with code 0.
+class TqDialog_Program_Host : public TqFile_Dialog_Host {
+public:
     bool Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>& files) override
+    {
+        std::string answer;
+        if (!Ask(Open_Command(request), answer))
+            return false;
+        files = Lines_Of(answer);
+        return !files.empty();
+    }
+    bool Save_File(const TqSave_File_Request& request, std::u16string& file) override
+    {
+        std::string answer;
+        if (!Ask(Save_Command(request), answer))
+            return false;
+        file = From_Os_Path(answer);
+        return true;
+    }
+    bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*) override
+    {
+        std::string answer;
+        if (!Ask(Folder_Command(folder, caption), answer))
+            return false;
+        folder = From_Os_Path(answer);
+        return true;
+    }
+    // The answer is "#RRGGBB" or "rgb(R,G,B)".
+    bool Choose_Color(TColor& colour) override
+    {
+        std::string answer;
+        unsigned red = 0, green = 0, blue = 0;
+        if (!Ask(Colour_Command(Colour_Hex(colour)), answer) ||
+            (std::sscanf(answer.c_str(), "rgb(%u,%u,%u)", &red, &green, &blue) != 3 &&
+             std::sscanf(answer.c_str(), "#%2x%2x%2x", &red, &green, &blue) != 3))
+            return false;
+        colour = (std::min(blue, 255u) << 16) | (std::min(green, 255u) << 8) | std::min(red, 255u);
+        return true;
+    }
+
+protected:
+    explicit TqDialog_Program_Host(std::string program) : Program_(std::move(program)) {}
+    virtual std::vector<std::string> Open_Command(const TqOpen_File_Request& request) const = 0;
+    virtual std::vector<std::string> Save_Command(const TqSave_File_Request& request) const = 0;
+    virtual std::vector<std::string> Folder_Command(const std::u16string& folder, std::u16string_view caption) const = 0;
+    virtual std::vector<std::string> Colour_Command(const std::string& start) const = 0;
+
+    std::string Program_;
+};
+
+class TqZenity_Host final : public TqDialog_Program_Host {
+public:
+    explicit TqZenity_Host(std::string program) : TqDialog_Program_Host(std::move(program)) {}
+
+private:
+    std::vector<std::string> Open_Command(const TqOpen_File_Request& request) const override
     {
         const auto [name, patterns] = Filter_Parts(request.Filter);
         std::vector<std::string> command{Program_, "--file-selection", "--title=" + Os_Path(request.Title),
@@ -92,106 +151,56 @@ public:
             command.push_back("--multiple");
         if (!request.Folder.empty())
             command.push_back("--filename=" + Os_Path(Add_Backslash(request.Folder)));
-        std::string answer;
-        if (!Ask(command, answer))
-            return false;
-        files = Lines_Of(answer);
-        return !files.empty();
+        return command;
     }
-    bool Save_File(const TqSave_File_Request& request, std::u16string& file) override
+    std::vector<std::string> Save_Command(const TqSave_File_Request& request) const override
     {
         const auto [name, patterns] = Filter_Parts(request.Filter);
-        std::string answer;
-        if (!Ask({Program_, "--file-selection", "--save", "--confirm-overwrite", "--title=" + Os_Path(request.Title),
-                  "--file-filter=" + name + " | " + patterns,
-                  "--filename=" + Os_Path(Add_Backslash(request.Folder) + request.File_Name)},
-                 answer))
-            return false;
-        file = From_Os_Path(answer);
-        return true;
+        return {Program_, "--file-selection", "--save", "--confirm-overwrite", "--title=" + Os_Path(request.Title),
+                "--file-filter=" + name + " | " + patterns,
+                "--filename=" + Os_Path(Add_Backslash(request.Folder) + request.File_Name)};
     }
-    bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*) override
+    std::vector<std::string> Folder_Command(const std::u16string& folder, std::u16string_view caption) const override
     {
         std::vector<std::string> command{Program_, "--file-selection", "--directory", "--title=" + Os_Path(caption)};
         if (!folder.empty())
             command.push_back("--filename=" + Os_Path(Add_Backslash(folder)));
-        std::string answer;
-        if (!Ask(command, answer))
-            return false;
-        folder = From_Os_Path(answer);
-        return true;
+        return command;
     }
-    bool Choose_Color(TColor& colour) override
+    std::vector<std::string> Colour_Command(const std::string& start) const override
     {
-        char start[32];
-        std::snprintf(start, sizeof start, "rgb(%u,%u,%u)", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        std::string answer;
-        unsigned red = 0, green = 0, blue = 0;
-        if (!Ask({Program_, "--color-selection", std::string("--color=") + start}, answer) ||
-            (std::sscanf(answer.c_str(), "rgb(%u,%u,%u)", &red, &green, &blue) != 3 &&
-             std::sscanf(answer.c_str(), "#%2x%2x%2x", &red, &green, &blue) != 3))
-            return false;
-        colour = (std::min(blue, 255u) << 16) | (std::min(green, 255u) << 8) | std::min(red, 255u);
-        return true;
+        return {Program_, "--color-selection", "--color=" + start};
     }
-
-private:
-    std::string Program_;
 };
 
-class TqKdialog_Host final : public TqFile_Dialog_Host {
+class TqKdialog_Host final : public TqDialog_Program_Host {
 public:
-    explicit TqKdialog_Host(std::string program) : Program_(std::move(program)) {}
+    explicit TqKdialog_Host(std::string program) : TqDialog_Program_Host(std::move(program)) {}
 
-    bool Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>& files) override
+private:
+    std::vector<std::string> Open_Command(const TqOpen_File_Request& request) const override
     {
         const auto [name, patterns] = Filter_Parts(request.Filter);
         std::vector<std::string> command{Program_, "--title", Os_Path(request.Title), "--getopenfilename",
                                          Os_Path(request.Folder.empty() ? u"." : request.Folder), patterns + "|" + name};
         if (request.Multiple)
             command.insert(command.end(), {"--multiple", "--separate-output"});
-        std::string answer;
-        if (!Ask(command, answer))
-            return false;
-        files = Lines_Of(answer);
-        return !files.empty();
+        return command;
     }
-    bool Save_File(const TqSave_File_Request& request, std::u16string& file) override
+    std::vector<std::string> Save_Command(const TqSave_File_Request& request) const override
     {
         const auto [name, patterns] = Filter_Parts(request.Filter);
-        std::string answer;
-        if (!Ask({Program_, "--title", Os_Path(request.Title), "--getsavefilename",
-                  Os_Path(Add_Backslash(request.Folder) + request.File_Name), patterns + "|" + name},
-                 answer))
-            return false;
-        file = From_Os_Path(answer);
-        return true;
+        return {Program_, "--title", Os_Path(request.Title), "--getsavefilename",
+                Os_Path(Add_Backslash(request.Folder) + request.File_Name), patterns + "|" + name};
     }
-    bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*) override
+    std::vector<std::string> Folder_Command(const std::u16string& folder, std::u16string_view caption) const override
     {
-        std::string answer;
-        if (!Ask({Program_, "--title", Os_Path(caption), "--getexistingdirectory",
-                  Os_Path(folder.empty() ? u"." : folder)},
-                 answer))
-            return false;
-        folder = From_Os_Path(answer);
-        return true;
+        return {Program_, "--title", Os_Path(caption), "--getexistingdirectory", Os_Path(folder.empty() ? u"." : folder)};
     }
-    bool Choose_Color(TColor& colour) override
+    std::vector<std::string> Colour_Command(const std::string& start) const override
     {
-        char start[16];
-        std::snprintf(start, sizeof start, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        std::string answer;
-        unsigned red = 0, green = 0, blue = 0;
-        if (!Ask({Program_, "--getcolor", "--default", start}, answer) ||
-            std::sscanf(answer.c_str(), "#%2x%2x%2x", &red, &green, &blue) != 3)
-            return false;
-        colour = (blue << 16) | (green << 8) | red;
-        return true;
+        return {Program_, "--getcolor", "--default", start};
     }
-
-private:
-    std::string Program_;
 };
 
 bool Display_Present()

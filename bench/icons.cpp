@@ -5,12 +5,11 @@
 #include "platform/TqBmpIcon.h"
 #include "platform/icons/Built_In_Pictures.h"
 
+#include "Real_Time_Reporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -61,31 +60,16 @@ void BM_Baseline_Linear_Scan(benchmark::State& state) { Draw_Every_Name(state, S
 BENCHMARK(BM_Icons_Indexed);
 BENCHMARK(BM_Baseline_Linear_Scan);
 
-class Ratio_Reporter : public benchmark::ConsoleReporter {
-public:
-    Ratio_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Of(const std::string& name) { return nanoseconds_[name]; }
-
-private:
-    std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Ratio_Reporter reporter;
+    Real_Time_Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double indexed = reporter.Of("BM_Icons_Indexed");
-    const double linear = reporter.Of("BM_Baseline_Linear_Scan");
+    benchmark::Shutdown();
+    const double indexed = reporter.Time("BM_Icons_Indexed");
+    const double linear = reporter.Time("BM_Baseline_Linear_Scan");
     const double names = double(Shared().names.size());
     std::printf("indexed look-up and draw: %.1f ns per name (%zu names)\n", indexed / names, Shared().names.size());
     std::printf("linear scan baseline:     %.1f ns per name\n", linear / names);

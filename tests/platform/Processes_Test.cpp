@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -98,7 +99,21 @@ TEST_F(Processes_On_X, WindowsGiveTitlesProgramsAndTheProcessesToEnd)
                           << (Os_Top_Windows() ? " open" : " cannot be opened");
     EXPECT_EQ(Get_Full_EXE_FN_From_Handle(window), From_Os_Path(viewer));
     EXPECT_EQ(Find_Window_By_Title(u"PROBE window", false), 0u);  // titles keep their case
+    // Brought to the front, a hidden (unmapped) window is shown again.
+    Display* display = XOpenDisplay(x->Display().c_str());
+    ASSERT_NE(display, nullptr);
+    XUnmapWindow(display, Window(window));
+    XSync(display, False);
     EXPECT_EQ(Find_Window_By_Title(u"probe window", true), window);
+    XWindowAttributes attributes{};
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        XGetWindowAttributes(display, Window(window), &attributes);
+        if (attributes.map_state == IsViewable)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    XCloseDisplay(display);
     EXPECT_EQ(Find_Window_By_Title(u"", false), 0u);
 
     // With a display, the searches look at programs that own windows.

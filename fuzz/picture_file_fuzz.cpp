@@ -12,15 +12,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // One private folder for the run, removed when the program ends.
     static const std::string folder = [] {
         char name[] = "/tmp/orv_picture_fuzz_XXXXXX";
         const char* made = mkdtemp(name);
-        Set_Log_File_Path(Utf8_To_Wide(std::string(made ? made : "/tmp") + "/fuzz_Log.txt"));
-        return std::string(made ? made : "/tmp");
+        if (!made)
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        Set_Log_File_Path(Utf8_To_Wide(std::string(made) + "/fuzz_Log.txt"));
+        return std::string(made);
     }();
     if (size == 0)
         return 0;

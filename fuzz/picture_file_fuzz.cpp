@@ -18,15 +18,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // One private folder for the run, removed when the program ends.
-    static const std::string folder = [] {
+    struct Run_Folder {
+        std::string Path;
+        ~Run_Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+    };
+    static const Run_Folder run = [] {
         char name[] = "/tmp/orv_picture_fuzz_XXXXXX";
         const char* made = mkdtemp(name);
         if (!made)
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(folder); });
         Set_Log_File_Path(Utf8_To_Wide(std::string(made) + "/fuzz_Log.txt"));
-        return std::string(made);
+        return Run_Folder{made};
     }();
+    const std::string& folder = run.Path;
     if (size == 0)
         return 0;
     static const char* const extensions[] = {"png", "jpg", "bmp"};

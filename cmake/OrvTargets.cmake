@@ -1,6 +1,9 @@
 # Helpers that give every target of the project the same shape.
 #
-# orv_library(NAME DIR DEPS...)  one static library from the sources of a src/ folder
+# orv_library(NAME DIR DEPS... [FOLDERS SUB...])
+#                                one static library from the sources of a src/ folder, its linux/ folder,
+#                                and each named sub-folder with its own linux/ folder
+# orv_program(TARGET)            gives a program its version note (read back by File_Version_Text)
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
 # orv_fuzz(NAME DEPS...)         fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ, corpus replay test otherwise
 # orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
@@ -8,18 +11,30 @@
 set(ORV_WARNINGS -Wall -Wextra -Werror)
 
 function(orv_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/linux/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FOLDERS")
+  set(patterns ${dir}/*.cpp ${dir}/linux/*.cpp)
+  foreach(folder IN LISTS arg_FOLDERS)
+    list(APPEND patterns ${dir}/${folder}/*.cpp ${dir}/${folder}/linux/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     # A folder whose code has not been written yet still gives a target to link against.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${arg_UNPARSED_ARGUMENTS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
+endfunction()
+
+function(orv_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_DEFINITIONS
+    "ORV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ORV_VERSION_MINOR=${PROJECT_VERSION_MINOR};ORV_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
 endfunction()
 
 function(orv_test name)
@@ -31,6 +46,7 @@ function(orv_test name)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name}_tests PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  orv_program(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")

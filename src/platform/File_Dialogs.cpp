@@ -6,6 +6,8 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/Translation.h"
+#include "platform/os/Desktop_Dialogs.h"
+#include "platform/os/Processes.h"
 
 #include <atomic>
 #include <mutex>
@@ -16,42 +18,22 @@ constexpr std::u16string_view Key = u"Software\\ORV Software";
 constexpr std::u16string_view File_Value = u"LastSelectFileDir";
 constexpr std::u16string_view Folder_Value = u"LastSelectFolderDir";
 constexpr size_t Caption_Limit = 99;
-
-// Until the user-interface framework installs its dialogs, every dialog is logged and cancelled.
-class TqLog_File_Dialog_Host final : public TqFile_Dialog_Host {
-public:
-    bool Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>&) override
-    {
-        Write_Log(u"Open_File_Dialog: " + request.Title + u" (" + request.Filter + u")");
-        return false;
-    }
-    bool Save_File(const TqSave_File_Request& request, std::u16string&) override
-    {
-        Write_Log(u"Save_File_Dialog: " + request.Title + u" (" + request.File_Name + u")");
-        return false;
-    }
-    bool Pick_Folder(std::u16string&, std::u16string_view caption, const void*) override
-    {
-        Write_Log(u"Browse_For_Folder: " + std::u16string(caption));
-        return false;
-    }
-    bool Choose_Color(TColor&) override
-    {
-        Write_Log(u"Choose_Color");
-        return false;
-    }
-};
+constexpr std::u16string_view Picker_Title = u"Browse for Folder";
 
 std::mutex host_mutex;
 std::shared_ptr<TqFile_Dialog_Host> installed_host;
 std::atomic<bool> picker_open{false};
 
+// An installed host, else the desktop's dialogs (with their own fallbacks), chosen afresh each time so
+// that a dialog program installed or a display opened later is used.
 std::shared_ptr<TqFile_Dialog_Host> Current_Host()
 {
-    std::lock_guard<std::mutex> lock(host_mutex);
-    if (!installed_host)
-        installed_host = std::make_shared<TqLog_File_Dialog_Host>();
-    return installed_host;
+    {
+        std::lock_guard<std::mutex> lock(host_mutex);
+        if (installed_host)
+            return installed_host;
+    }
+    return Desktop_Dialog_Host();
 }
 
 // The given folder, else the remembered one when it still exists.
@@ -145,8 +127,9 @@ bool Save_File_Dialog(std::u16string_view title, std::u16string_view extension, 
 
 bool Browse_For_Folder(std::u16string& folder, std::u16string_view caption, const void* owner)
 {
+    // One picker at a time, in this program and on the desktop.
     bool expected = false;
-    if (!picker_open.compare_exchange_strong(expected, true))
+    if (Find_Window_By_Title(Picker_Title, false) != 0 || !picker_open.compare_exchange_strong(expected, true))
         return false;
     bool picked = false;
     try {

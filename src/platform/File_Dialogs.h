@@ -1,8 +1,8 @@
 #pragma once
 // File, folder and colour dialogs that remember the last folder in the registry (values
 // "LastSelectFileDir" and "LastSelectFolderDir" under "Software\ORV Software"). The operations build
-// the request and remember the answer; a host shows the dialog. The user-interface framework installs
-// the real host; until then the default host logs the request and answers "cancelled" (false).
+// the request and remember the answer; a host shows the dialog. Without an installed host the desktop's
+// dialogs are used (zenity or kdialog, else the framework's own: see os/Desktop_Dialogs.h).
 
 #include "platform/Types.h"
 
@@ -39,7 +39,7 @@ public:
     virtual bool Choose_Color(TColor& colour) = 0;
 };
 
-// Installs the host; nullptr restores the default (log) host.
+// Installs a host that replaces every other (tests, special programs); nullptr restores the default.
 void Set_File_Dialog_Host(std::shared_ptr<TqFile_Dialog_Host> host);
 
 // extensions: comma-separated ("txt,csv"), empty or "*" for all files. result: the chosen file, or all

@@ -1,7 +1,9 @@
 #pragma once
 // The operating-system half of the file operations: one attempt each, no retries, no logging.
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 // True when the path names a file (anything but a folder): something Delete_File can remove.
 bool Os_File_Present(std::u16string_view path);
@@ -13,3 +15,10 @@ bool Os_Regular_Local_File(std::u16string_view path);
 bool Os_Delete_File(std::u16string_view path);
 // Moves a file or folder onto a new path (replacing a file there).
 bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path);
+// Reads a whole regular file of at most max_bytes. Opening never waits (a FIFO is refused, not read), and
+// folders, devices and larger files are refused.
+bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+struct TqFile_Version;
+// The version note of a program file (an ELF file); false when it has none or cannot be read.
+bool Os_Read_File_Version(std::u16string_view path, TqFile_Version& version);

@@ -83,8 +83,9 @@ bool Rename_File(std::u16string_view old_path, std::u16string_view new_path, int
     if (!Os_Path_Present(old_path))
         return false;
     attempts = Clamp_Attempts(attempts);
+    // One move replaces the target only when it succeeds: deleting the target first would lose the
+    // user's file whenever the move then failed.
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        Delete_File(new_path, 1);
         if (Os_Move_File(old_path, new_path))
             return true;
         if (attempt < attempts)

@@ -31,7 +31,8 @@ bool Is_Regular_Local_File(std::u16string_view path);
 // attempts; when all fail the log gets "Delete_File failed on " + path.
 bool Delete_File(std::u16string_view path, int attempts = 1);
 // True when done. Equal names give true and a missing source false at once; otherwise 1..20 attempts,
-// each deleting the target and moving the source onto it. Failure logs
+// each moving the source onto the target in one step (the target is replaced only by a move that
+// succeeds). Failure logs
 // Rename_File failed on "OLD" to "NEW".
 bool Rename_File(std::u16string_view old_path, std::u16string_view new_path, int attempts = 1);
 
@@ -46,7 +47,8 @@ bool Create_Folder(std::u16string_view path);
 bool Force_Folders(std::u16string_view path);
 // Deletes every file (not folders, not names starting with ".") in the folder that matches the mask.
 void Delete_Files_By_Mask(std::u16string_view folder, std::u16string_view mask);
-// Deletes the folder with everything below it (symbolic links are removed, never followed).
+// Deletes the folder with everything below it (symbolic links are removed, never followed). Refuses an
+// empty or relative path, the root and the user's home folder itself.
 bool Delete_Folder_Tree(std::u16string_view folder);
 // Sets the last access and last write time, taking the time as UTC.
 bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time);

@@ -17,6 +17,8 @@ enum TqCSIDL : int {
 };
 
 std::u16string Special_Folder(int csidl);
+// The user's home folder ($HOME when absolute, else the password database's).
+std::u16string Home_Folder();
 // The user's configuration folder: $XDG_CONFIG_HOME or ~/.config/.
 std::u16string Config_Folder();
 std::u16string Documents_Folder();

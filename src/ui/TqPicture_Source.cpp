@@ -1,21 +1,25 @@
 #include "ui/TqPicture_Source.h"
 
 #include "platform/Files.h"
+#include "platform/TqBmpIcon.h"
 
 namespace {
 
-// The application's icon library and its file loader, behind the seam. Until the icon library joins
-// the build there is neither a library nor a picture decoder, so nothing is found.
+// The application's icon library and its file loader, behind the seam.
 class TqIcon_Library_Pictures : public TqPicture_Source {
 public:
-    const TBitmap* Bitmap(const std::u16string&, bool) override { return nullptr; }
+    const TBitmap* Bitmap(const std::u16string& name, bool rtl) override
+    {
+        TqBmpIcon* library = Application_Icons();
+        return library ? library->Bitmap(name, rtl) : nullptr;
+    }
 
     std::unique_ptr<TBitmap> Load_Picture_From_File(const std::u16string& path) override
     {
         // Captions carry server and user text: nothing but a regular local file is ever opened.
         if (!Is_Regular_Local_File(path))
             return nullptr;
-        return nullptr;
+        return Bmp_LoadPictureFromFile(path);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "support/Env_Scope.h"
 #include "support/Log_Capture.h"
 #include "support/Temp_Folder.h"
 
@@ -104,6 +105,11 @@ TEST(RenameFile, MovesReplacesAndFails)
     EXPECT_TRUE(Rename_File(temp.File("target.txt"), temp.File("TARGET.txt")));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "TARGET.txt"));
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "target.txt"));
+
+    // A move that fails (a folder cannot replace a file) leaves the existing target as it was.
+    std::filesystem::create_directory(temp.Path() / "folder");
+    EXPECT_FALSE(Rename_File(temp.File("folder"), temp.File("TARGET.txt"), 1));
+    EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "TARGET.txt"));
 
     const std::u16string source = temp.File("TARGET.txt");
     const std::u16string unreachable = temp.File("no/folder/x.txt");
@@ -227,6 +233,23 @@ TEST(RegularLocalFile, OnlyRegularFilesOnThisMachinePass)
                           Case{u"/" + std::u16string(5000, u'a'), false}}) {
         EXPECT_EQ(Is_Regular_Local_File(c.path), c.regular) << std::string(c.path.begin(), c.path.end());
     }
+}
+
+TEST(FolderOperations, DeleteFolderTreeRefusesEmptyRelativeRootAndHome)
+{
+    Temp_Folder home;
+    Write_File(home.Path() / "precious.txt", "p");
+    std::filesystem::create_directory(home.Path() / "work");
+    Env_Scope env;
+    env.Set("HOME", home.Path().string());
+    const std::string relative = std::filesystem::relative(home.Path() / "work").string();
+    for (const std::u16string& path : {std::u16string(), std::u16string(u"/"), std::u16string(u"//"),
+                                       From_Os_Path(relative), From_Os_Path(home.Path().string()),
+                                       home.Folder(), home.Folder() + u"work/.."})
+        EXPECT_FALSE(Delete_Folder_Tree(path)) << Os_Path(path);
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "precious.txt"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "work"));
+    EXPECT_TRUE(Delete_Folder_Tree(home.Folder() + u"work"));
 }
 
 TEST(CloseHandle, ClosesOnceAndLogsFailures)

@@ -4,6 +4,7 @@
 #include "platform/File_Primitives.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Special_Folder.h"
 #include "platform/Text.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -121,6 +123,31 @@ bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path)
     return rename(Os_Path(old_path).c_str(), Os_Path(new_path).c_str()) == 0;
 }
 
+bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes)
+{
+    int fd = open(Os_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool read_all = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= max_bytes;
+    if (read_all) {
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        // A file that shrank while it was read keeps what was there.
+        bytes.resize(done);
+    }
+    Close_Handle(fd, u"Os_Read_Regular_File");
+    return read_all;
+}
+
 TqFile_Info File_Info(std::u16string_view path)
 {
     TqFile_Info result;
@@ -166,13 +193,30 @@ void Delete_Files_By_Mask(std::u16string_view folder, std::u16string_view mask)
     }
 }
 
+// The root and the home folder, whatever the spelling: callers build tree paths from names that may be
+// empty, so a path that comes out as one of these is a mistake, never a request.
+bool Protected_Folder(const std::string& folder)
+{
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real)
+        return true;
+    const std::string resolved = real;
+    std::free(real);
+    const std::string home = Os_Path(Home_Folder());
+    char* real_home = home.empty() ? nullptr : realpath(home.c_str(), nullptr);
+    const bool is_home = real_home && resolved == real_home;
+    std::free(real_home);
+    return resolved == "/" || is_home;
+}
+
 bool Delete_Folder_Tree(std::u16string_view folder)
 {
     std::string os_folder = Os_Path(folder);
     while (os_folder.size() > 1 && os_folder.back() == '/')
         os_folder.pop_back();
     struct stat info {};
-    if (os_folder.empty() || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (os_folder.empty() || os_folder[0] != '/' || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        Protected_Folder(os_folder))
         return false;
     return Remove_Tree(os_folder, 0);
 }

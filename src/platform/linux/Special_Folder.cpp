@@ -87,6 +87,8 @@ std::u16string Special_Folder(int csidl)
     return folder.size() > 1 ? From_Os_Path(folder) : std::u16string();
 }
 
+std::u16string Home_Folder() { return From_Os_Path(Home()); }
+
 std::u16string Config_Folder() { return From_Os_Path(Base_Folder("XDG_CONFIG_HOME", ".config/")); }
 
 std::u16string Documents_Folder() { return Special_Folder(CSIDL_PERSONAL); }

@@ -1,0 +1,6 @@
+#pragma once
+// The X half of the wallpaper: the root window's background.
+
+// plain true: a plain black background (remembering the picture pixmap the desktop published in
+// _XROOTPMAP_ID); plain false: that pixmap again. False without a display.
+bool Os_Root_Background(bool plain);

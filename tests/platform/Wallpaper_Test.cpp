@@ -1,0 +1,86 @@
+#include "platform/os/Wallpaper.h"
+#include "support/Env_Scope.h"
+#include "support/Temp_Folder.h"
+#include "support/Xvfb_Test.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// A stand-in for gsettings: "get" answers a picture, and every call is appended to calls.txt.
+constexpr const char* Fake_Gsettings = R"sh(#!/bin/sh
+echo "$*" >> "$(dirname "$0")/calls.txt"
+[ "$1" = get ] && echo "'file:///pictures/sea.jpg'"
+exit 0
+)sh";
+
+TEST(Wallpaper, KnownDesktopsRemoveAndRestoreTheirSetting)
+{
+    Temp_Folder tools;
+    std::ofstream(tools.Path() / "gsettings") << Fake_Gsettings;
+    std::filesystem::permissions(tools.Path() / "gsettings", std::filesystem::perms(0755));
+    Env_Scope env;
+    env.Set("PATH", tools.Path().string() + ":/usr/bin:/bin");
+    env.Set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+
+    Desktop_Wallpaper(false);
+    Desktop_Wallpaper(true);
+    std::ifstream in(tools.Path() / "calls.txt");
+    const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(calls,
+              "get org.gnome.desktop.background picture-uri\n"
+              "set org.gnome.desktop.background picture-uri ''\n"
+              "get org.gnome.desktop.background picture-uri-dark\n"
+              "set org.gnome.desktop.background picture-uri-dark ''\n"
+              "set org.gnome.desktop.background picture-uri 'file:///pictures/sea.jpg'\n"
+              "set org.gnome.desktop.background picture-uri-dark 'file:///pictures/sea.jpg'\n");
+}
+
+unsigned long Root_Pixel(Display* display)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 2, 2, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : ~0ul;
+    if (image)
+        XDestroyImage(image);
+    return pixel;
+}
+
+class Wallpaper_On_X : public Xvfb_Test {};
+
+TEST_F(Wallpaper_On_X, PlainRootWindowAndThenThePictureBack)
+{
+    env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+
+    // The desktop's picture: a red pixmap, published as _XROOTPMAP_ID the way desktops do.
+    Display* display = XOpenDisplay(x->Display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const Pixmap picture = XCreatePixmap(display, root, 8, 8, unsigned(DefaultDepth(display, 0)));
+    GC gc = XCreateGC(display, picture, 0, nullptr);
+    XSetForeground(display, gc, 0xFF0000);
+    XFillRectangle(display, picture, gc, 0, 0, 8, 8);
+    XSetWindowBackgroundPixmap(display, root, picture);
+    XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&picture), 1);
+    XClearWindow(display, root);
+    XSync(display, False);
+    ASSERT_EQ(Root_Pixel(display), 0xFF0000u);
+
+    Desktop_Wallpaper(false);
+    EXPECT_EQ(Root_Pixel(display), 0x000000u);
+    Desktop_Wallpaper(true);
+    EXPECT_EQ(Root_Pixel(display), 0xFF0000u);
+
+    XFreeGC(display, gc);
+    XCloseDisplay(display);
+}
+
+}  // namespace

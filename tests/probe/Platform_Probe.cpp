@@ -1,0 +1,30 @@
+// A small program that the platform tests start as a real process:
+//   platform_probe instance   the single-instance check, then "running" until its input closes
+//   platform_probe version    prints Program_Version_Text
+
+#include "platform/os/Program_Version.h"
+#include "platform/os/Startup_Checks.h"
+#include "platform/Unicode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "instance") {
+        Check_OS_And_Single_Instance(false);
+        std::cout << "running" << std::endl;
+        std::string ignored;
+        while (std::getline(std::cin, ignored)) {
+        }
+        return 0;
+    }
+    if (command == "version") {
+        std::cout << Wide_To_Utf8(Program_Version_Text()) << std::endl;
+        return 0;
+    }
+    return 3;
+}

@@ -329,6 +329,11 @@ void TORV_Control_VCL_Adapter::Close_Hint_Balloon()
     delete balloon;
 }
 
+std::unique_ptr<TCanvas> TORV_Control_VCL_Adapter::Make_Bitmap_Canvas(TBitmap& bitmap)
+{
+    return std::make_unique<TqCairo_Canvas>(bitmap);
+}
+
 void TORV_Control_VCL_Adapter::Paint_Window(TBitmap&)
 {
     Paint_Through_Bitmap();
@@ -357,7 +362,8 @@ void TORV_Control_VCL_Adapter::Paint_Through_Bitmap()
             canvas.Brush.Set_Color(Color());
             canvas.FillRect(ClientRect());
             Do_Paint(canvas);
-            Bmp_Canvas_->Flush();
+            if (auto* cairo = dynamic_cast<TqCairo_Canvas*>(&canvas))
+                cairo->Flush();
             Update_Window_Image(*Canvas_Bmp);
             After_Paint();
         }
@@ -373,7 +379,7 @@ bool TORV_Control_VCL_Adapter::Make_Bitmap()
         auto bitmap = std::make_unique<TBitmap>(std::max(Width(), 1), std::max(Height(), 1));
         if (bitmap->Empty())
             return false;
-        Bmp_Canvas_ = std::make_unique<TqCairo_Canvas>(*bitmap);
+        Bmp_Canvas_ = Make_Bitmap_Canvas(*bitmap);
         Canvas_Bmp = std::move(bitmap);
         Reset_Canvas_Font(*Bmp_Canvas_, false);
         return true;

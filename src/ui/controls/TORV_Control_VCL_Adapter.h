@@ -99,6 +99,8 @@ protected:
     // as its colour when With_Color.
     void Reset_Canvas_Font(TCanvas& canvas, bool With_Color) const;
     void Close_Hint_Balloon();
+    // The canvas laid over the off-screen bitmap; a cairo canvas unless a test hands in its own.
+    virtual std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap& bitmap);
     void Paint_Window(TBitmap& image) override;
     bool Message_Handler(TqMessage& message) override;
 
@@ -119,6 +121,6 @@ private:
     bool Make_Bitmap();
     void Free_Bitmap();
 
-    std::unique_ptr<TqCairo_Canvas> Bmp_Canvas_;
+    std::unique_ptr<TCanvas> Bmp_Canvas_;
     bool Destroying_ = false;
 };

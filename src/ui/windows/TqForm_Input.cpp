@@ -102,10 +102,9 @@ void TqForm_Input::Mouse_Move(TShiftState shift, TPoint point)
     }
     if (!Accepts_Input())
         return;
-    TWinControl* capture = TWinControl::Get_Capture();
-    TWinControl* under = Form_.Control_At(point);
-    // While a window holds the mouse it alone counts as hovered.
-    Set_Hover(capture && capture->Parent_Form() == &Form_ ? (under == capture ? capture : nullptr) : under);
+    // While a window holds the mouse, the mouse stays with it: no leave until it lets go.
+    if (!TWinControl::Get_Capture())
+        Set_Hover(Form_.Control_At(point));
     TWinControl* target = Mouse_Target(point);
     if (!target)
         return;

@@ -81,7 +81,8 @@ void TqBalloon::Place(TWinControl* Target, const TRect& ObjRect)
     else
         Pointer_At_Right_ = p.X - 10 + w > area.Right;
     int32_t left = Pointer_At_Right_ ? p.X - w + 10 : p.X - 10;
-    left = std::max(left, area.Left);
+    // Never past either side of the work area (a target partly off the screen would put it there).
+    left = std::max(std::min(left, area.Right - w), area.Left);
     const int32_t top = Hint_Below_ ? p.Y : p.Y - ph - Pointer_Height;
     SetBounds(left, top, w, ph + Pointer_Height);
 }

@@ -26,6 +26,12 @@ inline TColor Skin_Frame_Color = 0x695623;
 inline constexpr TColor Skin_Face_Color = 0xE2E2E2;
 inline constexpr TColor Skin_White_Face_Color = 0xFFFFFF;
 
+// The face of a control on the white skin or on the standard one.
+constexpr TColor Skin_Face(bool White_Skin)
+{
+    return White_Skin ? Skin_White_Face_Color : Skin_Face_Color;
+}
+
 // The thin-font switch ("thinfont" on the command line): anti-aliased instead of ClearType fonts.
 void Apply_Thin_Font_Switch();
 

@@ -149,6 +149,12 @@ struct Failing_Measure_Control : Probe_Control {
     using Probe_Control::Probe_Control;
     struct Canvas : TqRecording_Canvas {
         bool* Fail = nullptr;
+        std::vector<TRect>* Fills = nullptr;
+        void FillRect(const TRect& rect) override
+        {
+            Fills->push_back(rect);
+            TqRecording_Canvas::FillRect(rect);
+        }
         TSize GetTextExtentPoint32W(std::u16string_view text) override
         {
             if (*Fail)
@@ -158,13 +164,13 @@ struct Failing_Measure_Control : Probe_Control {
     };
     bool Fail = false;
     int Canvases = 0;
-    Canvas* Last = nullptr;
+    std::vector<TRect> Fills;
     TSize Measured;
     std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap&) override
     {
         auto canvas = std::make_unique<Canvas>();
         canvas->Fail = &Fail;
-        Last = canvas.get();
+        canvas->Fills = &Fills;
         ++Canvases;
         return canvas;
     }
@@ -184,18 +190,16 @@ TEST_F(TORV_Control_Test, AMeasureThatFailsDuringAPaintLeavesThePaintItsBitmap)
     probe.Fail = true;
     probe.Repaint(false);
     EXPECT_EQ(probe.Measured, TSize{});
-    // The paint went on to its end on the same bitmap and canvas.
-    ASSERT_EQ(probe.Canvases, 1);
-    const auto fills = probe.Last->Of(TqCanvas_Op::Fill_Rect);
-    ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills.back().Rect, (TRect{1, 2, 3, 4}));
-    EXPECT_EQ(fills.back().Brush.Color, 0x00FF00u);
+    // The paint went on to its end on its bitmap (the canvas over it made once for the paint, once
+    // for the bitmap it hands on to the next one).
+    EXPECT_EQ(probe.Fills, (std::vector<TRect>{{0, 0, 50, 30}, {1, 2, 3, 4}}));
+    EXPECT_EQ(probe.Canvases, 2);
 
     // Outside a paint the failure frees the bitmap; the next measurement makes a new one.
     EXPECT_EQ(probe.Measure_Text(u"width", false, 0, true), TSize{});
     probe.Fail = false;
     EXPECT_EQ(probe.Measure_Text(u"width", false, 0, true), (TSize{5 * 6 + 1, 20 + 1}));
-    EXPECT_EQ(probe.Canvases, 2);
+    EXPECT_EQ(probe.Canvases, 3);
     EXPECT_EQ(probe.Text_Height(true), 21);
 }
 

@@ -353,7 +353,7 @@ void TORV_Control_VCL_Adapter::Paint_Through_Bitmap()
         return;
     Canvas_Bmp_Token = true;
     try {
-        if ((Canvas_Bmp && (Canvas_Bmp->Width() != Width() || Canvas_Bmp->Height() != Height())))
+        if (Canvas_Bmp && (Canvas_Bmp->Width() != Width() || Canvas_Bmp->Height() != Height()))
             Free_Bitmap();
         if (Bitmap_Canvas()) {
             TCanvas& canvas = *Bmp_Canvas_;
@@ -362,15 +362,30 @@ void TORV_Control_VCL_Adapter::Paint_Through_Bitmap()
             canvas.Brush.Set_Color(Color());
             canvas.FillRect(ClientRect());
             Do_Paint(canvas);
-            if (auto* cairo = dynamic_cast<TqCairo_Canvas*>(&canvas))
-                cairo->Flush();
-            Update_Window_Image(*Canvas_Bmp);
+            Show_Bitmap();
             After_Paint();
         }
     } catch (...) {
         Free_Bitmap();
     }
     Canvas_Bmp_Token = false;
+}
+
+void TORV_Control_VCL_Adapter::Show_Bitmap()
+{
+    // The finished bitmap becomes the window's image in one step, without copying its pixels: the
+    // window's previous image becomes the next off-screen bitmap, which every paint fills afresh.
+    // Each of the two buffers keeps its own canvas (swapping moves buffers, never their pixels).
+    if (auto* cairo = dynamic_cast<TqCairo_Canvas*>(Bmp_Canvas_.get()))
+        cairo->Flush();
+    Swap_Window_Image(*Canvas_Bmp);
+    std::swap(Bmp_Canvas_, Spare_Canvas_);
+    if (!Bmp_Canvas_ || Canvas_Bmp->Width() != Width() || Canvas_Bmp->Height() != Height()) {
+        Bmp_Canvas_.reset();
+        Canvas_Bmp->SetSize(std::max(Width(), 1), std::max(Height(), 1));
+        Bmp_Canvas_ = Make_Bitmap_Canvas(*Canvas_Bmp);
+        Reset_Canvas_Font(*Bmp_Canvas_, false);
+    }
 }
 
 bool TORV_Control_VCL_Adapter::Make_Bitmap()
@@ -391,6 +406,7 @@ bool TORV_Control_VCL_Adapter::Make_Bitmap()
 
 void TORV_Control_VCL_Adapter::Free_Bitmap()
 {
+    Spare_Canvas_.reset();
     Bmp_Canvas_.reset();
     Canvas_Bmp.reset();
 }

@@ -118,9 +118,12 @@ protected:
 
 private:
     void Paint_Through_Bitmap();
+    void Show_Bitmap();
     bool Make_Bitmap();
     void Free_Bitmap();
 
     std::unique_ptr<TCanvas> Bmp_Canvas_;
+    // The canvas over the window's image, which becomes the off-screen bitmap at the next paint.
+    std::unique_ptr<TCanvas> Spare_Canvas_;
     bool Destroying_ = false;
 };

@@ -35,17 +35,25 @@ void TqWindow_Host::Invalidate(TWinControl& control)
     Wake();
 }
 
-void TqWindow_Host::Form_Image_Changed(TCustomForm& form)
+void TqWindow_Host::Form_Image_Changed(TCustomForm& form, const TRect& area)
 {
-    if (std::find(Changed_Forms_.begin(), Changed_Forms_.end(), &form) == Changed_Forms_.end())
-        Changed_Forms_.push_back(&form);
+    if (area.Empty())
+        return;
+    for (auto& [changed, dirty] : Changed_Forms_) {
+        if (changed == &form) {
+            dirty = {std::min(dirty.Left, area.Left), std::min(dirty.Top, area.Top), std::max(dirty.Right, area.Right),
+                     std::max(dirty.Bottom, area.Bottom)};
+            return;
+        }
+    }
+    Changed_Forms_.emplace_back(&form, area);
 }
 
 void TqWindow_Host::Forget(TWinControl& control)
 {
     std::erase(Pending_Paint_, &control);
     if (control.Is_Form())
-        std::erase(Changed_Forms_, static_cast<TCustomForm*>(&control));
+        std::erase_if(Changed_Forms_, [&](const auto& changed) { return changed.first == &control; });
 }
 
 void TqWindow_Host::Log_Missing_Layout(uint16_t lcid)
@@ -78,11 +86,11 @@ bool TqWindow_Host::Present_Changed()
 {
     if (Changed_Forms_.empty())
         return false;
-    std::vector<TCustomForm*> forms;
+    std::vector<std::pair<TCustomForm*, TRect>> forms;
     forms.swap(Changed_Forms_);
-    for (TCustomForm* form : forms)
+    for (const auto& [form, area] : forms)
         if (form->Showing())
-            Present(*form);
+            Present(*form, area);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/windows/Window_Messages.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TWinControl;
@@ -43,7 +44,8 @@ public:
 
     // Painting, for the controls.
     void Invalidate(TWinControl& control);
-    void Form_Image_Changed(TCustomForm& form);
+    // Part of a form's window (form client coordinates) shows something new.
+    void Form_Image_Changed(TCustomForm& form, const TRect& area);
     void Forget(TWinControl& control);
     // Paints what was asked for, then presents the changed forms; true when it did anything.
     bool Dispatch_Pending() override;
@@ -52,13 +54,14 @@ protected:
     // The log line of a layout the display does not have.
     static void Log_Missing_Layout(uint16_t lcid);
     bool Paint_Pending();
-    // Puts a form's new image on the display; the headless host keeps nothing to present.
-    virtual void Present(TCustomForm& /*form*/) {}
+    // Puts the changed area of a form's window on the display; the headless host keeps nothing to
+    // present.
+    virtual void Present(TCustomForm& /*form*/, const TRect& /*area*/) {}
     bool Present_Changed();
 
 private:
     std::vector<TWinControl*> Pending_Paint_;
-    std::vector<TCustomForm*> Changed_Forms_;
+    std::vector<std::pair<TCustomForm*, TRect>> Changed_Forms_;
 };
 
 // The host in use: the one installed, else a process-wide headless host.

@@ -65,11 +65,10 @@ void TWinControl::Bounds_Changed(const TRect& old_bounds)
 {
     if (Parent_)
         Parent_->Invalidate();
+    // A move shows through the parent's repaint; a new size needs a paint of the window itself.
     if (old_bounds.Width() != Width() || old_bounds.Height() != Height()) {
         WMSize();
         Invalidate();
-    } else if (TCustomForm* form = Parent_Form()) {
-        Window_Host().Form_Image_Changed(*form);
     }
 }
 
@@ -85,6 +84,16 @@ TPoint TWinControl::ClientToScreen(TPoint point) const
 {
     const TPoint origin = Client_Origin();
     return {point.X + origin.X, point.Y + origin.Y};
+}
+
+TRect TWinControl::Form_Rect() const
+{
+    if (!Parent_)
+        return ClientRect();
+    TPoint origin{Left(), Top()};
+    for (const TWinControl* parent = Parent_; parent->Parent_; parent = parent->Parent_)
+        origin = {origin.X + parent->Left(), origin.Y + parent->Top()};
+    return {origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
 }
 
 TPoint TWinControl::ScreenToClient(TPoint point) const
@@ -261,20 +270,24 @@ void TWinControl::Paint_Now()
     if (!Showing())
         return;
     Paint_Window(Window_Image_);
-    if (TCustomForm* form = Parent_Form())
-        Window_Host().Form_Image_Changed(*form);
+    Image_Changed(Form_Rect());
 }
 
-void TWinControl::Update_Window_Image(const TBitmap& image)
+void TWinControl::Swap_Window_Image(TBitmap& image)
 {
-    Window_Image_ = image;
+    std::swap(Window_Image_, image);
+    Image_Changed(Form_Rect());
+}
+
+void TWinControl::Image_Changed(const TRect& area)
+{
     if (TCustomForm* form = Parent_Form())
-        Window_Host().Form_Image_Changed(*form);
+        Window_Host().Form_Image_Changed(*form, area);
 }
 
 void TWinControl::Paint_Window(TBitmap& image)
 {
-    image.SetSize(Width(), Height(), TBitmap::Opaque(Color_));
+    image = TBitmap();
 }
 
 bool TWinControl::Message_Handler(TqMessage& message)

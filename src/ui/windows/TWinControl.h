@@ -51,6 +51,8 @@ public:
     TPoint Client_Origin() const;
     TPoint ClientToScreen(TPoint point) const;
     TPoint ScreenToClient(TPoint point) const;
+    // The window's rectangle in its form's client coordinates.
+    TRect Form_Rect() const;
 
     TColor Color() const { return Color_; }
     void Set_Color(TColor color);
@@ -118,11 +120,12 @@ public:
     void Invalidate_Tree();
     void Paint_Now();
     const TBitmap& Window_Image() const { return Window_Image_; }
-    // Replaces the window's image (the size of the window) and tells the host to show it.
-    void Update_Window_Image(const TBitmap& image);
+    // Replaces the window's image (the size of the window) and tells the host to show it; the old
+    // image is handed back in `image`.
+    void Swap_Window_Image(TBitmap& image);
 
 protected:
-    // Draws the window's image; the base fills it with Color.
+    // Draws the window's image. The base keeps none: the host shows the window's Color.
     virtual void Paint_Window(TBitmap& image);
     bool Message_Handler(TqMessage& message) override;
     // Called after the bounds changed: the base sends WMSize when the size did and repaints.
@@ -132,6 +135,7 @@ protected:
 
 private:
     void Lose_Focus_When_Unfocusable();
+    void Image_Changed(const TRect& area);
 
     TWinControl* Parent_ = nullptr;
     std::vector<TWinControl*> Controls_;

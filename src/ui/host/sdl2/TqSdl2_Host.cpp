@@ -296,14 +296,14 @@ void TqSdl2_Host::Handle_Window_Event(const void* raw)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-        Form_Image_Changed(*form);
+        Form_Image_Changed(*form, form->ClientRect());
         break;
     case SDL_WINDOWEVENT_MOVED:
         form->Host_Moved_Or_Sized({event.data1, event.data2, event.data1 + form->Width(), event.data2 + form->Height()});
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         form->Host_Moved_Or_Sized({form->Left(), form->Top(), form->Left() + event.data1, form->Top() + event.data2});
-        Form_Image_Changed(*form);
+        Form_Image_Changed(*form, form->ClientRect());
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!form->Active())
@@ -350,7 +350,7 @@ void TqSdl2_Host::Show_Form(TCustomForm& form)
     SDL_ShowWindow(window->Sdl);
     if (!form.No_Activate())
         Raise_Form(form);
-    Form_Image_Changed(form);
+    Form_Image_Changed(form, form.ClientRect());
 }
 
 void TqSdl2_Host::Hide_Form(TCustomForm& form)
@@ -375,7 +375,7 @@ void TqSdl2_Host::Form_Bounds_Changed(TCustomForm& form)
     SDL_SetWindowSize(window->Sdl, std::max(form.Width(), 1), std::max(form.Height(), 1));
     if (window->Shaped && form.Window_Region())
         Apply_Shape(window->Sdl, *form.Window_Region());
-    Form_Image_Changed(form);
+    Form_Image_Changed(form, form.ClientRect());
 }
 
 void TqSdl2_Host::Form_Style_Changed(TCustomForm& form)
@@ -471,24 +471,27 @@ unsigned long TqSdl2_Host::X11_Window(TCustomForm& form)
     return window ? X11_Window_Of(window->Sdl) : 0;
 }
 
-void TqSdl2_Host::Present(TCustomForm& form)
+void TqSdl2_Host::Present(TCustomForm& form, const TRect& area)
 {
     Host_Window* window = Impl_->Find(form);
     if (!window || !(SDL_GetWindowFlags(window->Sdl) & SDL_WINDOW_SHOWN))
         return;
-    Compose_Form_Into(form, window->Picture);
+    const TRect composed = Compose_Form_Into(form, window->Picture, area);
     SDL_Surface* surface = SDL_GetWindowSurface(window->Sdl);
     if (!surface)
         return;
-    const int width = std::min(surface->w, window->Picture.Width());
-    const int height = std::min(surface->h, window->Picture.Height());
-    if (width > 0 && height > 0) {
-        SDL_LockSurface(surface);
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, window->Picture.Pixels(), window->Picture.Stride(),
-                          surface->format->format, surface->pixels, surface->pitch);
-        SDL_UnlockSurface(surface);
-    }
-    SDL_UpdateWindowSurface(window->Sdl);
+    // Only the changed rows and columns travel to the display.
+    const TRect r{composed.Left, composed.Top, std::min(composed.Right, surface->w), std::min(composed.Bottom, surface->h)};
+    if (r.Empty())
+        return;
+    SDL_LockSurface(surface);
+    const TBitmap& picture = window->Picture;
+    auto* target = static_cast<Uint8*>(surface->pixels) + r.Top * surface->pitch + r.Left * 4;
+    SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, picture.Row(r.Top) + r.Left, picture.Stride(),
+                      surface->format->format, target, surface->pitch);
+    SDL_UnlockSurface(surface);
+    const SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
+    SDL_UpdateWindowSurfaceRects(window->Sdl, &rect, 1);
     if (On_Present)
         On_Present(form);
 }

@@ -46,7 +46,7 @@ public:
     std::function<void(TCustomForm&)> On_Present;
 
 protected:
-    void Present(TCustomForm& form) override;
+    void Present(TCustomForm& form, const TRect& area) override;
 
 private:
     // The event is an SDL_Event, kept out of this header.

@@ -3,42 +3,29 @@
 // into a 600-pixel-wide rectangle, next to one Pango layout of the same plain text at the same width on
 // the same bitmap (target: at most 2x); and a one-word button caption (target: under 20 microseconds).
 
+#include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "ui/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
+
+#include "Timing_Reporter.h"
+#include "support/Support_Help_Text.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::u16string Help_Text =
-    u"<b>Allow ORV support agent to control your computer remotely.</b>\r\n\r\nBy using this tool you agree to "
-    u"allow ORV Support Agent to <u>Temporarily</u> remotely control your computer.\r\nThe connection is made "
-    u"through ORV secure server (on port 80 or 5902) while the data is compressed\r\nand encrypted.\r\n\r\nThe "
-    u"remote support session, applies only for your <u>screen, mouse & keyboard capture</u>.\r\nFile sharing is "
-    u"NOT possible.\r\n\r\nThe remote support session can be <u>stopped anytime</u>, simply by closing this "
-    u"application!\r\n\r\n<color=red><arrow> Firstly, contact the support agent via Phone or Skype and only then "
-    u"press the connect button!";
 
 constexpr TRect Help_Box{20, 10, 620, 390};
 
 // The help text without its tags, its line breaks as Pango reads them.
 std::string Plain_Help_Text()
 {
-    std::string plain;
-    bool in_tag = false;
-    for (char c : Wide_To_Utf8(Help_Text)) {
-        if (c == '<' || c == '>')
-            in_tag = c == '<';
-        else if (!in_tag && c != '\r')
-            plain += c;
-    }
+    std::string plain = Wide_To_Utf8(Strip_Markup_Tags(Support_Help_Text));
+    std::erase(plain, '\r');
     return plain;
 }
 
@@ -52,7 +39,7 @@ void BM_Draw_Markup_Help_Text(benchmark::State& state)
 {
     TqCairo_Canvas canvas(Page());
     for (auto _ : state)
-        benchmark::DoNotOptimize(Draw_Markup_Text(canvas, Help_Text, Help_Box, 0, 0));
+        benchmark::DoNotOptimize(Draw_Markup_Text(canvas, Support_Help_Text, Help_Box, 0, 0));
 }
 BENCHMARK(BM_Draw_Markup_Help_Text)->Unit(benchmark::kMicrosecond);
 
@@ -98,43 +85,22 @@ void BM_Draw_Markup_Button_Caption(benchmark::State& state)
 }
 BENCHMARK(BM_Draw_Markup_Button_Caption)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration so that the figures can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                microseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Print_Figures()
-    {
-        const double markup = microseconds_["BM_Draw_Markup_Help_Text"];
-        const double pango = microseconds_["BM_Baseline_Pango_Layout"];
-        std::printf("help text as markup: %.1f us; as one plain Pango layout: %.1f us\n", markup, pango);
-        if (pango > 0)
-            std::printf("markup / plain Pango layout: %.2fx (target at most 2x)\n", markup / pango);
-        std::printf("one-word button caption: %.2f us (target under 20 us)\n",
-                    microseconds_["BM_Draw_Markup_Button_Caption"]);
-    }
-
-private:
-    std::map<std::string, double> microseconds_;
-};
+void Print_Figures(const Timing_Reporter& reporter)
+{
+    const double markup = reporter.Real("BM_Draw_Markup_Help_Text");
+    const double pango = reporter.Real("BM_Baseline_Pango_Layout");
+    std::printf("help text as markup: %.1f us; as one plain Pango layout: %.1f us\n", markup, pango);
+    if (pango > 0)
+        std::printf("markup / plain Pango layout: %.2fx (target at most 2x)\n", markup / pango);
+    std::printf("one-word button caption: %.2f us (target under 20 us)\n", reporter.Real("BM_Draw_Markup_Button_Caption"));
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    reporter.Print_Figures();
+    Run_Benchmarks(argc, argv, reporter);
+    Print_Figures(reporter);
     return 0;
 }

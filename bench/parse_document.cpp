@@ -5,6 +5,8 @@
 
 #include "client/TqXML_Processor.h"
 
+#include "Timing_Reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,8 +14,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -99,45 +99,20 @@ BENCHMARK(BM_Parse_100000_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Memchr_100000_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Memcpy_100000_Rows)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's times per iteration so that the ratio can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    std::map<std::string, double> real;
-    std::map<std::string, double> cpu;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            real[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Print_Ratio(const char* what, std::map<std::string, double>& times)
-    {
-        const double small = times["BM_Parse_Ten_Rows"];
-        const double large = times["BM_Parse_100000_Rows"];
-        if (small > 0 && large > 0)
-            std::printf("Parse_Document, 100,000 rows (~10 MB) / ten rows (~1 KB), %s time: %.2fx (target below 2x)\n",
-                        what, large / small);
-    }
-};
+void Print_Ratio(const char* what, double small, double large)
+{
+    if (small > 0 && large > 0)
+        std::printf("Parse_Document, 100,000 rows (~10 MB) / ten rows (~1 KB), %s time: %.2fx (target below 2x)\n",
+                    what, large / small);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    reporter.Print_Ratio("real", reporter.real);
-    reporter.Print_Ratio("CPU", reporter.cpu);
+    Run_Benchmarks(argc, argv, reporter);
+    Print_Ratio("real", reporter.Real("BM_Parse_Ten_Rows"), reporter.Real("BM_Parse_100000_Rows"));
+    Print_Ratio("CPU", reporter.Cpu("BM_Parse_Ten_Rows"), reporter.Cpu("BM_Parse_100000_Rows"));
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"
 
+#include "Timing_Reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,8 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -163,43 +163,26 @@ BENCHMARK(BM_Baseline_Memcpy_100000_Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Ten_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parse_100000_Rows)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration so that the ratios can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    std::map<std::string, double> real;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                real[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void Print_Summary(const Timing_Reporter& reporter)
+{
+    const double copy = reporter.Real("BM_Baseline_Memcpy_100000_Rows");
+    for (const char* name : {"BM_Save_100000_Rows", "BM_Load_100000_Rows", "BM_Load_100000_Rows_Into_New_Table"}) {
+        const double time = reporter.Real(name);
+        if (copy > 0 && time > 0)
+            std::printf("%s: %.3f of memcpy's speed (target at least 0.125)\n", name, copy / time);
     }
-
-    void Print_Summary()
-    {
-        const double copy = real["BM_Baseline_Memcpy_100000_Rows"];
-        for (const char* name : {"BM_Save_100000_Rows", "BM_Load_100000_Rows", "BM_Load_100000_Rows_Into_New_Table"})
-            if (copy > 0 && real[name] > 0)
-                std::printf("%s: %.3f of memcpy's speed (target at least 0.125)\n", name, copy / real[name]);
-        const double small = real["BM_Parse_Ten_Rows"];
-        const double large = real["BM_Parse_100000_Rows"];
-        if (small > 0 && large > 0)
-            std::printf("Parse_Document, 100,000 rows / ten rows: %.2fx (target below 2x)\n", large / small);
-    }
-};
+    const double small = reporter.Real("BM_Parse_Ten_Rows");
+    const double large = reporter.Real("BM_Parse_100000_Rows");
+    if (small > 0 && large > 0)
+        std::printf("Parse_Document, 100,000 rows / ten rows: %.2fx (target below 2x)\n", large / small);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    reporter.Print_Summary();
+    Run_Benchmarks(argc, argv, reporter);
+    Print_Summary(reporter);
     return 0;
 }

@@ -14,6 +14,8 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 
+#include "Timing_Reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,8 +27,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -232,54 +232,25 @@ BENCHMARK(BM_Baseline_Std_Sort_Vector)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_Baseline_SQLite_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Table_Search_Flag_T)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration so that the ratios can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Print_Ratios()
-    {
-        const double table = Time("BM_Table_Sort_Category_Then_Name");
-        const double vector = Time("BM_Baseline_Std_Sort_Vector");
-        const double sqlite = Time("BM_Baseline_SQLite_Order_By");
-        if (table > 0 && sqlite > 0)
-            std::printf("SQLite ORDER BY / table sort: %.2fx (target at least 3x)\n", sqlite / table);
-        if (table > 0 && vector > 0)
-            std::printf("table sort / std::sort of a plain vector: %.2fx (target at most 2.5x)\n", table / vector);
-        std::printf("Flag=T search over %d rows: %.2f ms\n", Row_Count, Time("BM_Table_Search_Flag_T"));
-        std::printf("memory per row: %.0f bytes\n",
-                    double(Data().table->Memory_Used_In_Bytes()) / Data().table->RowCount());
-    }
-
-private:
-    double Time(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : real_)
-            if (name.rfind(prefix, 0) == 0)
-                return time;
-        return 0;
-    }
-
-    std::map<std::string, double> real_;
-};
+void Print_Ratios(const Timing_Reporter& reporter)
+{
+    const double table = reporter.Real("BM_Table_Sort_Category_Then_Name");
+    const double vector = reporter.Real("BM_Baseline_Std_Sort_Vector");
+    const double sqlite = reporter.Real("BM_Baseline_SQLite_Order_By");
+    if (table > 0 && sqlite > 0)
+        std::printf("SQLite ORDER BY / table sort: %.2fx (target at least 3x)\n", sqlite / table);
+    if (table > 0 && vector > 0)
+        std::printf("table sort / std::sort of a plain vector: %.2fx (target at most 2.5x)\n", table / vector);
+    std::printf("Flag=T search over %d rows: %.2f ms\n", Row_Count, reporter.Real("BM_Table_Search_Flag_T"));
+    std::printf("memory per row: %.0f bytes\n", double(Data().table->Memory_Used_In_Bytes()) / Data().table->RowCount());
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    reporter.Print_Ratios();
+    Run_Benchmarks(argc, argv, reporter);
+    Print_Ratios(reporter);
     return 0;
 }

@@ -7,6 +7,7 @@
 // 2. The same form in a real SDL2 window on an Xvfb server of its own: a synthetic key press (XTest)
 //    to the repainted frame handed to the X server, median of 200 presses (target: under 5 ms).
 
+#include "Timing_Reporter.h"
 #include "platform/TqApplication.h"
 #include "support/Xvfb_Display.h"
 #include "ui/controls/TORV_Control.h"
@@ -25,10 +26,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -167,38 +166,17 @@ double Key_To_Frame_Median_Ms()
     return latencies[latencies.size() / 2];
 }
 
-// Keeps each benchmark's processor time per iteration (both run on one thread; the machine's other
-// work does not count) so that the figures can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                microseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Of(const std::string& name) { return microseconds_[name]; }
-
-private:
-    std::map<std::string, double> microseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Run_Benchmarks(argc, argv, reporter);
     const double latency = Key_To_Frame_Median_Ms();
-    const double repaint = reporter.Of("BM_Headless_Full_Repaint");
-    const double floor = reporter.Of("BM_Baseline_Fills_And_Captions");
-    std::printf("\nfull repaint of 30 controls through the headless host: %.1f us of processor time\n", repaint);
+    // Processor time: both run on one thread, and the machine's other work does not count.
+    const double repaint = reporter.Cpu("BM_Headless_Full_Repaint");
+    const double floor = reporter.Cpu("BM_Baseline_Fills_And_Captions");
+    std::printf("full repaint of 30 controls through the headless host: %.1f us of processor time\n", repaint);
     std::printf("30 fills and 30 Pango captions straight onto one surface: %.1f us of processor time\n", floor);
     if (floor > 0)
         std::printf("repaint / floor: %.2fx (target at most 3x)\n", repaint / floor);

@@ -3,7 +3,9 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,9 @@ constexpr Named_Color Color_Names[] = {
 };
 
 constexpr size_t Max_Color_Argument = 10;
+// Numbers of size and offset tags are read from their first five characters.
+constexpr size_t Max_Number_Argument = 5;
+constexpr int64_t Max_Down_Step = 200;
 
 int Hex_Digit(char16_t c)
 {
@@ -101,6 +106,42 @@ TqMarkup_Tag Read_Markup_Tag(std::u16string_view text)
 int64_t Tag_Number(std::u16string_view argument, size_t max_length)
 {
     return Lenient_Integer(argument.substr(0, max_length));
+}
+
+TFontStyles Tag_Style(const TqMarkup_Tag& tag, TFontStyles style)
+{
+    static constexpr std::pair<TqMarkup_Keyword, TFontStyles> Styles[] = {
+        {TqMarkup_Keyword::B, fsBold},
+        {TqMarkup_Keyword::I, fsItalic},
+        {TqMarkup_Keyword::U, fsUnderline},
+        {TqMarkup_Keyword::S, fsStrikeOut},
+    };
+    for (const auto& [keyword, bit] : Styles)
+        if (tag.Keyword == keyword)
+            return tag.Closing ? style & ~bit : style | bit;
+    return style;
+}
+
+int32_t Tag_Font_Size(const TqMarkup_Tag& tag, int32_t size, int32_t start_size)
+{
+    if (tag.Keyword == TqMarkup_Keyword::Size && tag.Closing)
+        return start_size;
+    if (tag.Closing || (tag.Keyword != TqMarkup_Keyword::Size_Is && tag.Keyword != TqMarkup_Keyword::DiffSize_Is))
+        return size;
+    const int64_t number = Tag_Number(tag.Argument, Max_Number_Argument);
+    if (tag.Keyword == TqMarkup_Keyword::Size_Is)
+        return number >= Min_Markup_Font_Size && number <= Max_Markup_Font_Size ? int32_t(number) : size;
+    if (number < -Max_Markup_Font_Size || number > Max_Markup_Font_Size)
+        return size;
+    return int32_t(std::clamp<int64_t>(size + number, Min_Markup_Font_Size, Max_Markup_Font_Size));
+}
+
+int32_t Tag_Down_Step(const TqMarkup_Tag& tag)
+{
+    if (tag.Keyword != TqMarkup_Keyword::Down_Is || tag.Closing)
+        return 0;
+    const int64_t step = Tag_Number(tag.Argument, Max_Number_Argument);
+    return step >= -Max_Down_Step && step <= Max_Down_Step ? int32_t(step) : 0;
 }
 
 TColor Markup_Color(std::u16string_view argument)

@@ -3,6 +3,7 @@
 // and its argument; numbers and colours of arguments. Shared by the drawing and the measuring pass.
 
 #include "platform/Types.h"
+#include "ui/surface/TCanvas.h"
 
 #include <cstdint>
 #include <string_view>
@@ -53,6 +54,15 @@ inline constexpr TColor No_Background = 0xFFFFFF;
 TqMarkup_Tag Read_Markup_Tag(std::u16string_view text);
 // The lenient integer of the first max_length characters of a tag's argument.
 int64_t Tag_Number(std::u16string_view argument, size_t max_length);
+// The style after a tag: <b>, <i>, <u> and <s> add their style, their closing forms remove it.
+TFontStyles Tag_Style(const TqMarkup_Tag& tag, TFontStyles style);
+// The font size after a tag: <size=n> sets 6..144 (other values leave it), </size> returns to
+// start_size, <DiffSize=n> adds -144..144 with the sum held to 6..144 so that no series of tags
+// reaches zero or below.
+int32_t Tag_Font_Size(const TqMarkup_Tag& tag, int32_t size, int32_t start_size);
+// What a <Down=n> tag adds to the vertical offset (-200..200; other values add nothing); 0 for any
+// other tag.
+int32_t Tag_Down_Step(const TqMarkup_Tag& tag);
 // The colour of a color= or BackColor= argument (its first 10 characters): #RRGGBB, one of sixteen
 // names, or a number above 10 taken as the colour itself; black otherwise.
 TColor Markup_Color(std::u16string_view argument);

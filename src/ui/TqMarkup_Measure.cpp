@@ -22,22 +22,6 @@ int64_t Symbol_Advance(int32_t line_unit, TqMarkup_Keyword symbol)
     return int64_t(line_unit * tenths / 10) * 16 / 10;
 }
 
-TFontStyles Style_Bit(TqMarkup_Keyword keyword)
-{
-    switch (keyword) {
-    case TqMarkup_Keyword::B:
-        return fsBold;
-    case TqMarkup_Keyword::I:
-        return fsItalic;
-    case TqMarkup_Keyword::U:
-        return fsUnderline;
-    case TqMarkup_Keyword::S:
-        return fsStrikeOut;
-    default:
-        return 0;
-    }
-}
-
 }  // namespace
 
 TSize TqMarkup_Measure::Measure(const std::u16string& text)
@@ -117,15 +101,11 @@ void TqMarkup_Measure::Break_Line()
 void TqMarkup_Measure::Process_Tag(const std::u16string& tag_text)
 {
     const TqMarkup_Tag tag = Read_Markup_Tag(tag_text);
-    const bool opening = !tag.Closing;
     TCanvas_Font& font = Canvas_.Font;
+    font.Style = Tag_Style(tag, font.Style);
+    font.Size = Tag_Font_Size(tag, font.Size, Start_Font_Size_);
+    Y_ += Tag_Down_Step(tag);
     switch (tag.Keyword) {
-    case TqMarkup_Keyword::B:
-    case TqMarkup_Keyword::I:
-    case TqMarkup_Keyword::U:
-    case TqMarkup_Keyword::S:
-        font.Style = opening ? font.Style | Style_Bit(tag.Keyword) : font.Style & ~Style_Bit(tag.Keyword);
-        break;
     case TqMarkup_Keyword::BR:
     case TqMarkup_Keyword::HR:
         Break_Line();
@@ -135,30 +115,13 @@ void TqMarkup_Measure::Process_Tag(const std::u16string& tag_text)
     case TqMarkup_Keyword::Bullet:
     case TqMarkup_Keyword::Square:
     case TqMarkup_Keyword::Arrow:
-        if (opening) {
+        if (!tag.Closing) {
             X_ += Symbol_Advance(Line_Unit(), tag.Keyword);
             Width_ = std::max(Width_, X_);
         }
         break;
-    case TqMarkup_Keyword::Size_Is:
-        if (const int64_t size = Tag_Number(tag.Argument, 5);
-            opening && size >= Min_Markup_Font_Size && size <= Max_Markup_Font_Size)
-            font.Size = int32_t(size);
-        break;
-    case TqMarkup_Keyword::Size:
-        if (!opening)
-            font.Size = Start_Font_Size_;
-        break;
-    case TqMarkup_Keyword::DiffSize_Is:
-        if (const int64_t step = Tag_Number(tag.Argument, 5); opening && step >= -144 && step <= 144)
-            font.Size = int32_t(std::clamp<int64_t>(font.Size + step, Min_Markup_Font_Size, Max_Markup_Font_Size));
-        break;
-    case TqMarkup_Keyword::Down_Is:
-        if (const int64_t step = Tag_Number(tag.Argument, 5); opening && step >= -200 && step <= 200)
-            Y_ += step;
-        break;
     case TqMarkup_Keyword::Image_Is:
-        if (opening) {
+        if (!tag.Closing) {
             const TqMarkup_Picture picture = Find_Markup_Picture(std::u16string(tag.Argument));
             if (const TBitmap* bitmap = picture.Get())
                 Place(bitmap->Width(), bitmap->Height() + 2);

@@ -4,7 +4,8 @@
 
 namespace {
 
-// The application's icon library and its file loader, behind the seam.
+// The application's icon library and its file loader, behind the seam. Until the icon library joins
+// the build there is neither a library nor a picture decoder, so nothing is found.
 class TqIcon_Library_Pictures : public TqPicture_Source {
 public:
     const TBitmap* Bitmap(const std::u16string&, bool) override { return nullptr; }

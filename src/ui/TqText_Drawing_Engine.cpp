@@ -26,9 +26,6 @@ bool Is_Trailing(const std::u16string& text, size_t at)
     return next == 13 || next == u' ' || next == text[at] || Same_Text(std::u16string_view(text).substr(at + 1, 4), u"<br>");
 }
 
-// A style bit on or off.
-TFontStyles With_Style(TFontStyles style, TFontStyles bit, bool on) { return on ? style | bit : style & ~bit; }
-
 }  // namespace
 
 TSize TqText_Drawing_Engine::Execute(TCanvas& DrawOnCanvas, const std::u16string& Text, const TRect& Rect,
@@ -53,7 +50,7 @@ TSize TqText_Drawing_Engine::Execute(TCanvas& DrawOnCanvas, const std::u16string
     // A failure (memory, a drawing error) ends the remaining steps; what was drawn stays.
     try {
         Parse(Text);
-        result = Layout();
+        Layout(result);
         if (!Words.empty()) {
             Align_Vertically(VAlign, result.cy);
             Resolve_Directions(HAlign);
@@ -204,35 +201,11 @@ void TqText_Drawing_Engine::Process_Tag(const std::u16string& tag_text)
 
 void TqText_Drawing_Engine::Apply_Style_Tag(const TqMarkup_Tag& tag)
 {
+    Current_Font_Style_ = Tag_Style(tag, Current_Font_Style_);
+    Current_Font_Size_ = Tag_Font_Size(tag, Current_Font_Size_, Start_Font_Size_);
+    Current_DownPixels_ = std::clamp(Current_DownPixels_ + Tag_Down_Step(tag), -Max_Down_Pixels, Max_Down_Pixels);
     const bool opening = !tag.Closing;
     switch (tag.Keyword) {
-    case TqMarkup_Keyword::B:
-        Current_Font_Style_ = With_Style(Current_Font_Style_, fsBold, opening);
-        break;
-    case TqMarkup_Keyword::I:
-        Current_Font_Style_ = With_Style(Current_Font_Style_, fsItalic, opening);
-        break;
-    case TqMarkup_Keyword::U:
-        Current_Font_Style_ = With_Style(Current_Font_Style_, fsUnderline, opening);
-        break;
-    case TqMarkup_Keyword::S:
-        Current_Font_Style_ = With_Style(Current_Font_Style_, fsStrikeOut, opening);
-        break;
-    case TqMarkup_Keyword::Size_Is:
-        if (const int64_t size = Tag_Number(tag.Argument, 5);
-            opening && size >= Min_Markup_Font_Size && size <= Max_Markup_Font_Size)
-            Current_Font_Size_ = int32_t(size);
-        break;
-    case TqMarkup_Keyword::Size:
-        if (!opening)
-            Current_Font_Size_ = Start_Font_Size_;
-        break;
-    case TqMarkup_Keyword::DiffSize_Is:
-        // The sum is held to the sizes <size=n> accepts, so no series of tags reaches zero or below.
-        if (const int64_t step = Tag_Number(tag.Argument, 5); opening && step >= -144 && step <= 144)
-            Current_Font_Size_ = int32_t(std::clamp<int64_t>(Current_Font_Size_ + step, Min_Markup_Font_Size,
-                                                             Max_Markup_Font_Size));
-        break;
     case TqMarkup_Keyword::Color_Is:
         if (opening)
             Current_Font_Color_ = Markup_Color(tag.Argument);
@@ -248,11 +221,6 @@ void TqText_Drawing_Engine::Apply_Style_Tag(const TqMarkup_Tag& tag)
     case TqMarkup_Keyword::BackColor:
         if (!opening)
             Current_Background_Color_ = No_Background;
-        break;
-    case TqMarkup_Keyword::Down_Is:
-        if (const int64_t step = Tag_Number(tag.Argument, 5); opening && step >= -200 && step <= 200)
-            Current_DownPixels_ = std::clamp<int32_t>(Current_DownPixels_ + int32_t(step), -Max_Down_Pixels,
-                                                      Max_Down_Pixels);
         break;
     default:
         break;

@@ -41,7 +41,8 @@ private:
     TqSingleWord& Current() { return Words[CurrWord]; }
 
     // Layout.
-    TSize Layout();
+    // Lays the items out, keeping the size reached so far in result.
+    void Layout(TSize& result);
     void Apply_Item_Font(const TqSingleWord& item);
     void Measure_Item(TqSingleWord& item);
     void Suppress_Spaces_Around(size_t at, size_t next);

@@ -54,9 +54,8 @@ void TqText_Drawing_Engine::Measure_Item(TqSingleWord& item)
 // Items are compacted as they are laid out: Words[0, kept) are the items placed so far, Words[next]
 // the item being placed; an item that is dropped is simply not kept, so removal costs nothing and
 // its picture goes with it.
-TSize TqText_Drawing_Engine::Layout()
+void TqText_Drawing_Engine::Layout(TSize& result)
 {
-    TSize result;
     const int32_t width = TrgRect.Width();
     int32_t x = TrgRect.Left, y = 0, line_height = 0;
     size_t kept = 0;
@@ -66,7 +65,7 @@ TSize TqText_Drawing_Engine::Layout()
         if (Words[next].PixSize.cx > width) {
             if (Words[next].Graphic != qe_Graphic_Text)
                 continue;
-            Words[next].PixSize.cx = width - 1;
+            Words[next].PixSize.cx = std::max(width - 1, 0);
         }
         if (kept != next)
             Words[kept] = std::move(Words[next]);
@@ -83,15 +82,17 @@ TSize TqText_Drawing_Engine::Layout()
         } else {
             x += item.PixSize.cx;
         }
-        if (item.PixSize.cy + item.DownPixels > TrgRect.Height() - y)
+        // An item needs its own height of room even when <Down=n> raises it, so that nothing is kept
+        // below the rectangle.
+        if (item.PixSize.cy + std::max(item.DownPixels, 0) > TrgRect.Height() - y)
             break;
         ++kept;
         result.cx = std::max(result.cx, x - TrgRect.Left);
         line_height = std::max(line_height, item.PixSize.cy + item.DownPixels);
+        // The height reached by the lines that fitted: the gap of a rule whose line did not fit is left out.
+        result.cy = y + line_height;
     }
     Words.resize(kept);
-    result.cy = y + line_height;
-    return result;
 }
 
 // The spaces before a line break and those it starts with take no room. at is the item's place among

@@ -2,6 +2,7 @@
 // at the rectangle, and the gallery sheet of captions written to build/gallery/markup.png for review.
 
 #include "Ui_Test_Support.h"
+#include "support/Support_Help_Text.h"
 
 #include "ui/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
@@ -12,15 +13,6 @@ namespace {
 
 constexpr uint32_t Face = 0xE2E2E2;
 constexpr uint32_t Navy = 0x800000;
-
-const std::u16string Help_Text =
-    u"<b>Allow ORV support agent to control your computer remotely.</b>\r\n\r\nBy using this tool you agree to "
-    u"allow ORV Support Agent to <u>Temporarily</u> remotely control your computer.\r\nThe connection is made "
-    u"through ORV secure server (on port 80 or 5902) while the data is compressed\r\nand encrypted.\r\n\r\nThe "
-    u"remote support session, applies only for your <u>screen, mouse & keyboard capture</u>.\r\nFile sharing is "
-    u"NOT possible.\r\n\r\nThe remote support session can be <u>stopped anytime</u>, simply by closing this "
-    u"application!\r\n\r\n<color=red><arrow> Firstly, contact the support agent via Phone or Skype and only then "
-    u"press the connect button!";
 
 class Markup_Pixels : public testing::Test {
 protected:
@@ -116,9 +108,9 @@ TEST_F(Markup_Pixels, GallerySheetOfCaptions)
         {u"Centre", u"<b>Centre</b> middle", {460, 70, 890, 120}, 1, 1},
         {u"Right", u"<b>Right</b> bottom", {460, 130, 890, 180}, 2, 2},
         {u"Right-to-left symbols", u"<arrow> שלום <bullet> עולם <square> 2024", {460, 190, 890, 220}},
-        {u"Wrap 150", Help_Text, {10, 370, 160, 770}},
-        {u"Wrap 300", Help_Text, {180, 370, 480, 770}},
-        {u"Wrap 400", Help_Text, {500, 240, 900, 770}},
+        {u"Wrap 150", Support_Help_Text, {10, 370, 160, 770}},
+        {u"Wrap 300", Support_Help_Text, {180, 370, 480, 770}},
+        {u"Wrap 400", Support_Help_Text, {500, 240, 900, 770}},
     };
     TBitmap sheet = Solid_Bitmap(910, 780, Face);
     {

@@ -48,8 +48,7 @@ TEST_F(Cairo_Canvas, OnePixelLinesCoverWholePixelsAndLeaveOutTheEndPoint)
         EXPECT_EQ(Bgr_At(bitmap, x, 5), (x >= 2 && x < 10) || x == 14 || x == 15 ? Red : White) << x;
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(Bgr_At(bitmap, 15, y), y >= 2 && y < 12 ? Red : White) << y;
-    EXPECT_EQ(Bgr_At(bitmap, 2, 4), White);
-    EXPECT_EQ(Bgr_At(bitmap, 2, 6), White);
+    Expect_Pixels(bitmap, {{2, 4, White}, {2, 6, White}});
     // Every pixel is either the pen's or untouched: nothing is blended.
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
@@ -69,17 +68,9 @@ TEST_F(Cairo_Canvas, FillsAndRectanglesUseTheBrushAndSkipItWhenClear)
         canvas.Rectangle(20, 0, 25, 5);
     });
     EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 25, 5}));
-    EXPECT_EQ(Bgr_At(bitmap, 1, 1), Blue);
-    EXPECT_EQ(Bgr_At(bitmap, 3, 2), Blue);
-    EXPECT_EQ(Bgr_At(bitmap, 4, 2), White);
-    EXPECT_EQ(Bgr_At(bitmap, 6, 5), White);
+    Expect_Pixels(bitmap, {{1, 1, Blue}, {3, 2, Blue}, {4, 2, White}, {6, 5, White}});
     // Outline on the first and last row and column inside the corners; clear brush leaves the inside.
-    EXPECT_EQ(Bgr_At(bitmap, 10, 0), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 14, 4), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 12, 2), White);
-    EXPECT_EQ(Bgr_At(bitmap, 15, 2), White);
-    EXPECT_EQ(Bgr_At(bitmap, 22, 2), Blue);
-    EXPECT_EQ(Bgr_At(bitmap, 24, 2), Red);
+    Expect_Pixels(bitmap, {{10, 0, Red}, {14, 4, Red}, {12, 2, White}, {15, 2, White}, {22, 2, Blue}, {24, 2, Red}});
 }
 
 TEST_F(Cairo_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
@@ -91,10 +82,7 @@ TEST_F(Cairo_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
         const TPoint arrow[] = {{20, 2}, {30, 7}, {20, 12}};
         canvas.Polygon(arrow);
     });
-    EXPECT_EQ(Bgr_At(bitmap, 7, 7), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 22, 7), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 2, 2), White);
-    EXPECT_EQ(Bgr_At(bitmap, 29, 3), White);
+    Expect_Pixels(bitmap, {{7, 7, Red}, {22, 7, Red}, {2, 2, White}, {29, 3, White}});
     const TRect ink = Ink_Box(bitmap, White);
     EXPECT_GE(ink.Left, 2);
     EXPECT_GE(ink.Top, 2);
@@ -119,19 +107,13 @@ TEST_F(Cairo_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
         canvas.FillRect({0, 15, 30, 16});
         canvas.Pop_Clip();
     });
-    EXPECT_EQ(Bgr_At(bitmap, 3, 4), Blue);
-    EXPECT_EQ(Bgr_At(bitmap, 4, 5), 0x7F7FFFu);
-    EXPECT_EQ(Bgr_At(bitmap, 5, 4), White);
+    Expect_Pixels(bitmap, {{3, 4, Blue}, {4, 5, 0x7F7FFFu}, {5, 4, White}});
     EXPECT_EQ(Ink_Box(bitmap, White).Right, 25);
     for (int x = 10; x < 18; ++x)
         EXPECT_EQ(Bgr_At(bitmap, x, 7), Red) << x;
     EXPECT_EQ(Bgr_At(bitmap, 18, 7), White);
     // The inner clip is the intersection of both; popping it returns to the outer one.
-    EXPECT_EQ(Bgr_At(bitmap, 20, 10), Blue);
-    EXPECT_EQ(Bgr_At(bitmap, 20, 9), White);
-    EXPECT_EQ(Bgr_At(bitmap, 19, 10), White);
-    EXPECT_EQ(Bgr_At(bitmap, 24, 15), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 25, 15), White);
+    Expect_Pixels(bitmap, {{20, 10, Blue}, {20, 9, White}, {19, 10, White}, {24, 15, Red}, {25, 15, White}});
 }
 
 TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
@@ -144,6 +126,8 @@ TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
     EXPECT_EQ(canvas.GetTextExtentPoint32W(u""), (TSize{0, 0}));
     // "&" is an ordinary character, not a mnemonic prefix that would vanish.
     EXPECT_GT(canvas.GetTextExtentPoint32W(u"a&b").cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    // Nor does a NUL end the text.
+    EXPECT_GT(canvas.GetTextExtentPoint32W(std::u16string(u"ab\0cd", 5)).cx, canvas.GetTextExtentPoint32W(u"ab").cx);
     canvas.Font.Style = fsBold;
     EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cx, plain.cx);
     canvas.Font.Style = 0;
@@ -166,6 +150,21 @@ TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)
     const TRect clipped = Ink_Box(drawn({0, 0, 8, 20}), White);
     EXPECT_FALSE(clipped.Empty());
     EXPECT_LE(clipped.Right, 8);
+}
+
+TEST_F(Cairo_Canvas, LongTextIsMeasuredBeyondPangosRangeAndEmptyBitmapsTakeNoDrawing)
+{
+    TBitmap empty;
+    TqCairo_Canvas canvas(empty);
+    canvas.Font.Size = 144;
+    // Eleven million pixels: past the two million where Pango's own positions overflow.
+    const TSize letter = canvas.GetTextExtentPoint32W(u"a");
+    const TSize word = canvas.GetTextExtentPoint32W(std::u16string(100000, u'a'));
+    EXPECT_EQ(word.cx, 100000 * letter.cx);
+    EXPECT_EQ(word.cy, letter.cy);
+    canvas.DrawTextW(std::u16string(100000, u'a'), {0, 0, 50, 50}, DT_RTLREADING);
+    canvas.Ellipse(0, 0, 10, 10);
+    EXPECT_TRUE(empty.Empty());
 }
 
 TEST_F(Cairo_Canvas, RightToLeftReadingMirrorsBracketsAndPutsNeutralsOnTheLeft)
@@ -224,8 +223,7 @@ TEST_F(Cairo_Canvas, RecordingSurfaceRecordsSettingsAndForwardsToARealOne)
     EXPECT_EQ(recording.Records[0].Points, (std::vector<TPoint>{{0, 3}, {40, 3}}));
     EXPECT_EQ(recording.Records[1].Brush.Color, Blue);
     EXPECT_EQ(recording.Records[2].Font.Size, 12);
-    EXPECT_EQ(Bgr_At(bitmap, 39, 3), Red);
-    EXPECT_EQ(Bgr_At(bitmap, 4, 11), Blue);
+    Expect_Pixels(bitmap, {{39, 3, Red}, {4, 11, Blue}});
 }
 
 TEST(Pango_Text, PinningRefusesAFontFileThatCannotBeRead)

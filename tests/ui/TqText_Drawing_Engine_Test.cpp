@@ -132,6 +132,11 @@ TEST_F(Markup_Engine, LinesThatDoNotFitAreDroppedWithTheirPictures)
     EXPECT_EQ(Run(u"a<br><image=/pictures/tall.png>b", {0, 0, 100, 50}), (TSize{6, 20}));
     EXPECT_EQ(Item_Texts(), u"a");
     EXPECT_TRUE(canvas.Of(TqCanvas_Op::Draw).empty());
+    // The height is that of the lines that fitted: not the gap of a rule above a line that did not,
+    // and no raised item is kept below the rectangle.
+    EXPECT_EQ(Run(u"a<br>b<hr>c", {0, 0, 100, 45}), (TSize{6, 40}));
+    EXPECT_EQ(Run(u"a<br>b<br><Down=-50>c", {0, 0, 100, 45}), (TSize{6, 40}));
+    EXPECT_EQ(Item_Texts(), u"a|b");
 }
 
 TEST_F(Markup_Engine, PicturesComeFromFilesFirstThenTheIconLibrary)

@@ -47,6 +47,12 @@ uint32_t Bgr_At(const TBitmap& bitmap, int x, int y)
     return (argb & 0xFF) << 16 | (argb & 0xFF00) | (argb >> 16 & 0xFF);
 }
 
+void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> pixels)
+{
+    for (const Expected_Pixel& pixel : pixels)
+        EXPECT_EQ(Bgr_At(bitmap, pixel.X, pixel.Y), pixel.Bgr) << "at " << pixel.X << "," << pixel.Y;
+}
+
 TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr)
 {
     TRect box{bitmap.Width(), bitmap.Height(), 0, 0};

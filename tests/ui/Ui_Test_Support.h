@@ -6,6 +6,7 @@
 #include "ui/TqPicture_Source.h"
 #include "ui/surface/Geometry.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,12 @@ public:
 TBitmap Solid_Bitmap(int width, int height, uint32_t bgr);
 // The 0x00BBGGRR colour of an opaque pixel.
 uint32_t Bgr_At(const TBitmap& bitmap, int x, int y);
+// Checks the colour of each listed pixel, naming the failing ones.
+struct Expected_Pixel {
+    int X, Y;
+    uint32_t Bgr;
+};
+void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> pixels);
 // The smallest rectangle holding every pixel that differs from background; empty when none does.
 TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr);
 // Writes bitmap as build/gallery/<name> (the build folder from ORV_BINARY_DIR); the path written.

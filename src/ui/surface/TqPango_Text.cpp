@@ -13,8 +13,12 @@ namespace {
 constexpr double Pixels_Per_Inch = 96;
 // Points beyond this are taken as this: no caption needs more, and glyphs that large cost memory.
 constexpr int32_t Max_Points = 1000;
-// Bounds of what is kept: longer strings are shaped each time, and a full cache starts again.
-constexpr size_t Max_Cached_Text = 256;
+// Longer text is shaped in pieces of at most this many UTF-16 units: Pango's 32-bit positions overflow
+// past two million pixels, and every piece is small enough to be kept in the cache.
+constexpr size_t Max_Piece = 256;
+// The widest extent reported, whatever the length of the text.
+constexpr int64_t Max_Extent = int64_t(1) << 30;
+// Bounds of what is kept; a full cache starts again.
 constexpr size_t Max_Cached_Lines = 4096;
 constexpr size_t Max_Descriptions = 512;
 
@@ -68,6 +72,16 @@ PangoAttrList* Line_Attributes(TFontStyles style)
     if (style & fsStrikeOut)
         pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
     return attributes;
+}
+
+// The length of the next piece of text: at most Max_Piece units, never ending between the two halves
+// of a surrogate pair.
+size_t Piece_Length(std::u16string_view text)
+{
+    if (text.size() <= Max_Piece)
+        return text.size();
+    const char16_t last = text[Max_Piece - 1];
+    return last >= 0xD800 && last <= 0xDBFF ? Max_Piece - 1 : Max_Piece;
 }
 
 int Aligned(int start, int room, int size, uint32_t flags, uint32_t far_flag, uint32_t middle_flag)
@@ -173,7 +187,10 @@ TqPango_Text::Shaped TqPango_Text::Shape(const TCanvas_Font& font, std::u16strin
     PangoAttrList* attributes = Line_Attributes(font.Style);
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
-    const std::string utf8 = Wide_To_Utf8(text);
+    // Pango ends text at a NUL; it is shown as the replacement character instead, like other bad units.
+    std::u16string units(text);
+    std::replace(units.begin(), units.end(), u'\0', u'\uFFFD');
+    const std::string utf8 = Wide_To_Utf8(units);
     pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
@@ -182,8 +199,6 @@ TqPango_Text::Shaped TqPango_Text::Shape(const TCanvas_Font& font, std::u16strin
 
 TqPango_Text::Shaped TqPango_Text::Shaped_Line(const TCanvas_Font& font, std::u16string_view text, bool rtl)
 {
-    if (text.size() > Max_Cached_Text)
-        return Shape(font, text, rtl);
     Key key{font, rtl, std::u16string(text)};
     key.Font.Color = 0;  // colour is the cairo source's, not the shape's
     auto found = Lines_.find(key);
@@ -198,25 +213,43 @@ TqPango_Text::Shaped TqPango_Text::Shaped_Line(const TCanvas_Font& font, std::u1
 
 TSize TqPango_Text::Extent(const TCanvas_Font& font, std::u16string_view text)
 {
-    if (text.empty())
-        return {};
-    return Shaped_Line(font, text, false).Size;
+    int64_t width = 0;
+    int32_t height = 0;
+    for (std::u16string_view rest = text; !rest.empty(); rest.remove_prefix(Piece_Length(rest))) {
+        const TSize piece = Shaped_Line(font, rest.substr(0, Piece_Length(rest)), false).Size;
+        width += piece.cx;
+        height = std::max(height, piece.cy);
+    }
+    return {int32_t(std::min(width, Max_Extent)), height};
 }
 
 void TqPango_Text::Draw(cairo_t* cairo, const TCanvas_Font& font, std::u16string_view text, const TRect& rect,
                         uint32_t flags)
 {
-    if (rect.Empty())
+    if (rect.Empty() || text.empty())
         return;
-    const Shaped line = Shaped_Line(font, text, (flags & DT_RTLREADING) != 0);
-    const int x = Aligned(rect.Left, rect.Width(), line.Size.cx, flags, DT_RIGHT, DT_CENTER);
-    const int y = Aligned(rect.Top, rect.Height(), line.Size.cy, flags, DT_BOTTOM, DT_VCENTER);
+    const bool rtl = (flags & DT_RTLREADING) != 0;
+    const TSize size = Extent(font, text);
+    const int x = Aligned(rect.Left, rect.Width(), size.cx, flags, DT_RIGHT, DT_CENTER);
+    const int y = Aligned(rect.Top, rect.Height(), size.cy, flags, DT_BOTTOM, DT_VCENTER);
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
     cairo_clip(cairo);
     Set_Source_Color(cairo, font.Color);
-    cairo_move_to(cairo, x, y);
-    pango_cairo_show_layout(cairo, line.Layout.get());
+    // The pieces follow each other in reading order, leftwards in right-to-left reading; only those
+    // that reach into the rectangle are drawn.
+    int64_t edge = rtl ? int64_t(x) + size.cx : x;
+    for (std::u16string_view rest = text; !rest.empty(); rest.remove_prefix(Piece_Length(rest))) {
+        const Shaped piece = Shaped_Line(font, rest.substr(0, Piece_Length(rest)), rtl);
+        const int64_t left = rtl ? edge - piece.Size.cx : edge;
+        if (left < rect.Right && left + piece.Size.cx > rect.Left) {
+            cairo_move_to(cairo, double(left), y);
+            pango_cairo_show_layout(cairo, piece.Layout.get());
+        }
+        edge = rtl ? left : left + piece.Size.cx;
+        if (rtl ? edge <= rect.Left : edge >= rect.Right)
+            break;
+    }
     // The text leaves a current point behind, which the next shape's path must not start from.
     cairo_new_path(cairo);
     cairo_restore(cairo);

@@ -2,7 +2,8 @@
 // Text for the cairo surfaces, through Pango: the process's font map, one Pango context per kind of
 // glyph smoothing and reading order, one font description per (family, size, style), and a bounded
 // cache of shaped one-line layouts keyed by font and string, so that repainting the same captions
-// shapes nothing twice. Used from the user-interface thread only, like every surface.
+// shapes nothing twice. Long text is shaped in pieces of bounded length. Used from the user-interface
+// thread only, like every surface.
 
 #include "ui/surface/TCanvas.h"
 
@@ -71,8 +72,8 @@ private:
     PangoContext* Context(uint8_t quality, bool rtl);
     const PangoFontDescription* Description(const TCanvas_Font& font);
     Shaped Shape(const TCanvas_Font& font, std::u16string_view text, bool rtl);
-    // The shaped line from the cache, shaping and keeping it when it is new; the caller gets its own
-    // reference to the layout.
+    // The shaped line of a piece of text from the cache, shaping and keeping it when it is new; the
+    // caller gets its own reference to the layout.
     Shaped Shaped_Line(const TCanvas_Font& font, std::u16string_view text, bool rtl);
 
     std::unique_ptr<PangoFontMap, Unref> Font_Map_;

@@ -162,6 +162,16 @@ TEST_F(Control_Tree_Test, ABorderlessFormMovesAndSizesByTheMouse)
     dialog.Set_BorderStyle(bsNone);
     dialog.SetBounds(300, 300, 200, 150);
     dialog.Show();
+    Probe_Control link(nullptr);
+    link.SetBounds(50, 50, 40, 20);
+    link.Set_Cursor(crHandPoint);
+    link.Set_Parent(&dialog);
+    Host.Mouse_Move(dialog, {60, 60});
+    EXPECT_EQ(Host.Mouse_Cursor, crHandPoint);
+    Host.Mouse_Move(dialog, {198, 60});
+    EXPECT_EQ(Host.Mouse_Cursor, crSizeWE);
+    Host.Mouse_Move(dialog, {1, 148});
+    EXPECT_EQ(Host.Mouse_Cursor, crSizeNESW);
     // The bottom-right corner dragged by (30, 20).
     Host.Mouse_Down(dialog, {198, 148});
     Host.Mouse_Move(dialog, {228, 168});

@@ -39,6 +39,9 @@ void Probe_Control::Draw_Content(TCanvas& Canvas)
         Measured_During_Paint = Measure_Text(Measure_During_Paint, true, 0, true);
     Canvas.Brush.Set_Color(0x0000FF);
     Canvas.FillRect({2, 2, 12, 12});
+    Paint_Quality = Canvas.Font.Quality;
+    if (!Caption.empty())
+        Canvas.DrawTextW(Caption, {20, 20, Width(), Height()}, DT_LEFT | DT_TOP | DT_SINGLELINE);
 }
 
 void Probe_Control::Get_Scroll_Ranges(int32_t& HRange_, int32_t& HPosition_, int32_t& VPosition_, int32_t& VRange_)

@@ -40,6 +40,9 @@ public:
     std::vector<std::string> Events;
     int32_t HRange = 0, HPosition = 0, VRange = 0, VPosition = 0;
     uint16_t Natural_Height = 10;
+    // Drawn in black at (20, 20) when set; the font quality of the last paint.
+    std::u16string Caption;
+    uint8_t Paint_Quality = 0;
     // Measures this text during each paint, before drawing.
     std::u16string Measure_During_Paint;
     TSize Measured_During_Paint;

@@ -1,6 +1,7 @@
 #include "Headless_Fixture.h"
 
 #include "platform/Settings.h"
+#include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/Translation.h"
 #include "support/Message_Pump.h"
@@ -201,6 +202,37 @@ TEST_F(TORV_Control_Test, AMeasureThatFailsDuringAPaintLeavesThePaintItsBitmap)
     EXPECT_EQ(probe.Measure_Text(u"width", false, 0, true), (TSize{5 * 6 + 1, 20 + 1}));
     EXPECT_EQ(probe.Canvases, 3);
     EXPECT_EQ(probe.Text_Height(true), 21);
+}
+
+// Pixels of a caption whose colour channels differ: the coloured fringes of sub-pixel smoothing.
+int Coloured_Pixels(const TBitmap& image)
+{
+    int coloured = 0;
+    for (int y = 20; y < image.Height(); ++y)
+        for (int x = 20; x < image.Width(); ++x) {
+            const uint32_t bgr = Bgr_At(image, x, y);
+            const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16 & 0xFF;
+            coloured += r != g || g != b;
+        }
+    return coloured;
+}
+
+TEST_F(TORV_Control_Test, TheThinFontSwitchSmoothsControlFontsInGreyInsteadOfClearType)
+{
+    control->Set_Color(0xFFFFFF);
+    control->Caption = u"Thin fonts";
+    Set_Command_Line(u"/usr/bin/orv-setup -thinfont");
+    Apply_Thin_Font_Switch();
+    control->Repaint(false);
+    EXPECT_EQ(control->Paint_Quality, qe_Antialiased_Quality);
+    EXPECT_EQ(Coloured_Pixels(control->Window_Image()), 0);
+    EXPECT_NE(Ink_Box(control->Window_Image(), 0xFFFFFF), TRect{});
+
+    Set_Command_Line(u"/usr/bin/orv-setup");
+    Apply_Thin_Font_Switch();
+    control->Repaint(false);
+    EXPECT_EQ(control->Paint_Quality, qe_ClearType_Quality);
+    EXPECT_GT(Coloured_Pixels(control->Window_Image()), 10);
 }
 
 TEST_F(TORV_Control_Test, MeasuredTextIsClampedToTheScreen)

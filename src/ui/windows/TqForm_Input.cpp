@@ -1,5 +1,6 @@
 #include "ui/windows/TqForm_Input.h"
 
+#include "ui/host/TqWindow_Host.h"
 #include "ui/windows/TCustomForm.h"
 #include "ui/windows/TScreen.h"
 
@@ -103,8 +104,10 @@ void TqForm_Input::Mouse_Move(TShiftState shift, TPoint point)
     if (!Accepts_Input())
         return;
     // While a window holds the mouse, the mouse stays with it: no leave until it lets go.
-    if (!TWinControl::Get_Capture())
+    if (!TWinControl::Get_Capture()) {
         Set_Hover(Form_.Control_At(point));
+        Show_Cursor(point);
+    }
     TWinControl* target = Mouse_Target(point);
     if (!target)
         return;
@@ -205,6 +208,22 @@ void TqForm_Input::Drag_To(TPoint screen_point)
     if (code == HTBOTTOM || code == HTBOTTOMLEFT || code == HTBOTTOMRIGHT)
         r.Bottom = std::max(r.Bottom + dy, r.Top + Min_Drag_Side);
     Form_.SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TqForm_Input::Show_Cursor(TPoint point)
+{
+    TCursor cursor = crDefault;
+    switch (Form_.WMNCHitTest(point.X, point.Y)) {
+    case HTLEFT: case HTRIGHT: cursor = crSizeWE; break;
+    case HTTOP: case HTBOTTOM: cursor = crSizeNS; break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: cursor = crSizeNWSE; break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: cursor = crSizeNESW; break;
+    default:
+        // The hovered window's own cursor, else the nearest parent's that has one.
+        for (const TWinControl* window = Hover_; window && cursor == crDefault; window = window->Parent())
+            cursor = window->Cursor();
+    }
+    Window_Host().Set_Mouse_Cursor(cursor);
 }
 
 void TqForm_Input::Set_Hover(TWinControl* control)

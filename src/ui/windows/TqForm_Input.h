@@ -40,6 +40,8 @@ public:
 private:
     TWinControl* Mouse_Target(TPoint point);
     void Set_Hover(TWinControl* control);
+    // The pointer shape for a point: the sizing arrows on a border, else the hovered window's.
+    void Show_Cursor(TPoint point);
     void Drag_To(TPoint screen_point);
     TWinControl* Key_Target();
     bool Accepts_Input() const;

@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev dnsmasq-base
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
-  libsdl2-dev libx11-dev libxrandr-dev libxkbfile-dev libxtst-dev
+  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxkbfile-dev libxtst-dev
   xvfb xdotool x11-xkb-utils x11-apps x11-utils
 )
 

@@ -5,6 +5,7 @@
 #include "platform/TqClipboard.h"
 #include "support/Message_Pump.h"
 #include "support/Xvfb_Display.h"
+#include "ui/controls/TqBalloon.h"
 #include "ui/host/sdl2/Sdl2_Keys.h"
 #include "ui/host/sdl2/TqSdl2_Host.h"
 
@@ -88,6 +89,23 @@ TEST_F(Sdl2_Host_Test, TheComposedImageReachesTheScreenAndFollowsARepaint)
     EXPECT_EQ(monitors[0].Bounds, (TRect{0, 0, 1024, 768}));
     EXPECT_TRUE(Clipboard().Set_Text(u"\u05E9\u05DC\u05D5\u05DD copy"));
     EXPECT_EQ(Clipboard().Get_Text(), u"\u05E9\u05DC\u05D5\u05DD copy");
+}
+
+TEST_F(Sdl2_Host_Test, ABalloonIsAShapedWindowOnTopThatLeavesTheKeyboardToTheForm)
+{
+    ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+    ASSERT_TRUE(Pump_Until([&] { return presents > 0; }));
+    control.Show_Hint_Balloon(u"Shaped", 1, {50, 60, 150, 80});
+    ASSERT_NE(control.Hint_Balloon(), nullptr);
+    const TqBalloon& balloon = *control.Hint_Balloon();
+    ASSERT_FALSE(balloon.Hint_Below());
+    const TRect r = balloon.BoundsRect();
+    // Inside the panel its face; at the rounded corner, the form below shows through.
+    EXPECT_TRUE(Pump_Until([&] { return X11_Screen_Pixel(r.Right - 3, r.Top + 8) == 0xC1FFC1; }))
+        << std::hex << X11_Screen_Pixel(r.Right - 3, r.Top + 8);
+    EXPECT_EQ(X11_Screen_Pixel(r.Left, r.Top), 0xE2E2E2);  // the control under it
+    EXPECT_TRUE(form.Active());
+    EXPECT_EQ(TWinControl::GetFocus(), &control);
 }
 
 TEST_F(Sdl2_Host_Test, KeyboardLayoutsSwitchThroughXkbWhenTheServerHasThem)

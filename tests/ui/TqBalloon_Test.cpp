@@ -3,6 +3,8 @@
 #include "support/Settings_Guard.h"
 #include "ui/controls/TqBalloon.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 namespace {
@@ -100,7 +102,13 @@ TEST_F(TqBalloon_Test, IsRoundedFramedGreenAndFreedWhenClosed)
     EXPECT_EQ(Bgr_At(image, w / 2, 0), 0x00CA00u);     // the frame
     EXPECT_EQ(Bgr_At(image, w - 3, h / 3), 0xC1FFC1u); // the face
     EXPECT_NE(Ink_Box(image, 0xC1FFC1), TRect{});
-    Save_To_Gallery(image, "balloon.png");
+    // The host writes the same picture as a PNG file.
+    const std::string path = Save_To_Gallery(image, "balloon.png");
+    ASSERT_TRUE(Host.Save_Png(balloon, path));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(png), w);
+    EXPECT_EQ(cairo_image_surface_get_height(png), h);
+    cairo_surface_destroy(png);
 
     // The same tag keeps it; another replaces it, and the old one is gone.
     target.Show_Hint_Balloon(u"other text", 1, {0, 0, 60, 20});

@@ -12,7 +12,6 @@
 #include "ui/windows/TScreen.h"
 
 #include <SDL.h>
-#include <SDL_shape.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +26,6 @@ constexpr int32_t Wheel_Notch = 120;
 struct Host_Window {
     TCustomForm* Form = nullptr;
     SDL_Window* Sdl = nullptr;
-    bool Shaped = false;
     TBitmap Picture;
 };
 
@@ -46,25 +44,8 @@ Uint32 Window_Flags(const TCustomForm& form)
     if (form.FormStyle() == fsStayOnTop)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (form.No_Activate())
-        flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     return flags;
-}
-
-void Apply_Shape(SDL_Window* window, const TqRegion& region)
-{
-    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, region.Width(), region.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!mask)
-        return;
-    for (int32_t y = 0; y < region.Height(); ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
-        for (int32_t x = 0; x < region.Width(); ++x)
-            row[x] = region.Contains(x, y) ? 0xFFFFFFFFu : 0u;
-    }
-    SDL_WindowShapeMode mode{};
-    mode.mode = ShapeModeBinarizeAlpha;
-    mode.parameters.binarizationCutoff = 128;
-    SDL_SetWindowShape(window, mask, &mode);
-    SDL_FreeSurface(mask);
 }
 
 SDL_SystemCursor System_Cursor(TCursor cursor)
@@ -117,6 +98,14 @@ struct TqSdl2_Host::Impl {
         return nullptr;
     }
 
+    // True when the keyboard is with a window that must not keep it.
+    bool Focus_Went_To_Balloon()
+    {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        TCustomForm* to = focus ? Form_Of(SDL_GetWindowID(focus)) : nullptr;
+        return to && to->No_Activate();
+    }
+
     void Destroy(Host_Window& window)
     {
         SDL_DestroyWindow(window.Sdl);
@@ -150,6 +139,9 @@ bool TqSdl2_Host::Open()
         return true;
     // The first click on a window that is not active still reaches it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Window surfaces are the display's own images (shared memory on X11): SDL would otherwise make
+    // each window again for an OpenGL texture at its first surface, losing its shape.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Write_Log_Ansi(std::string("SDL could not open the display: ") + SDL_GetError());
         return false;
@@ -306,11 +298,19 @@ void TqSdl2_Host::Handle_Window_Event(const void* raw)
         Form_Image_Changed(*form, form->ClientRect());
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!form->Active())
+        // Mapping a balloon may hand it the keyboard where no window manager keeps it away: give it
+        // back to the active form.
+        if (form->No_Activate()) {
+            if (TCustomForm* active = Screen().Active_Form())
+                if (Host_Window* window = Impl_->Find(*active))
+                    SDL_SetWindowInputFocus(window->Sdl);
+        } else if (!form->Active()) {
             Screen().Form_Activated(form);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        Screen().Form_Deactivated(form);
+        if (!Impl_->Focus_Went_To_Balloon())
+            Screen().Form_Deactivated(form);
         break;
     case SDL_WINDOWEVENT_LEAVE:
         form->Input().Mouse_Exit();
@@ -331,12 +331,8 @@ void TqSdl2_Host::Show_Form(TCustomForm& form)
     if (!window) {
         auto created = std::make_unique<Host_Window>();
         created->Form = &form;
-        created->Shaped = form.Window_Region() != nullptr;
-        const std::string title = Wide_To_Utf8(form.Caption());
-        const Uint32 flags = Window_Flags(form);
-        created->Sdl = created->Shaped
-                           ? SDL_CreateShapedWindow(title.c_str(), form.Left(), form.Top(), form.Width(), form.Height(), flags)
-                           : SDL_CreateWindow(title.c_str(), form.Left(), form.Top(), form.Width(), form.Height(), flags);
+        created->Sdl = SDL_CreateWindow(Wide_To_Utf8(form.Caption()).c_str(), form.Left(), form.Top(), form.Width(),
+                                        form.Height(), Window_Flags(form));
         if (!created->Sdl) {
             Write_Log_Ansi(std::string("SDL could not create a window: ") + SDL_GetError());
             return;
@@ -344,10 +340,9 @@ void TqSdl2_Host::Show_Form(TCustomForm& form)
         window = created.get();
         Impl_->Windows.push_back(std::move(created));
     }
-    if (window->Shaped && form.Window_Region())
-        Apply_Shape(window->Sdl, *form.Window_Region());
     SDL_SetWindowPosition(window->Sdl, form.Left(), form.Top());
     SDL_ShowWindow(window->Sdl);
+    Set_X11_Window_Shape(window->Sdl, form.Window_Region());
     if (!form.No_Activate())
         Raise_Form(form);
     Form_Image_Changed(form, form.ClientRect());
@@ -373,8 +368,7 @@ void TqSdl2_Host::Form_Bounds_Changed(TCustomForm& form)
         return;
     SDL_SetWindowPosition(window->Sdl, form.Left(), form.Top());
     SDL_SetWindowSize(window->Sdl, std::max(form.Width(), 1), std::max(form.Height(), 1));
-    if (window->Shaped && form.Window_Region())
-        Apply_Shape(window->Sdl, *form.Window_Region());
+    Set_X11_Window_Shape(window->Sdl, form.Window_Region());
     Form_Image_Changed(form, form.ClientRect());
 }
 
@@ -383,19 +377,10 @@ void TqSdl2_Host::Form_Style_Changed(TCustomForm& form)
     Host_Window* window = Impl_->Find(form);
     if (!window)
         return;
-    if (window->Shaped != (form.Window_Region() != nullptr)) {
-        // SDL makes a window shaped only when creating it: make it again.
-        const bool shown = form.Visible();
-        Impl_->Destroy(*window);
-        if (shown)
-            Show_Form(form);
-        return;
-    }
     SDL_SetWindowTitle(window->Sdl, Wide_To_Utf8(form.Caption()).c_str());
     SDL_SetWindowBordered(window->Sdl, form.BorderStyle() == bsNone ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window->Sdl, form.FormStyle() == fsStayOnTop ? SDL_TRUE : SDL_FALSE);
-    if (window->Shaped)
-        Apply_Shape(window->Sdl, *form.Window_Region());
+    Set_X11_Window_Shape(window->Sdl, form.Window_Region());
 }
 
 void TqSdl2_Host::Raise_Form(TCustomForm& form)

@@ -107,5 +107,5 @@ private:
     void Draw_Scroll_Bars(TCanvas& Canvas);
     void Draw_Bar(TCanvas& Canvas, const TqScroll_Data& bar, bool Horizontal);
     void Draw_Corner(TCanvas& Canvas);
-    TRect Zone_Rect(const TqScroll_Data& bar, bool Horizontal, int32_t from, int32_t to) const;
+    TRect Zone_Rect(bool Horizontal, int32_t from, int32_t to) const;
 };

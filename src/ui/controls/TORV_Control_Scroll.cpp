@@ -311,7 +311,7 @@ void TORV_Control::Do_Paint(TCanvas& Canvas)
         Draw_Scroll_Bars(Canvas);
 }
 
-TRect TORV_Control::Zone_Rect(const TqScroll_Data&, bool Horizontal, int32_t from, int32_t to) const
+TRect TORV_Control::Zone_Rect(bool Horizontal, int32_t from, int32_t to) const
 {
     const int32_t s = Skin_Scroll_Size;
     if (Horizontal)
@@ -336,10 +336,10 @@ void TORV_Control::Draw_Bar(TCanvas& Canvas, const TqScroll_Data& bar, bool Hori
     const uint8_t base = Horizontal ? 0 : 10;
     Canvas.Pen = TCanvas_Pen{Bar_Face, 1, psSolid};
     Canvas.Brush.Set_Color(Bar_Face);
-    Canvas.FillRect(Zone_Rect(bar, Horizontal, p[1], p[6] + 1));
+    Canvas.FillRect(Zone_Rect(Horizontal, p[1], p[6] + 1));
     const int32_t held = BtnDownIndex - base;
     auto zone = [&](int32_t code, int32_t from, int32_t to, int32_t direction, bool with_bar) {
-        const TRect r = Zone_Rect(bar, Horizontal, from + 1, to);
+        const TRect r = Zone_Rect(Horizontal, from + 1, to);
         if (held == code) {
             Canvas.Brush.Set_Color(Held_Face);
             Canvas.FillRect(r);
@@ -356,7 +356,7 @@ void TORV_Control::Draw_Bar(TCanvas& Canvas, const TqScroll_Data& bar, bool Hori
         zone(Zone_Last, p[5], p[6], 1, true);
     }
     const int32_t from = bar.Track_Start() + bar.Slider_FromPix + 1;
-    const TRect strip = Zone_Rect(bar, Horizontal, from, from + bar.Slider_SizePix);
+    const TRect strip = Zone_Rect(Horizontal, from, from + bar.Slider_SizePix);
     if (held == Zone_Thumb) {
         Canvas.Brush.Set_Color(Held_Face);
         Canvas.FillRect(strip);

@@ -98,8 +98,7 @@ bool TqApplication::Set_Timer(TqHandle handle, uint32_t id, int64_t interval_ms,
         _Timers.push_back(Timer{});
         timer = &_Timers.back();
     }
-    *timer = Timer{handle, id, interval_ms, repeat, false, _Next_Generation++,
-                   Clock::now() + std::chrono::milliseconds(interval_ms)};
+    *timer = Timer{handle, id, interval_ms, repeat, false, _Next_Generation++, Timer_Now_Ms() + interval_ms};
     Wake_Locked();
     return true;
 }
@@ -197,6 +196,12 @@ void TqApplication::Wake()
 {
     std::lock_guard lock(_Lock);
     Wake_Locked();
+}
+
+void TqApplication::Set_Timer_Clock(TqClock* clock)
+{
+    _Timer_Clock.store(clock ? clock : &TqClock::System());
+    Wake();
 }
 
 void TqApplication::Set_Event_Source(TqEvent_Source* source)
@@ -297,9 +302,9 @@ bool TqApplication::Fire_Due_Timers()
     std::vector<Due_Timer> due;
     {
         std::lock_guard lock(_Lock);
-        Clock::time_point now = Clock::now();
+        int64_t now = Timer_Now_Ms();
         for (const Timer& t : _Timers)
-            if (!t.In_Handler && t.Due <= now)
+            if (!t.In_Handler && t.Due_Ms <= now)
                 due.push_back({t.Handle, t.Id, t.Generation});
     }
     for (const Due_Timer& t : due)
@@ -334,22 +339,28 @@ void TqApplication::Fire_Timer(TqHandle handle, uint32_t id, uint64_t generation
     Timer* timer = Find_Timer(handle, id);
     if (timer && timer->Generation == generation) {
         timer->In_Handler = false;
-        timer->Due = Clock::now() + std::chrono::milliseconds(timer->Interval_Ms);
+        timer->Due_Ms = Timer_Now_Ms() + timer->Interval_Ms;
     }
 }
 
 int TqApplication::Next_Wait_Ms(Clock::time_point deadline) const
 {
-    Clock::time_point wake_at = deadline;
+    int64_t wait = deadline == Clock::time_point::max()
+                       ? -1
+                       : std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
     {
         std::lock_guard lock(_Lock);
-        for (const Timer& t : _Timers)
-            if (!t.In_Handler)
-                wake_at = std::min(wake_at, t.Due);
+        const TqClock& clock = *_Timer_Clock.load();
+        int64_t now = clock.Now_Ms();
+        for (const Timer& t : _Timers) {
+            if (t.In_Handler)
+                continue;
+            int64_t timer_wait = clock.Real_Ms(t.Due_Ms - now);
+            wait = wait < 0 ? timer_wait : std::min(wait, timer_wait);
+        }
     }
-    if (wake_at == Clock::time_point::max())
+    if (wait < 0)
         return -1;
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - Clock::now()).count();
     return int(std::clamp<int64_t>(wait, 0, Max_Interval_Ms));
 }
 

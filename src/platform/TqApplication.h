@@ -10,6 +10,7 @@
 // Every operation except the posting ones, Synchronize, Wake and Terminate belongs to the main
 // thread: the thread that first asked for Application().
 
+#include "platform/TqClock.h"
 #include "platform/TqEvent_Source.h"
 
 #include <atomic>
@@ -96,6 +97,9 @@ public:
 
     // A window host plugs in its own source (not owned; nullptr restores the built-in one).
     void Set_Event_Source(TqEvent_Source* source);
+    // Timers count time on this clock (not owned; nullptr restores the system clock), so that a test
+    // can make an 80 ms timer due by moving its clock on. Timers already armed keep their due time.
+    void Set_Timer_Clock(TqClock* clock);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -115,7 +119,7 @@ private:
         bool Repeat = false;
         bool In_Handler = false;
         uint64_t Generation = 0;
-        Clock::time_point Due;
+        int64_t Due_Ms = 0;  // on the timer clock
     };
 
     bool Dispatch_Turn();
@@ -128,6 +132,8 @@ private:
     Timer* Find_Timer(TqHandle handle, uint32_t id);
     void Wake_Locked();
     static void Deliver(TqMessage_Handler& handler, TqMessage& message);
+
+    int64_t Timer_Now_Ms() const { return _Timer_Clock.load()->Now_Ms(); }
 
     mutable std::mutex _Lock;
     std::condition_variable _Sync_Done;
@@ -142,6 +148,7 @@ private:
     std::thread::id _Main_Thread;
     TqEvent_Source _Default_Source;
     TqEvent_Source* _Source = &_Default_Source;
+    std::atomic<TqClock*> _Timer_Clock{&TqClock::System()};
 };
 
 // The process's application object, created by the first call (whose thread becomes the main one).

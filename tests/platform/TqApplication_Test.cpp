@@ -160,6 +160,28 @@ TEST(TqApplication, ArmingAgainReplacesTheTimerAndNegativeIntervalsAreRefused)
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST(TqApplication, TimersCountOnTheTimerClockAndWakeTheLoopWhenItMovesOn)
+{
+    std::vector<Recorded> log;
+    Recording_Target target(log);
+    TqClock clock(0.001);  // stands still unless moved on
+    Application().Set_Timer_Clock(&clock);
+    ASSERT_TRUE(Application().Set_Timer(target.handle, 3, 60000, false));
+    clock.Advance_Ms(59999);
+    Application().Process_Messages();
+    EXPECT_TRUE(log.empty());
+    // A loop waiting for the minute wakes once the clock has moved on.
+    std::thread mover([&] {
+        clock.Advance_Ms(1);
+        Application().Wake();
+    });
+    const bool fired = Application().Run_Until([&] { return !log.empty(); }, Patience_Ms);
+    mover.join();
+    Application().Set_Timer_Clock(nullptr);
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(log.front().WParam, 3u);
+}
+
 TEST(TqApplication, RepeatingTimerIsNotReenteredWhileItsHandlerRunsANestedLoop)
 {
     std::vector<Recorded> log;

@@ -1,0 +1,189 @@
+// What a full repaint of a busy form costs, and how soon a key press shows on the screen.
+//
+// 1. A 1024 x 768 form holding 30 controls, each painting its face and one caption through its
+//    off-screen bitmap, repainted in full through the headless host and composed into the window's
+//    image; beside the floor of the same 30 rectangle fills and 30 Pango captions drawn straight onto
+//    one surface (target: at most 3x).
+// 2. The same form in a real SDL2 window on an Xvfb server of its own: a synthetic key press (XTest)
+//    to the repainted frame handed to the X server, median of 200 presses (target: under 5 ms).
+
+#include "Timing_Reporter.h"
+#include "platform/TqApplication.h"
+#include "support/Xvfb_Display.h"
+#include "ui/controls/TORV_Control.h"
+#include "ui/host/Compose_Form.h"
+#include "ui/host/headless/TqHeadless_Host.h"
+#include "ui/host/sdl2/TqSdl2_Host.h"
+#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/windows/TCustomForm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Columns = 6;
+constexpr int Rows = 5;
+constexpr int Presses = 200;
+
+TRect Control_Rect(int index)
+{
+    const int w = 1024 / Columns, h = 768 / Rows;
+    const int x = (index % Columns) * w, y = (index / Columns) * h;
+    return {x + 4, y + 4, x + w - 4, y + h - 4};
+}
+
+std::u16string Caption(int index)
+{
+    return u"Control number " + std::u16string(1, char16_t(u'A' + index % 26));
+}
+
+// A control whose content is one caption; a key press changes its face.
+struct Caption_Control : TORV_Control {
+    using TORV_Control::TORV_Control;
+    std::u16string Text;
+    int Keys = 0;
+    void Draw_Content(TCanvas& canvas) override
+    {
+        canvas.DrawTextW(Text, ClientRect(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    void Do_KeyDown(uint16_t&, TShiftState) override
+    {
+        ++Keys;
+        Set_Color(Keys % 2 ? 0xC0E0FF : 0xE2E2E2);
+        Repaint(false);
+    }
+};
+
+struct Busy_Form {
+    TCustomForm Form{nullptr};
+    std::vector<std::unique_ptr<Caption_Control>> Controls;
+
+    Busy_Form()
+    {
+        Form.SetBounds(0, 0, 1024, 768);
+        for (int i = 0; i < Columns * Rows; ++i) {
+            auto control = std::make_unique<Caption_Control>(nullptr);
+            const TRect r = Control_Rect(i);
+            control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+            control->Text = Caption(i);
+            control->Set_Parent(&Form);
+            Controls.push_back(std::move(control));
+        }
+        Form.Show();
+        Controls.front()->TabStop = true;
+        Controls.front()->SetFocus();
+    }
+};
+
+void BM_Headless_Full_Repaint(benchmark::State& state)
+{
+    TqHeadless_Host host;
+    Set_Window_Host(&host);
+    {
+        Busy_Form busy;
+        TBitmap window;
+        for (auto _ : state) {
+            busy.Form.Invalidate_Tree();
+            host.Dispatch_Pending();
+            Compose_Form_Into(busy.Form, window, busy.Form.ClientRect());
+            benchmark::DoNotOptimize(window.Pixels());
+        }
+    }
+    Set_Window_Host(nullptr);
+}
+BENCHMARK(BM_Headless_Full_Repaint)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_Fills_And_Captions(benchmark::State& state)
+{
+    TBitmap surface(1024, 768, 0xFFF0F0F0);
+    TqCairo_Canvas canvas(surface);
+    std::vector<std::u16string> captions;
+    for (int i = 0; i < Columns * Rows; ++i)
+        captions.push_back(Caption(i));
+    for (auto _ : state) {
+        for (int i = 0; i < Columns * Rows; ++i) {
+            canvas.Brush.Set_Color(0xE2E2E2);
+            canvas.FillRect(Control_Rect(i));
+            canvas.DrawTextW(captions[size_t(i)], Control_Rect(i), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        canvas.Flush();
+        benchmark::DoNotOptimize(surface.Pixels());
+    }
+}
+BENCHMARK(BM_Baseline_Fills_And_Captions)->Unit(benchmark::kMicrosecond);
+
+// The median milliseconds from a synthetic key press to its repainted frame; -1 without a display.
+double Key_To_Frame_Median_Ms()
+{
+    Xvfb_Display display;
+    if (!display.Started())
+        return -1;
+    TqSdl2_Host host;
+    if (!host.Open())
+        return -1;
+    std::vector<double> latencies;
+    {
+        Busy_Form busy;
+        using Clock = std::chrono::steady_clock;
+        int frames = 0;
+        Clock::time_point presented;
+        host.On_Present = [&](TCustomForm&) {
+            ++frames;
+            presented = Clock::now();
+        };
+        Application().Run_Until([&] { return frames > 0; }, 5000);
+        Display* input = XOpenDisplay(nullptr);
+        if (!input)
+            return -1;
+        const KeyCode key = XKeysymToKeycode(input, XK_a);
+        Caption_Control& target = *busy.Controls.front();
+        for (int i = 0; i < Presses; ++i) {
+            const int before = frames, keys = target.Keys;
+            const Clock::time_point pressed = Clock::now();
+            XTestFakeKeyEvent(input, key, True, 0);
+            XTestFakeKeyEvent(input, key, False, 0);
+            XFlush(input);
+            if (!Application().Run_Until([&] { return target.Keys > keys && frames > before; }, 2000))
+                break;
+            latencies.push_back(std::chrono::duration<double, std::milli>(presented - pressed).count());
+        }
+        XCloseDisplay(input);
+    }
+    if (latencies.empty())
+        return -1;
+    std::sort(latencies.begin(), latencies.end());
+    return latencies[latencies.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Timing_Reporter reporter;
+    Run_Benchmarks(argc, argv, reporter);
+    const double latency = Key_To_Frame_Median_Ms();
+    // Processor time: both run on one thread, and the machine's other work does not count.
+    const double repaint = reporter.Cpu("BM_Headless_Full_Repaint");
+    const double floor = reporter.Cpu("BM_Baseline_Fills_And_Captions");
+    std::printf("full repaint of 30 controls through the headless host: %.1f us of processor time\n", repaint);
+    std::printf("30 fills and 30 Pango captions straight onto one surface: %.1f us of processor time\n", floor);
+    if (floor > 0)
+        std::printf("repaint / floor: %.2fx (target at most 3x)\n", repaint / floor);
+    if (latency < 0)
+        std::printf("key press to repainted frame on the SDL2 host: no X server could be started\n");
+    else
+        std::printf("key press to repainted frame on the SDL2 host (median of %d): %.2f ms (target under 5 ms)\n",
+                    Presses, latency);
+    return 0;
+}

@@ -5,7 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/Unicode.h"
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
 
 #include "Timing_Reporter.h"

@@ -4,7 +4,7 @@
 // pen style and brush come back unchanged.
 
 #include "platform/Unicode.h"
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
 
 #include <cstddef>

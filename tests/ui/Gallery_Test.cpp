@@ -1,7 +1,7 @@
 #include "Headless_Fixture.h"
 
 #include "support/Settings_Guard.h"
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/controls/TqBalloon.h"
 

@@ -4,7 +4,7 @@
 #include "Ui_Test_Support.h"
 #include "support/Support_Help_Text.h"
 
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
 
 #include <gtest/gtest.h>

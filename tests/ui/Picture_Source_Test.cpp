@@ -1,5 +1,5 @@
 #include "platform/TqBmpIcon.h"
-#include "ui/TqPicture_Source.h"
+#include "ui/markup/TqPicture_Source.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

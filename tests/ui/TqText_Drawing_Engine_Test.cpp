@@ -3,8 +3,8 @@
 
 #include "Ui_Test_Support.h"
 
-#include "ui/Markup_Text.h"
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/Markup_Text.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 #include "ui/surface/TqRecording_Canvas.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // its seam, bitmap inspection and the gallery of rendered images.
 
 #include "platform/TBitmap.h"
-#include "ui/TqPicture_Source.h"
+#include "ui/markup/TqPicture_Source.h"
 #include "ui/surface/Geometry.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "ui/controls/TORV_Control_VCL_Adapter.h"
 
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/controls/TqBalloon.h"
 #include "ui/host/TqWindow_Host.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/TqBalloon.h"
 
 #include "platform/Settings.h"
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/host/TqWindow_Host.h"
 #include "ui/surface/TqCairo_Canvas.h"

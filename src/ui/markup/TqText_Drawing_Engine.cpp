@@ -1,9 +1,9 @@
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 
 #include "platform/Centre_Crop.h"
 #include "platform/Text.h"
-#include "ui/TqMarkup_Canvas_Scope.h"
-#include "ui/TqPicture_Source.h"
+#include "ui/markup/TqMarkup_Canvas_Scope.h"
+#include "ui/markup/TqPicture_Source.h"
 
 #include <algorithm>
 

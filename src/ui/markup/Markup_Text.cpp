@@ -1,7 +1,7 @@
-#include "ui/Markup_Text.h"
+#include "ui/markup/Markup_Text.h"
 
-#include "ui/TqMarkup_Measure.h"
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/TqMarkup_Measure.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 
 TSize Draw_Markup_Text(TCanvas& Canvas, const std::u16string& Text, const TRect& Rect, uint8_t HAlign, uint8_t VAlign)
 {

@@ -4,8 +4,8 @@
 // direction of every item and of the paragraph, and draws the lines in visual order. One engine serves
 // one Execute; nothing is kept between calls, every paint parses the caption again.
 
-#include "ui/Markup_Tag.h"
-#include "ui/TqSingleWord.h"
+#include "ui/markup/Markup_Tag.h"
+#include "ui/markup/TqSingleWord.h"
 #include "ui/surface/TCanvas.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The lighter measuring pass over markup text: no items, one word at a time, tags applied straight to
 // the surface font; it sizes controls to their captions without laying them out.
 
-#include "ui/Markup_Tag.h"
+#include "ui/markup/Markup_Tag.h"
 #include "ui/surface/TCanvas.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ui/Markup_Tag.h"
+#include "ui/markup/Markup_Tag.h"
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"

@@ -1,6 +1,6 @@
 // Measuring the items, breaking them into lines inside the target rectangle, and the vertical fit.
 
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // their own, and the neutral ones (spaces, punctuation, brackets, digits, pictures, symbols) join the
 // run they stand in, so that an English phrase inside Hebrew text, or a number, reads in its own order.
 
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 
 #include "platform/Text.h"
 

@@ -1,7 +1,7 @@
 // Drawing the laid-out lines: rules, alignment, visual order of mixed directions, and each item in
 // its box (background, text on the line's bottom, picture, symbol).
 
-#include "ui/TqText_Drawing_Engine.h"
+#include "ui/markup/TqText_Drawing_Engine.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/TqPicture_Source.h"
+#include "ui/markup/TqPicture_Source.h"
 
 #include "platform/Files.h"
 #include "platform/TqBmpIcon.h"

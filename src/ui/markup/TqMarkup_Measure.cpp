@@ -1,7 +1,7 @@
-#include "ui/TqMarkup_Measure.h"
+#include "ui/markup/TqMarkup_Measure.h"
 
-#include "ui/TqMarkup_Canvas_Scope.h"
-#include "ui/TqPicture_Source.h"
+#include "ui/markup/TqMarkup_Canvas_Scope.h"
+#include "ui/markup/TqPicture_Source.h"
 
 #include <algorithm>
 #include <limits>

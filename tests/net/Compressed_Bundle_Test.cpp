@@ -146,7 +146,7 @@ TEST_F(Bundle_Test, UnsafeNamesAreRefusedAndTheOtherMembersExtracted)
 {
     const std::string content = "payload payload";
     const char* const unsafe[] = {"/tmp/abs.txt", "../up.txt", "..", ".", "sub/f.txt", "sub\\f.txt",
-                                  "C:evil.txt",   "a\x01" "b",  "tab\tname", "x..y", ""};
+                                  "C:evil.txt",   "a\001b",  "tab\tname", "x..y", ""};
     std::vector<Raw_Member> members{{"first.txt", Compressed(content)}};
     for (const char* name : unsafe)
         members.push_back({name, Compressed(content)});

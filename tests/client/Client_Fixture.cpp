@@ -7,7 +7,6 @@
 #include "data/TqScm.h"
 #include "data/TqScmTable.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 
@@ -41,24 +40,15 @@ void Define_Test_Tables(TqScm& scm)
     Add_Test_Field(numbers, u"Label", qe_String, 10);
 }
 
-// Folders the tests write to (cache, log) live in one temporary folder for the whole program.
 class Client_Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         Application();
         Set_File_Retry_Pause([](std::chrono::milliseconds) {});
-        Set_Log_File_Path(folder.File("client_tests_Log.txt"));
         Test_Schema();
     }
-    void TearDown() override
-    {
-        Set_Log_File_Path(u"");
-        Set_File_Retry_Pause(nullptr);
-    }
-
-private:
-    Temp_Folder folder;
+    void TearDown() override { Set_File_Retry_Pause(nullptr); }
 };
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new Client_Environment);

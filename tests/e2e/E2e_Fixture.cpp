@@ -6,7 +6,6 @@
 #include "data/TqScm.h"
 #include "e2e/Child_Program.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
@@ -62,7 +61,6 @@ public:
         Application();
         std::signal(SIGPIPE, SIG_IGN);
         Set_File_Retry_Pause([](std::chrono::milliseconds) {});
-        Set_Log_File_Path(From_Os_Path((log_.Path() / "e2e_tests_Log.txt").string()));
         static TqScm* schema = [] {
             auto* scm = new TqScm(nullptr);
             Define_App_Schema(*scm);
@@ -74,12 +72,10 @@ public:
     }
     void TearDown() override
     {
-        Set_Log_File_Path(u"");
         Set_File_Retry_Pause(nullptr);
     }
 
 private:
-    Temp_Folder log_;
 };
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new E2e_Environment);

@@ -1,10 +1,8 @@
-#include "platform/Log.h"
 #include "platform/TqThread.h"
 
 #include "support/Capture_Message_Boxes.h"
 #include "support/Flagged_Component.h"
 #include "support/Message_Pump.h"
-#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +35,8 @@ private:
     std::vector<std::string> steps_;
 };
 
-// Keeps the log of the tests out of the build folder.
 class TqThread_Test : public testing::Test {
 protected:
-    void SetUp() override { Set_Log_File_Path(folder.File("test_Log.txt")); }
-    void TearDown() override { Set_Log_File_Path(u""); }
-    Temp_Folder folder;
     Capture_Message_Boxes boxes;
 };
 

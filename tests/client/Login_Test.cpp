@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Special_Folder.h"
 #include "platform/Unicode.h"
+#include "support/Refusing_Port.h"
 
 #include <cmath>
 
@@ -129,7 +130,8 @@ TEST_F(Login_Test, The_Port_80_Preference_Tries_The_Alternative_Port_First)
 
 TEST_F(Login_Test, No_Server_On_Either_Port_Asks_To_Check_The_Network)
 {
-    Set_Server_Ports(Unused_Port(), Unused_Port());
+    Refusing_Port first, second;
+    Set_Server_Ports(first.Port(), second.Port());
     EXPECT_FALSE(Log_In());
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Cannot connect to the server, check your network."});
     EXPECT_FALSE(client->Connected_To_Server());

@@ -5,6 +5,7 @@
 
 #include "net/Sockets.h"
 #include "platform/Unicode.h"
+#include "support/Refusing_Port.h"
 
 #include <cstring>
 
@@ -183,7 +184,8 @@ TEST_F(Transport_Test, A_Closed_Connection_Ends_The_Wait_At_Once)
 
 TEST_F(Transport_Test, A_Server_That_Is_Not_There_Is_Tried_Twice)
 {
-    client->TCP_Port = Unused_Port();
+    Refusing_Port nobody;
+    client->TCP_Port = nobody.Port();
     client->Get_Online_Users_List(u"");
     EXPECT_FALSE(client->Execute());
     std::vector<std::u16string> progress;

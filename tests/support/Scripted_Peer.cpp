@@ -68,15 +68,6 @@ std::string Bytes_Of(TqMemoryStream& stream)
 
 }  // namespace
 
-uint16_t Unused_Port()
-{
-    uint16_t port = 0;
-    int fd = Listen_On_Loopback(port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
 Scripted_Peer::Scripted_Peer()
 {
     keys_[To_Ansi(Supervisor_DB_Folder)] = Supervisor_Key;

@@ -69,9 +69,6 @@ struct Peer_Huge {
     std::u16string File_Name;
 };
 
-// A loopback port with nothing listening on it (just now).
-uint16_t Unused_Port();
-
 class Scripted_Peer {
 public:
     using Request_Script = std::function<void(Peer_Link&, const Peer_Request&)>;

@@ -194,18 +194,21 @@ TEST_F(Messages_Test, An_Outage_Raises_One_Disconnection_However_Many_Attempts_F
     peer.On_Login(nullptr);
 }
 
-TEST_F(Messages_Test, Logout_Stops_The_Thread_While_It_Waits_To_Reconnect)
+TEST_F(Messages_Test, Logout_Stops_The_Thread_While_It_Tries_To_Reconnect)
 {
     ASSERT_TRUE(Log_In());
     ASSERT_TRUE(peer.Wait_For([&] { return peer.Open_Logins() == 1; }));
     peer.On_Login([](Peer_Link& link, const Peer_Login&) { Answer_Suspended(link); });
     peer.Close_Logins();
-    ASSERT_TRUE(Run_Loop_Until([&] { return disconnections == 1; }, 10000));
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Run_Loop_Until([&] { return peer.Logins().size() >= 3; }, 10000));
     client->LogOUT();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(client->Connected_To_Server());
+    // The next login is the client's own again, and it holds.
     peer.On_Login(nullptr);
+    ASSERT_TRUE(Log_In());
+    Send("after logout", 1);
+    ASSERT_TRUE(Wait_For_Messages(1));
+    EXPECT_EQ(disconnections, 1);
 }
 
 }  // namespace

@@ -174,11 +174,17 @@ TEST_F(Transport_Test, Words_Before_The_Answer_Are_Skipped)
 
 TEST_F(Transport_Test, A_Closed_Connection_Ends_The_Wait_At_Once)
 {
+    // Each one-second wait for "ORV!" lasts over a quarter of an hour on this clock, and posts its
+    // progress when it ends: the close must end the first one.
+    TqClock slow(0.001);
+    client->rt_Clock = &slow;
     peer.On_Request([](Peer_Link& link, const Peer_Request&) { link.Close(); });
     client->Get_Online_Users_List(u"");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Execute());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    int waits = 0;
+    for (const Status_Line& line : lines)
+        waits += line.Purpose == qe_Progress_And_Note && line.Note.find(u"Waiting for server response") != std::u16string::npos;
+    EXPECT_LE(waits, 1);
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Sending request to server"});
 }
 

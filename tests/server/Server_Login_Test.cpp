@@ -6,7 +6,6 @@
 #include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
 
-#include <cmath>
 #include <thread>
 
 namespace {
@@ -33,8 +32,11 @@ protected:
 
 TEST_F(Login_Test, AcceptedLoginGetsTheServersClock)
 {
+    const TDateTime before = Now_UTC();
     auto client = Log_In(u"tester");
-    EXPECT_LT(std::fabs(client->Server_Time() - Now_UTC()) * 86400, 5);
+    const TDateTime after = Now_UTC();
+    EXPECT_GE(client->Server_Time(), before);
+    EXPECT_LE(client->Server_Time(), after);
     EXPECT_TRUE(Log_Has("login \"tester\" in \"Test Folder\""));
 }
 

@@ -7,6 +7,7 @@
 #include "server/Server_Names.h"
 #include "server/TqFile_Store.h"
 #include "server/TqLarge_File_Handler.h"
+#include "support/Wait_Until.h"
 
 #include <fstream>
 #include <random>
@@ -102,6 +103,15 @@ protected:
         return wire.Read(4, std::chrono::seconds(10));
     }
 
+    // Waits until the partial upload of a file holds this many bytes.
+    bool Partial_Holds(const std::u16string& name, uintmax_t size)
+    {
+        return Wait_Until([&] {
+            std::error_code error;
+            return std::filesystem::file_size(store_.Partial_Path(u"Shared", name), error) == size;
+        });
+    }
+
     void Put(const std::u16string& name, const std::string& bytes)
     {
         std::ofstream(store_.File_Path(u"Shared", name), std::ios::binary) << bytes;
@@ -178,13 +188,8 @@ TEST_F(Large_File_Test, InterruptedUploadOfTheSameSourceContinuesWhereItStopped)
     Upload(u"video.mp4", bytes, Checksum_Of(bytes), time, &offset, 300000);
     EXPECT_EQ(offset, 0);
     EXPECT_FALSE(std::filesystem::exists(store_.File_Path(u"Shared", u"video.mp4")));
-    // The server has stored what arrived once it noticed the client went away.
-    for (int i = 0; i < 200; ++i) {
-        std::error_code error;
-        if (std::filesystem::file_size(store_.Partial_Path(u"Shared", u"video.mp4"), error) == 300000)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The server stores what arrived once it notices the client went away.
+    ASSERT_TRUE(Partial_Holds(u"video.mp4", 300000));
     EXPECT_EQ(Upload(u"video.mp4", bytes, Checksum_Of(bytes), time, &offset), Large_File_Stored);
     EXPECT_EQ(offset, 300000);
     EXPECT_TRUE(Read_File(store_.File_Path(u"Shared", u"video.mp4")) == bytes);
@@ -192,7 +197,7 @@ TEST_F(Large_File_Test, InterruptedUploadOfTheSameSourceContinuesWhereItStopped)
     // Another source under the same name starts again from the first byte.
     const std::string other = Random_Bytes(900000, 6);
     Upload(u"video.mp4", other, Checksum_Of(other), time, &offset, 100000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Partial_Holds(u"video.mp4", 100000));
     EXPECT_EQ(Upload(u"video.mp4", other, Checksum_Of(other), time + 1, &offset), Large_File_Stored);
     EXPECT_EQ(offset, 0);
 }

@@ -5,8 +5,8 @@
 
 #include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
+#include "support/Wait_Until.h"
 
-#include <thread>
 
 namespace {
 
@@ -24,9 +24,7 @@ protected:
     // Waits until the registry holds this many logins (a logout is noticed asynchronously).
     bool Logins_Become(size_t count)
     {
-        for (int i = 0; i < 200 && Server().Registry().Count() != count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Server().Registry().Count() == count;
+        return Wait_Until([&] { return Server().Registry().Count() == count; });
     }
 };
 

@@ -112,9 +112,12 @@ TEST_F(Login_Test, MessagesReachEveryConnectionOfTheRecipient)
         EXPECT_EQ(content, std::string("hello\0agent", 11));
         EXPECT_EQ(type, 110);
     }
+    // The bystander's next message is the one sent to it after: the first never reached it.
+    ASSERT_TRUE(sender->Send_Message(u"kvmControl_Beta", "for beta", 111));
     std::string content;
     uint8_t type = 0;
-    EXPECT_FALSE(bystander->Receive_Message(content, type, std::chrono::milliseconds(200)));
+    ASSERT_TRUE(bystander->Receive_Message(content, type));
+    EXPECT_EQ(content, "for beta");
 }
 
 TEST_F(Login_Test, MessagesAcrossFoldersAreEncipheredForTheRecipient)

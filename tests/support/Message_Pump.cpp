@@ -18,7 +18,19 @@ bool Pump_Until(const std::function<bool()>& done)
     return false;
 }
 
-void Pump_For(int64_t ms)
+bool Pump_Past_Posted()
 {
-    Application().Run_Until(nullptr, ms);
+    bool ran = false;
+    Application().Post_Call(0, [&ran] { ran = true; });
+    return Pump_Until([&ran] { return ran; });
+}
+
+bool Pump_Past_Timer(int64_t ms)
+{
+    bool fired = false;
+    const TqHandle sentinel = Application().Allocate_Handle([&fired](TqMessage&) { fired = true; });
+    Application().Set_Timer(sentinel, 1, ms, false);
+    const bool done = Pump_Until([&fired] { return fired; });
+    Application().Release_Handle(sentinel);
+    return done;
 }

@@ -399,6 +399,12 @@ void Scripted_Peer::Close_Logins()
         link->Shut_Down();
 }
 
+int Scripted_Peer::Connections() const
+{
+    std::lock_guard lock(lock_);
+    return int(links_.size());
+}
+
 int Scripted_Peer::Open_Logins() const
 {
     std::lock_guard lock(lock_);

@@ -113,6 +113,8 @@ public:
     void Send_To_Logins(const std::string& bytes);
     void Close_Logins();
     int Open_Logins() const;
+    // Connections accepted so far, of any kind.
+    int Connections() const;
 
     // Waits until the condition holds (true) or timeout_ms passes.
     bool Wait_For(const std::function<bool()>& condition, int timeout_ms = 5000) const;

@@ -11,7 +11,6 @@
 #include "platform/Unicode.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -216,11 +215,8 @@ TEST_F(Cli_Test, CodecAndBundleCommandsRunWithoutAServer)
     EXPECT_NE(sealed.Output, text);
     EXPECT_EQ(Cli({"decode", "a key of at least sixteen"}, sealed.Output).Output, text);
 
-    TqMemoryStream stream;
-    stream.Write(text.data(), uint32_t(text.size()));
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X\n", unsigned(stream.Calc_CRC_Word(-1, -1)));
-    EXPECT_EQ(Cli({"crc"}, text).Output, crc);
+    // The XOR of the text's 35 little-endian words (71 bytes: the last one is not sampled).
+    EXPECT_EQ(Cli({"crc"}, text).Output, "3F1C\n");
 
     Write_File(Path("one.txt"), text);
     Write_File(Path("two.bin"), Noise(5000, 8));

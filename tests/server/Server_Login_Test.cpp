@@ -80,10 +80,15 @@ TEST_F(Login_Test, SingleLoginDeclinesASecondConnectionOfTheSameUserAndFolder)
 
 TEST_F(Login_Test, WrongKeyOrShortNameIsAnsweredBySilence)
 {
+    // Silence is the server closing the connection without a word, while it goes on answering
+    // a valid login.
     Login_Client wrong_key(Port(), Test_Folder, Key(Other_Folder), u"tester");
     EXPECT_EQ(wrong_key.Answer(), "");
+    EXPECT_TRUE(wrong_key.Wire().Closed_By_Peer());
     Login_Client short_name(Port(), Test_Folder, Key(Test_Folder), u"t");
     EXPECT_EQ(short_name.Answer(), "");
+    EXPECT_TRUE(short_name.Wire().Closed_By_Peer());
+    EXPECT_TRUE(Log_In(u"tester")->Accepted());
     EXPECT_TRUE(Log_Has("wrong session key"));
 }
 

@@ -8,6 +8,7 @@
 #include "net/TqFileStream.h"
 #include "net/TqMemoryStream.h"
 #include "support/Temp_Folder.h"
+#include "support/Vector_File.h"
 
 #include <cmath>
 #include <cstring>
@@ -104,28 +105,37 @@ protected:
 
 }  // namespace
 
-TEST_F(Row_Stream_Test, RecordBytesOfTextAndMoney)
+TEST_F(Row_Stream_Test, RecordsOfEveryKindAreTheFixedBytes)
 {
-    auto table = Create_Table(Pair_Table);
-    EXPECT_EQ(table->Calc_Single_Row_SizeInBytes(true), 90u);
+    // Two records of the Kinds table (four text columns of 20 units, ten 80-bit reals): texts at,
+    // beyond and below their limit, and numbers a double could not carry.
+    auto table = Kinds();
     table->Set_RowCount(2);
-    table->SetCell(0, 0, u"abc");
-    table->SetCell(1, 0, u"12.5");
-    table->SetCell(0, 1, u"0123456789012345678901234567890123456789XYZWV");
+    const std::u16string texts[2][4] = {
+        {u"exactly twenty chars and more", u"AB-12/x", u"Smith, J.", u"+1 555 0100"},
+        {u"\u05E9\u05DC\u05D5\u05DD \U0001F600", u"", u"x", u"0"}};
+    const Extended numbers[2][10] = {
+        {-42, 1.0L / 3, 12.5L, 1, 45658, 1.5L, 45658.25L, 2, 24290, 105600},
+        {9007199254740993.0L, -1e300L, -99999999.9999L, 0, 2, 1, 0.0L, 0, 1, 0}};
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 4; ++c)
+            table->SetCell(c, r, texts[r][c]);
+        for (int32_t c = 0; c < 10; ++c)
+            table->SetRCell(4 + c, r, numbers[r][c]);
+    }
     TqMemoryStream stream;
     ASSERT_TRUE(table->Save_Rows_To_Stream(stream));
-    ASSERT_EQ(stream.GetSize(), 180);
-    EXPECT_EQ(stream.GetPosition(), 180);
-    std::vector<uint8_t> first(90, 0);
-    first[0] = 'a', first[2] = 'b', first[4] = 'c';
-    // 12.5 = 1.5625 * 2^3: significand C8 00 .. 00 with its integer bit, exponent 16383 + 3.
-    const uint8_t twelve_and_a_half[10] = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x02, 0x40};
-    std::memcpy(first.data() + 80, twelve_and_a_half, 10);
     const std::vector<uint8_t> bytes = Content(stream);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 90), first);
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(bytes[size_t(90 + 2 * i)], "0123456789012345678901234567890123456789"[i]) << i;
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 170, bytes.end()), std::vector<uint8_t>(10, 0)) << "0 as a real";
+    Expect_Vector("row_stream_kinds.bin", std::string(bytes.begin(), bytes.end()));
+
+    const std::string vector = Vector_Bytes("row_stream_kinds.bin");
+    TqMemoryStream in;
+    in.Write(vector.data(), uint32_t(vector.size()));
+    in.SetPosition(0);
+    auto loaded = Kinds();
+    ASSERT_TRUE(loaded->Load_Rows_From_Stream(in, true, in.GetSize()));
+    table->SetCell(0, 0, u"exactly twenty chars");  // what the record keeps: its first 20 units
+    Expect_Same_Cells(*table, *loaded);
 }
 
 TEST_F(Row_Stream_Test, EveryKindRoundTrips)

@@ -270,13 +270,15 @@ void Scripted_Peer::Serve_Message(Peer_Link& link)
     if (count.empty())
         return;
     Peer_Message message;
-    message.To = Wide_From(link.Receive(size_t(uint8_t(count[0])) * 2));
+    const std::string to = link.Receive(size_t(uint8_t(count[0])) * 2);
+    message.To = Wide_From(to);
     const std::string head = link.Receive(4);
     const auto length = Value_At<uint16_t>(head, 0);
     message.Checksum = Value_At<uint16_t>(head, 2);
     const std::string payload = link.Receive(length);
     if (head.size() < 4 || payload.size() < length || length == 0)
         return;
+    message.Raw = "MSG!" + count + to + head + payload;
     TqMemoryStream stream;
     stream.Write(payload.data(), uint32_t(payload.size()));
     message.Checksum_Matches = stream.Calc_CRC_Word(-1, -1) == message.Checksum;
@@ -316,8 +318,12 @@ void Scripted_Peer::Serve_Huge(Peer_Link& link)
     huge.Time = Value_At<double>(head, 59);
     const size_t lengths[3] = {Value_At<uint16_t>(head, 67), Value_At<uint16_t>(head, 69), Value_At<uint16_t>(head, 71)};
     std::u16string* texts[3] = {&huge.User, &huge.Server_Folder, &huge.File_Name};
-    for (int i = 0; i < 3; ++i)
-        *texts[i] = Wide_From(link.Receive(lengths[i] * 2));
+    huge.Raw = "SHF!" + head;
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = link.Receive(lengths[i] * 2);
+        *texts[i] = Wide_From(text);
+        huge.Raw += text;
+    }
     Record(huge_frames_, huge);
     Huge_Script script;
     {

@@ -50,6 +50,7 @@ struct Peer_Login {
 };
 
 struct Peer_Message {
+    std::string Raw;  // the frame as it arrived
     std::u16string To;
     uint16_t Checksum = 0;
     bool Checksum_Matches = false;
@@ -58,6 +59,7 @@ struct Peer_Message {
 };
 
 struct Peer_Huge {
+    std::string Raw;  // the frame as it arrived
     uint8_t Operation = 0;
     std::string Folder;
     int64_t Size = 0;

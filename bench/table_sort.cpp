@@ -189,7 +189,8 @@ void Exec(sqlite3* db, const char* sql)
     }
 }
 
-void BM_Baseline_SQLite_Order_By(benchmark::State& state)
+// The catalog in an in-memory SQLite table without an index, as a user of SQLite would hold it.
+sqlite3* Catalog_Database()
 {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
@@ -218,18 +219,45 @@ void BM_Baseline_SQLite_Order_By(benchmark::State& state)
     }
     sqlite3_finalize(insert);
     Exec(db, "COMMIT");
+    return db;
+}
+
+// The same order from SQLite: the select stepped to its last row, every column the table sort
+// moves read from each row (texts in the database's own encoding, so no conversion is counted).
+void BM_Baseline_SQLite_Select_Order_By(benchmark::State& state)
+{
+    sqlite3* db = Catalog_Database();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name, version, category, password, kill, run, about, size FROM apps "
+                       "ORDER BY category, name COLLATE NOCASE",
+                       -1, &select, nullptr);
+    int64_t rows = 0;
     for (auto _ : state) {
-        Exec(db, "CREATE TABLE sorted AS SELECT * FROM apps ORDER BY category, name COLLATE NOCASE");
-        state.PauseTiming();
-        Exec(db, "DROP TABLE sorted");
-        state.ResumeTiming();
+        size_t bytes = 0;
+        double sum = 0;
+        rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int column : {0, 3, 4, 5, 6}) {
+                benchmark::DoNotOptimize(sqlite3_column_text(select, column));
+                bytes += size_t(sqlite3_column_bytes(select, column));
+            }
+            for (int column : {1, 2, 7})
+                sum += sqlite3_column_double(select, column);
+            ++rows;
+        }
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
     }
+    state.counters["rows"] = double(rows);
+    sqlite3_finalize(select);
     sqlite3_close(db);
 }
 
 BENCHMARK(BM_Table_Sort_Category_Then_Name)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_Std_Sort_Vector)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_SQLite_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_SQLite_Select_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Table_Search_Flag_T)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's real time per iteration so that the ratios can be printed after the table.
@@ -249,7 +277,7 @@ public:
     {
         const double table = Time("BM_Table_Sort_Category_Then_Name");
         const double vector = Time("BM_Baseline_Std_Sort_Vector");
-        const double sqlite = Time("BM_Baseline_SQLite_Order_By");
+        const double sqlite = Time("BM_Baseline_SQLite_Select_Order_By");
         if (table > 0 && sqlite > 0)
             std::printf("SQLite ORDER BY / table sort: %.2fx (target at least 3x)\n", sqlite / table);
         if (table > 0 && vector > 0)

@@ -1,10 +1,11 @@
 // Sorting a million catalog rows ("ORV_Application Updates", every column filled) by "Category"
 // then "Application Name", as the catalog does after every query: each timed sort starts from the
-// rows freshly loaded in their generated order. Baselines from the same run and the same rows:
-// SQLite in memory selecting the rows (all columns) in that order into a new table, and std::sort
-// of a plain vector of structs holding just the two keys with the same comparison. Also measured:
-// a "Flag=T" search over all rows (the catalog's "is anything checked" test) and the table's
-// memory per row, texts included. The ratios are printed after the benchmark table.
+// rows freshly loaded in their generated order. Baselines from the same run and the same rows: SQLite
+// in memory as a user of SQLite would sort them (an index-less SELECT ... ORDER BY stepped to the
+// last row, reading every column the table sort moves), and std::sort of a plain vector of structs
+// holding just the two keys with the same comparison. Also measured: a "Flag=T" search over all rows
+// (the catalog's "is anything checked" test) beside std::find over plain bytes, and the table's
+// memory per row beside SQLite's. The comparisons are printed after the benchmark table.
 
 #include "data/App_Schema.h"
 #include "data/TqScmField.h"
@@ -14,19 +15,18 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 
+#include "Bench_Report.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -167,6 +167,13 @@ void BM_Table_Search_Flag_T(benchmark::State& state)
         benchmark::DoNotOptimize(data.table->SearchRow({u"Application Name"}, {u"Flag=T"}, {}));
 }
 
+void BM_Baseline_Find_Flag(benchmark::State& state)
+{
+    std::vector<uint8_t> flags(Row_Count, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::find(flags.begin(), flags.end(), uint8_t(1)));
+}
+
 void BM_Baseline_Std_Sort_Vector(benchmark::State& state)
 {
     const std::vector<Catalog_Row>& rows = Data().rows;
@@ -190,8 +197,9 @@ void Exec(sqlite3* db, const char* sql)
 }
 
 // The catalog in an in-memory SQLite table without an index, as a user of SQLite would hold it.
-sqlite3* Catalog_Database()
+sqlite3* Catalog_Database(double& bytes_per_row)
 {
+    const int64_t before = sqlite3_memory_used();
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     Exec(db, "CREATE TABLE apps (name TEXT, version REAL, category REAL, password TEXT, kill TEXT, run TEXT, "
@@ -219,6 +227,7 @@ sqlite3* Catalog_Database()
     }
     sqlite3_finalize(insert);
     Exec(db, "COMMIT");
+    bytes_per_row = double(sqlite3_memory_used() - before) / Row_Count;
     return db;
 }
 
@@ -226,7 +235,8 @@ sqlite3* Catalog_Database()
 // moves read from each row (texts in the database's own encoding, so no conversion is counted).
 void BM_Baseline_SQLite_Select_Order_By(benchmark::State& state)
 {
-    sqlite3* db = Catalog_Database();
+    double bytes_per_row = 0;
+    sqlite3* db = Catalog_Database(bytes_per_row);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT name, version, category, password, kill, run, about, size FROM apps "
@@ -251,6 +261,7 @@ void BM_Baseline_SQLite_Select_Order_By(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.counters["rows"] = double(rows);
+    state.counters["bytes_per_row"] = bytes_per_row;
     sqlite3_finalize(select);
     sqlite3_close(db);
 }
@@ -259,55 +270,31 @@ BENCHMARK(BM_Table_Sort_Category_Then_Name)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_Baseline_Std_Sort_Vector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_SQLite_Select_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Table_Search_Flag_T)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Find_Flag)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration so that the ratios can be printed after the table.
-class Timing_Reporter : public benchmark::ConsoleReporter {
-public:
-    Timing_Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Print_Ratios()
-    {
-        const double table = Time("BM_Table_Sort_Category_Then_Name");
-        const double vector = Time("BM_Baseline_Std_Sort_Vector");
-        const double sqlite = Time("BM_Baseline_SQLite_Select_Order_By");
-        if (table > 0 && sqlite > 0)
-            std::printf("SQLite ORDER BY / table sort: %.2fx (target at least 3x)\n", sqlite / table);
-        if (table > 0 && vector > 0)
-            std::printf("table sort / std::sort of a plain vector: %.2fx (target at most 2.5x)\n", table / vector);
-        std::printf("Flag=T search over %d rows: %.2f ms\n", Row_Count, Time("BM_Table_Search_Flag_T"));
-        std::printf("memory per row: %.0f bytes\n",
-                    double(Data().table->Memory_Used_In_Bytes()) / Data().table->RowCount());
-    }
-
-private:
-    double Time(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : real_)
-            if (name.rfind(prefix, 0) == 0)
-                return time;
-        return 0;
-    }
-
-    std::map<std::string, double> real_;
-};
+// Single-threaded work on both sides, so CPU time is compared: on a shared machine it varies less
+// than wall time.
+void Compare(const Bench_Reporter& report)
+{
+    Print_Comparison("table sort of 1,000,000 catalog rows by Category then Application Name, CPU",
+                     report.Cpu_Seconds("BM_Table_Sort") * 1e3,
+                     "SQLite in memory, index-less SELECT ... ORDER BY stepped to the last row reading every "
+                     "column, CPU",
+                     report.Cpu_Seconds("BM_Baseline_SQLite") * 1e3, "ms", "target at most 0.333: 3x faster");
+    Print_Comparison("table sort, CPU", report.Cpu_Seconds("BM_Table_Sort") * 1e3,
+                     "std::sort of a plain vector of the two keys, CPU", report.Cpu_Seconds("BM_Baseline_Std_Sort") * 1e3,
+                     "ms", "target at most 2.5");
+    Print_Comparison("Flag=T search over 1,000,000 rows", report.Real_Seconds("BM_Table_Search_Flag_T") * 1e3,
+                     "std::find of a set flag in 1,000,000 plain bytes", report.Real_Seconds("BM_Baseline_Find_Flag") * 1e3,
+                     "ms", "no target: for reference");
+    Print_Comparison("table memory per row, texts included", report.Counter("BM_Table_Sort", "bytes_per_row"),
+                     "SQLite memory per row of the same catalog", report.Counter("BM_Baseline_SQLite", "bytes_per_row"),
+                     "bytes", "no target: for reference");
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Timing_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    reporter.Print_Ratios();
-    return 0;
+    return Run_Benchmarks(argc, argv, Compare);
 }

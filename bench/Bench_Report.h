@@ -6,7 +6,7 @@
 //   baseline: SQLite SELECT ... ORDER BY, every moved column read: 2104.7 ms CPU
 //   ratio:    figure / baseline = 0.291 (target at most 0.333: at least 3x faster)
 //
-// Results are found by the beginning of a benchmark's name. Times are per iteration, in the unit the
+// Results are found by a benchmark's name or its beginning. Times are per iteration, in the unit the
 // caller asks for; counters are as the benchmark set them.
 
 #include <benchmark/benchmark.h>
@@ -42,8 +42,11 @@ public:
     }
 
 private:
+    // The benchmark of that name, or else the first whose name begins with it.
     const Run* Find(const std::string& prefix) const
     {
+        if (const auto exact = runs_.find(prefix); exact != runs_.end())
+            return &exact->second;
         for (const auto& [name, run] : runs_)
             if (name.rfind(prefix, 0) == 0)
                 return &run;

@@ -11,26 +11,20 @@
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "support/Test_Bytes.h"
 #include "support/Vector_File.h"
 
 #include <cstring>
-#include <fstream>
 
 namespace {
 
 // The time every file of the vectors carries.
 constexpr double File_Time = 45000.5;
 
-void Write_File(const std::u16string& path, const std::string& content, double time)
+void Put_File(const std::u16string& path, const std::string& content, double time)
 {
-    std::ofstream(Os_Path(path), std::ios::binary) << content;
+    Write_File(Os_Path(path), content);
     ASSERT_TRUE(Set_File_Write_Time_UTC(path, time));
-}
-
-std::string Read_File(const std::u16string& path)
-{
-    std::ifstream in(Os_Path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The request stamp is the one value of a request document that differs from run to run: it is
@@ -86,7 +80,7 @@ TEST_F(Wire_Vectors_Test, ARequestOfEveryKindAndTheAnswerToIt)
     signals->SetCell(0, 0, u"Old Folder");
     auto files = Create_Table(Files_List_Table);
     const std::u16string notes = client->Get_DB_FN(u"Shared", u"notes.txt");
-    Write_File(notes, "old notes\n", File_Time);
+    Put_File(notes, "old notes\n", File_Time);
 
     ASSERT_TRUE(client->Reset());
     client->Save(apps.get(), {shortcuts.get()}, u"N");
@@ -119,7 +113,7 @@ TEST_F(Wire_Vectors_Test, ARequestOfEveryKindAndTheAnswerToIt)
     ASSERT_EQ(files->RowCount(), 2);
     EXPECT_EQ(files->GetField(u"File Name", 0), u"notes.txt");
     EXPECT_EQ(files->GetRField(u"File Size in Bytes", 0), 20);
-    EXPECT_EQ(Read_File(notes), "notes of the server\n");
+    EXPECT_EQ(Read_File(Os_Path(notes)), "notes of the server\n");
     EXPECT_NEAR(File_Info(notes).Write_Time - (Now_Local() - Now_UTC()), 45600.25, 1e-6);
     EXPECT_EQ(client->Last_Transaction.IP_Reflection, u"127.0.0.1");
 }
@@ -132,7 +126,7 @@ TEST_F(Wire_Vectors_Test, TheLoginExchange)
 TEST_F(Wire_Vectors_Test, ALargeFileHead)
 {
     // A download whose local copy is there: its size, time and checksum go with the request.
-    Write_File(client->Get_DB_FN(u"Shared", u"big.bin"), "the local copy of big.bin", File_Time);
+    Put_File(client->Get_DB_FN(u"Shared", u"big.bin"), "the local copy of big.bin", File_Time);
     peer.On_Huge([](Peer_Link& link, const Peer_Huge&) { link.Send("OK#0"); });
     ASSERT_TRUE(client->Exposed_LoadHugeFile(u"Shared", u"big.bin"));
     ASSERT_EQ(peer.Huge_Frames().size(), 1u);

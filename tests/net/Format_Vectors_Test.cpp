@@ -8,13 +8,13 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 #include "support/Vector_File.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string Pattern(size_t size)
 
 // Bytes of the sequence x = x * 1103515245 + 12345 (from x = 1), bits 16..23 of each: no sampled
 // word repeats in a pattern that could cancel in the XOR.
-std::string Noise(size_t size)
+std::string Lcg_Bytes(size_t size)
 {
     std::string bytes(size, '\0');
     uint32_t x = 1;
@@ -40,11 +40,6 @@ std::string Noise(size_t size)
         byte = char(x >> 16);
     }
     return bytes;
-}
-
-std::string Content(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
 }
 
 std::string Schedule_Of(const std::u16string& key)
@@ -89,7 +84,7 @@ TEST(Format_Vectors, CipherKeyStreamOverBlockBoundaries)
             TqMemoryStream stream;
             stream.Write(Pattern(size).data(), uint32_t(size));
             ASSERT_TRUE(stream.Encode(Cipher_Key));
-            EXPECT_EQ(Content(stream), bytes) << size;
+            EXPECT_EQ(Stream_Content(stream), bytes) << size;
         }
         TSapphire decipher;
         decipher.InitKey(To_Ansi(Cipher_Key));
@@ -106,12 +101,12 @@ TEST(Format_Vectors, CompressedStreamWithItsTrailer)
     TqMemoryStream stream;
     stream.Write(document.data(), uint32_t(document.size()));
     ASSERT_TRUE(stream.Compress(4));
-    Expect_Vector("compressed_document.z", Content(stream));
+    Expect_Vector("compressed_document.z", Stream_Content(stream));
     const std::string vector = Vector_Bytes("compressed_document.z");
     TqMemoryStream back;
     back.Write(vector.data(), uint32_t(vector.size()));
     ASSERT_TRUE(back.DeCompress());
-    EXPECT_EQ(Content(back), document);
+    EXPECT_EQ(Stream_Content(back), document);
 }
 
 TEST(Format_Vectors, ChecksumAtItsSamplingBoundaries)
@@ -120,13 +115,13 @@ TEST(Format_Vectors, ChecksumAtItsSamplingBoundaries)
     Temp_Folder folder;
     std::string lines;
     for (size_t size : {4, 5, 3072, 3073, 1000000}) {
-        const std::string bytes = size <= 5 ? std::string("\x01\x02\x03\x04\x05", size) : Noise(size);
+        const std::string bytes = size <= 5 ? std::string("\x01\x02\x03\x04\x05", size) : Lcg_Bytes(size);
         TqMemoryStream stream;
         stream.Write(bytes.data(), uint32_t(size));
         char line[32];
         std::snprintf(line, sizeof line, "%zu %04X\n", size, unsigned(stream.Calc_CRC_Word(-1, -1)));
         lines += line;
-        std::ofstream(folder.Path() / "file.bin", std::ios::binary) << bytes;
+        Write_File(folder.Path() / "file.bin", bytes);
         EXPECT_EQ(File_CRC_Word(folder.File("file.bin")), stream.Calc_CRC_Word(-1, -1)) << size;
     }
     Expect_Vector("crc_words.txt", lines);

@@ -13,6 +13,7 @@
 #include "server/TqRequest_Parser.h"
 #include "server/Wire_Frames.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 #include "support/Vector_File.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@
 namespace {
 
 const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
-
-std::string Content(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
-}
 
 void Put_File(TqFile_Store& store, const std::u16string& name, const std::string& content, double time)
 {
@@ -43,7 +39,7 @@ TEST(Wire_Vectors, RequestFrameOfTheRequestDocument)
     payload.Write(document.data(), uint32_t(document.size()));
     ASSERT_TRUE(payload.Compress(4));
     ASSERT_TRUE(payload.Encode(Vector_Key));
-    Expect_Vector("request_frame.bin", Build_Request_Frame(Vector_Folder, Content(payload)));
+    Expect_Vector("request_frame.bin", Build_Request_Frame(Vector_Folder, Stream_Content(payload)));
 
     const std::string frame = Vector_Bytes("request_frame.bin");
     TqRequest_Head head;
@@ -125,5 +121,5 @@ TEST(Wire_Vectors, TheAnswerToTheRequestDocument)
     TqXML_Processor answer;
     TqBatch_Executor executor(context);
     ASSERT_TRUE(executor.Execute(request, answer)) << executor.Problem();
-    Expect_Vector("response_document.xml", Content(*answer.Write_XML_MS));
+    Expect_Vector("response_document.xml", Stream_Content(*answer.Write_XML_MS));
 }

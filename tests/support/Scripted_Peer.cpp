@@ -4,6 +4,7 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Date_Time.h"
 #include "platform/Unicode.h"
+#include "support/Test_Bytes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,11 +60,6 @@ std::u16string Wide_From(const std::string& bytes)
     std::u16string text(bytes.size() / 2, u'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     return text;
-}
-
-std::string Bytes_Of(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
 }
 
 }  // namespace
@@ -189,7 +185,7 @@ void Scripted_Peer::Serve_Request(Peer_Link& link)
     request.Key = Key_Of(request.Folder);
     request.Deciphered = stream.Decode(request.Key) && stream.DeCompress();
     if (request.Deciphered)
-        request.Document = Parse_Peer_Document(Bytes_Of(stream));
+        request.Document = Parse_Peer_Document(Stream_Content(stream));
     Record(requests_, request);
     Request_Script script;
     {
@@ -289,7 +285,7 @@ void Scripted_Peer::Serve_Message(Peer_Link& link)
             key = keys_[To_Ansi(login_records_.back().Head.DB_Folder)];
     }
     stream.Decode(key);
-    const std::string plain = Bytes_Of(stream);
+    const std::string plain = Stream_Content(stream);
     message.Type = uint8_t(plain.back());
     message.Content = plain.substr(0, plain.size() - 1);
     Record(messages_, message);

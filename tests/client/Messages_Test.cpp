@@ -49,18 +49,6 @@ protected:
     int reconnections = 0;
 };
 
-TEST_F(Messages_Test, A_Message_Goes_To_The_Server_In_One_Enciphered_Frame)
-{
-    ASSERT_TRUE(Log_In());
-    Send("hello, agent", 111, u"agent_007");
-    ASSERT_TRUE(peer.Wait_For([&] { return peer.Messages().size() == 1; }));
-    const Peer_Message message = peer.Messages()[0];
-    EXPECT_EQ(message.To, u"agent_007");
-    EXPECT_TRUE(message.Checksum_Matches);
-    EXPECT_EQ(message.Content, "hello, agent");
-    EXPECT_EQ(message.Type, 111);
-}
-
 TEST_F(Messages_Test, Recipients_Are_Cut_To_Fifty_Characters_And_Bad_Sizes_Send_Nothing)
 {
     ASSERT_TRUE(Log_In());

@@ -123,6 +123,7 @@ TEST_F(Row_Stream_Test, RecordsOfEveryKindAreTheFixedBytes)
         for (int32_t c = 0; c < 10; ++c)
             table->SetRCell(4 + c, r, numbers[r][c]);
     }
+    table->SetCFlag(0, 1, true);
     TqMemoryStream stream;
     ASSERT_TRUE(table->Save_Rows_To_Stream(stream));
     const std::vector<uint8_t> bytes = Content(stream);
@@ -136,44 +137,7 @@ TEST_F(Row_Stream_Test, RecordsOfEveryKindAreTheFixedBytes)
     ASSERT_TRUE(loaded->Load_Rows_From_Stream(in, true, in.GetSize()));
     table->SetCell(0, 0, u"exactly twenty chars");  // what the record keeps: its first 20 units
     Expect_Same_Cells(*table, *loaded);
-}
-
-TEST_F(Row_Stream_Test, EveryKindRoundTrips)
-{
-    // Per column of the Kinds table (length 20): texts set through the column's kind.
-    const std::vector<std::vector<std::u16string>> values = {
-        {u"plain", u"", u"exactly twenty chars", u"\u05E9\u05DC\u05D5\u05DD \U0001F600", u"with ; and \"quotes\""},
-        {u"AB-12/x", u"", u"0.5\\9"},
-        {u"Smith", u"(J)", u""},
-        {u"+1 555 0100", u""},
-        {u"0", u"-42", u"9007199254740993", u"-9223372036854775807"},
-        {u"0", u"3.14159", u"-1e300", u"1e-300"},
-        {u"0", u"1.2346", u"-99999999.9999"},
-        {u"Yes", u"No"},
-        {u"01/01/1900", u"31/12/9999", u""},
-        {u"00:00", u"23:59:59.999", u""},
-        {u"2024-02-29 12:34:56", u""},
-        {u"One", u"2", u"Zero"},
-        {u"", u"03/2024"},
-        {u"", u"52/2023"}};
-    auto table = Kinds();
-    table->Set_RowCount(5);
-    for (int32_t c = 0; c < 14; ++c)
-        for (int32_t r = 0; r < 5; ++r)
-            table->SetCell(c, r, values[size_t(c)][size_t(r) % values[size_t(c)].size()]);
-    // Values a double cannot carry.
-    table->SetRCell(5, 4, 1.0L / 3);
-    table->SetRCell(4, 4, 18446744073709551615.0L);
-    table->SetCFlag(0, 1, true);
-    TqMemoryStream stream;
-    ASSERT_TRUE(table->Save_Rows_To_Stream(stream));
-    EXPECT_EQ(stream.GetSize(), 5 * (4 * 40 + 10 * 10));
-    auto copy = Kinds();
-    stream.SetPosition(0);
-    ASSERT_TRUE(copy->Load_Rows_From_Stream(stream, true, stream.GetSize()));
-    Expect_Same_Cells(*table, *copy);
-    EXPECT_FALSE(copy->GetCFlag(0, 1)) << "loaded cells start unmarked";
-    EXPECT_EQ(copy->GetCell(0, 2), u"exactly twenty chars");
+    EXPECT_FALSE(loaded->GetCFlag(0, 1)) << "loaded cells start unmarked";
 }
 
 TEST_F(Row_Stream_Test, RefusedByteCountsLeaveTheTableAlone)

@@ -125,4 +125,5 @@ TEST(Format_Vectors, ChecksumAtItsSamplingBoundaries)
         EXPECT_EQ(File_CRC_Word(folder.File("file.bin")), stream.Calc_CRC_Word(-1, -1)) << size;
     }
     Expect_Vector("crc_words.txt", lines);
+    EXPECT_EQ(File_CRC_Word(folder.File("missing.bin")), 0xFFFF);
 }

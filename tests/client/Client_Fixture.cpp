@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
+#include "support/Message_Pump.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -112,14 +113,7 @@ bool Client_Test::Log_In(const std::u16string& user)
 
 bool Client_Test::Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms)
 {
-    // In short turns: the peer's threads change what the condition reads without waking the loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Application().Run_Until(condition, 2);
-    }
-    return true;
+    return Pump_Until(condition, timeout_ms);
 }
 
 std::vector<std::u16string> Client_Test::Errors() const

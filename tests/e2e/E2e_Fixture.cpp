@@ -10,6 +10,7 @@
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/Unicode.h"
+#include "support/Message_Pump.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -174,13 +175,6 @@ std::unique_ptr<TqDB_Client> E2e_Test::Logged_In(const std::u16string& profile, 
 
 bool E2e_Test::Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms)
 {
-    // In short turns: the server's answers change what the condition reads without waking the loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Application().Run_Until(condition, 5);
-    }
-    return true;
+    return Pump_Until(condition, timeout_ms);
 }
 

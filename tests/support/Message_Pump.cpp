@@ -2,20 +2,21 @@
 
 #include "platform/TqApplication.h"
 
+#include <chrono>
+
 namespace {
 
-// Generous: a loop that works returns long before this.
-constexpr int64_t Patience_Ms = 5000;
-constexpr int64_t Turn_Ms = 5;
+constexpr int64_t Turn_Ms = 2;
 
 }  // namespace
 
-bool Pump_Until(const std::function<bool()>& done)
+bool Pump_Until(const std::function<bool()>& done, int64_t patience_ms)
 {
-    for (int64_t waited = 0; waited < Patience_Ms; waited += Turn_Ms)
-        if (Application().Run_Until(done, Turn_Ms))
-            return true;
-    return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+    while (!Application().Run_Until(done, Turn_Ms))
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    return true;
 }
 
 bool Pump_Past_Posted()

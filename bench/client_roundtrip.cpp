@@ -321,11 +321,13 @@ void Compare(const Bench_Reporter& report)
                      "its floor: both documents compressed, enciphered, copied over loopback and back, wall",
                      report.Real_Seconds("Small_Query_Floor") * 1e6, "us", "no target set: shown for reference");
     Print_Comparison("batch of one query answered with 40,000 rows (~58 MB), wall",
-                     report.Real_Seconds("Large_Query") * 1e3, "its floor, wall", report.Real_Seconds("Large_Query_Floor") * 1e3,
-                     "ms", "target at most 1.5");
-    Print_Comparison("message to New_Message through the peer's echo, median", report.Counter("Message_Latency", "median_us"),
+                     report.Real_Seconds("Large_Query") * 1e3, "its floor, wall",
+                     report.Real_Seconds("Large_Query_Floor") * 1e3, "ms", "target at most 1.5");
+    Print_Comparison("message to New_Message through the peer's echo, median",
+                     report.Counter("Message_Latency", "median_us"),
                      "the same frame through a raw loopback ping-pong, median",
-                     report.Counter("Message_Latency_Floor", "median_us"), "us", "target: the figure itself under 2,000 us");
+                     report.Counter("Message_Latency_Floor", "median_us"), "us",
+                     "target: the figure itself under 2,000 us");
 }
 
 }  // namespace

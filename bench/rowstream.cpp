@@ -124,8 +124,9 @@ void Compare(const Bench_Reporter& report)
     Print_Comparison("Load_Rows_From_Stream of 100,000 rows into the table that held them",
                      report.Real_Seconds("BM_Load_100000_Rows") * 1e3,
                      baseline, copy, "ms", "target at most 8");
-    Print_Comparison("Load_Rows_From_Stream of 100,000 rows into a new table", report.Real_Seconds("BM_Load_100000_Rows_Into_New") * 1e3,
-                     baseline, copy, "ms", "target at most 8");
+    Print_Comparison("Load_Rows_From_Stream of 100,000 rows into a new table",
+                     report.Real_Seconds("BM_Load_100000_Rows_Into_New") * 1e3, baseline, copy, "ms",
+                     "target at most 8");
 }
 
 }  // namespace

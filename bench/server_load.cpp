@@ -170,7 +170,8 @@ private:
             at += 8 + size;
             if (!sent_.empty()) {
                 if (Window* window = tally_.At(now)) {
-                    window->latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent_.front()).count());
+                    const auto hop = std::chrono::duration<double, std::milli>(now - sent_.front());
+                    window->latencies_ms.push_back(hop.count());
                     ++window->messages;
                 }
                 sent_.pop_front();
@@ -520,14 +521,17 @@ void Compare_Load(const Bench_Reporter& report, const std::string& argument, con
     Print_Comparison(load + ", messages relayed per second" + Spread_Text(report, server, "msg_per_s"),
                      report.Counter(server, "msg_per_s"),
                      "the same pairs over direct loopback" + Spread_Text(report, direct, "msg_per_s"),
-                     report.Counter(direct, "msg_per_s"), "messages/s", "no target set: the relay's share of the floor");
+                     report.Counter(direct, "msg_per_s"), "messages/s",
+                     "no target set: the relay's share of the floor");
     for (const std::string counter : {"p50_ms", "p99_ms"})
         Print_Comparison(load + ", relay hop " + counter + Spread_Text(report, server, counter),
                          report.Counter(server, counter),
                          "direct loopback hop " + counter + Spread_Text(report, direct, counter),
                          report.Counter(direct, counter), "ms", "no target set: shown for reference");
-    Print_Comparison(load + ", catalog query batches per second of 20 clients" + Spread_Text(report, server, "batches_per_s"),
-                     report.Counter(server, "batches_per_s"), "the catalog query as plain SQLite statements, one thread",
+    Print_Comparison(load + ", catalog query batches per second of 20 clients" +
+                         Spread_Text(report, server, "batches_per_s"),
+                     report.Counter(server, "batches_per_s"),
+                     "the catalog query as plain SQLite statements, one thread",
                      report.Counter("BM_Plain_SQLite", "queries_per_s"), "per second",
                      "no target set: the server's share of the plain query");
 }

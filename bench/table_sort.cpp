@@ -282,14 +282,15 @@ void Compare(const Bench_Reporter& report)
                      "column, CPU",
                      report.Cpu_Seconds("BM_Baseline_SQLite") * 1e3, "ms", "target at most 0.333: 3x faster");
     Print_Comparison("table sort, CPU", report.Cpu_Seconds("BM_Table_Sort") * 1e3,
-                     "std::sort of a plain vector of the two keys, CPU", report.Cpu_Seconds("BM_Baseline_Std_Sort") * 1e3,
-                     "ms", "target at most 2.5");
+                     "std::sort of a plain vector of the two keys, CPU",
+                     report.Cpu_Seconds("BM_Baseline_Std_Sort") * 1e3, "ms", "target at most 2.5");
     Print_Comparison("Flag=T search over 1,000,000 rows", report.Real_Seconds("BM_Table_Search_Flag_T") * 1e3,
-                     "std::find of a set flag in 1,000,000 plain bytes", report.Real_Seconds("BM_Baseline_Find_Flag") * 1e3,
-                     "ms", "no target: for reference");
+                     "std::find of a set flag in 1,000,000 plain bytes",
+                     report.Real_Seconds("BM_Baseline_Find_Flag") * 1e3, "ms", "no target set: shown for reference");
     Print_Comparison("table memory per row, texts included", report.Counter("BM_Table_Sort", "bytes_per_row"),
-                     "SQLite memory per row of the same catalog", report.Counter("BM_Baseline_SQLite", "bytes_per_row"),
-                     "bytes", "no target: for reference");
+                     "SQLite memory per row of the same catalog",
+                     report.Counter("BM_Baseline_SQLite", "bytes_per_row"), "bytes",
+                     "no target set: shown for reference");
 }
 
 }  // namespace

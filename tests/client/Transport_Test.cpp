@@ -181,9 +181,9 @@ TEST_F(Transport_Test, A_Closed_Connection_Ends_The_Wait_At_Once)
     peer.On_Request([](Peer_Link& link, const Peer_Request&) { link.Close(); });
     client->Get_Online_Users_List(u"");
     EXPECT_FALSE(client->Execute());
-    int waits = 0;
-    for (const Status_Line& line : lines)
-        waits += line.Purpose == qe_Progress_And_Note && line.Note.find(u"Waiting for server response") != std::u16string::npos;
+    const auto waits = std::count_if(lines.begin(), lines.end(), [](const Status_Line& line) {
+        return line.Purpose == qe_Progress_And_Note && line.Note.find(u"Waiting for server") != std::u16string::npos;
+    });
     EXPECT_LE(waits, 1);
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Sending request to server"});
 }

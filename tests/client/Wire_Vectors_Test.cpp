@@ -95,7 +95,8 @@ TEST_F(Wire_Vectors_Test, ARequestOfEveryKindAndTheAnswerToIt)
     client->FilesList(files.get(), u"Shared", u"*.txt", false);
     client->LoadFile(u"Shared", u"notes.txt");
     const std::string answer = Vector_Bytes("response_document.xml");
-    peer.On_Request([answer](Peer_Link& link, const Peer_Request& request) { link.Send(Response_Frame(answer, request.Key)); });
+    peer.On_Request(
+        [answer](Peer_Link& link, const Peer_Request& request) { link.Send(Response_Frame(answer, request.Key)); });
     const bool executed = client->Execute();
     ASSERT_EQ(peer.Requests().size(), 1u);
     Expect_Vector("request_document.xml", With_Vector_Stamp(peer.Requests()[0].Document.Bytes));
@@ -137,7 +138,7 @@ TEST_F(Wire_Vectors_Test, MessageFramesBothWays)
 {
     std::vector<std::string> received;
     client->New_Message = [&received](uint8_t type, TqMemoryStream& source) {
-        received.push_back(std::to_string(type) + ":" + std::string(reinterpret_cast<const char*>(source.Memory()), size_t(source.Size())));
+        received.push_back(std::to_string(type) + ":" + Stream_Content(source));
     };
     peer.On_Message([](Peer_Link& link, const Peer_Message&) { link.Send(Vector_Bytes("message_to_client.bin")); });
     ASSERT_TRUE(Log_In());

@@ -244,7 +244,8 @@ void Reference_Sort(std::vector<Record>& rows, int32_t left, int32_t right)
 std::vector<Record> Shaped_Records(const std::string& shape, int count, std::mt19937& random)
 {
     // One name beyond one byte per unit: the sort keeps such a column in two bytes per unit.
-    static const std::u16string names[] = {u"alpha", u"Alpha", u"ALPHA", u"beta", u"Beta", u"gamma", u"delta", u"\u4E2Dx"};
+    static const std::u16string names[] = {u"alpha", u"Alpha", u"ALPHA", u"beta",
+                                           u"Beta",  u"gamma", u"delta", u"\u4E2Dx"};
     std::vector<Record> records;
     for (int i = 0; i < count; ++i) {
         Extended status = Extended(random() % 4);

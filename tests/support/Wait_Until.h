@@ -6,7 +6,8 @@
 #include <functional>
 #include <thread>
 
-inline bool Wait_Until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+inline bool Wait_Until(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test. Where clang is installed, the libFuzzer
+# targets are built too (only they and what they link) and their seed corpora run through them once.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh default
 ctest --preset default -j "$(nproc)" --timeout 600 "$@"
+if command -v clang++ >/dev/null 2>&1; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target fuzzers
+  ctest --preset fuzz -R '^fuzz_' -j "$(nproc)" --timeout 600
+fi

@@ -6,11 +6,13 @@
 //                               floor is what any implementation of the protocol must do with the
 //                               same two documents: compress and encipher, decipher and decompress
 //                               both, and copy their compressed bytes over a loopback connection.
-//                               Target: the large query within 1.5 times its floor.
+//                               Target: the large query within 1.5 times its floor, in wall time
+//                               (the peer's half of the work runs on its own threads).
 //   Message_Latency             SendMessage to New_Message on the main thread through the peer's
 //                               echo; the counter median_us is the median. Target: under 2 ms.
 //                               Its floor is a raw ping-pong of the same frame over loopback.
 
+#include "Bench_Report.h"
 #include "Loopback_Pair.h"
 
 #include "client/Connection_Profile.h"
@@ -300,11 +302,37 @@ void Message_Latency_Floor(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Small_Query)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Small_Query_Floor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Large_Query)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Large_Query_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Message_Latency)->Unit(benchmark::kMicrosecond)->Iterations(500);
-BENCHMARK(Message_Latency_Floor)->Unit(benchmark::kMicrosecond)->Iterations(500);
+// Wall time throughout: the peer does its half of the work on threads of its own, which the CPU
+// column of this thread does not count.
+BENCHMARK(Small_Query)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Small_Query_Floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Large_Query)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Large_Query_Floor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Message_Latency)->Unit(benchmark::kMicrosecond)->Iterations(500)->UseRealTime();
+BENCHMARK(Message_Latency_Floor)->Unit(benchmark::kMicrosecond)->Iterations(500)->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+void Compare(const Bench_Reporter& report)
+{
+    std::printf("All figures are wall time: the peer works on threads of its own, so the CPU column above\n"
+                "counts only this thread's share and flatters the client.\n\n");
+    Print_Comparison("batch of one query answered with one block, wall", report.Real_Seconds("Small_Query") * 1e6,
+                     "its floor: both documents compressed, enciphered, copied over loopback and back, wall",
+                     report.Real_Seconds("Small_Query_Floor") * 1e6, "us", "no target set: shown for reference");
+    Print_Comparison("batch of one query answered with 40,000 rows (~58 MB), wall",
+                     report.Real_Seconds("Large_Query") * 1e3, "its floor, wall",
+                     report.Real_Seconds("Large_Query_Floor") * 1e3, "ms", "target at most 1.5");
+    Print_Comparison("message to New_Message through the peer's echo, median",
+                     report.Counter("Message_Latency", "median_us"),
+                     "the same frame through a raw loopback ping-pong, median",
+                     report.Counter("Message_Latency_Floor", "median_us"), "us",
+                     "target: the figure itself under 2,000 us");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

@@ -6,6 +6,8 @@
 #include "platform/Dates.h"
 #include "platform/Format.h"
 
+#include "Bench_Report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,6 +74,20 @@ void Baseline_Sscanf_Date(benchmark::State& state)
 }
 BENCHMARK(Baseline_Sscanf_Date);
 
+void Compare(const Bench_Reporter& report)
+{
+    const auto ns = [&](const char* name) { return report.Cpu_Seconds(name) * 1e9; };
+    Print_Comparison("Format_Float of a money amount with a grouping mask", ns("Format_Float_Money"),
+                     "snprintf \"%'.2Lf\"", ns("Baseline_Snprintf_Money"), "ns", "no target set: shown for reference");
+    Print_Comparison("Format_Date_Time of a log stamp", ns("Format_Date_Time_Stamp"), "strftime of the same stamp",
+                     ns("Baseline_Strftime_Stamp"), "ns", "no target set: shown for reference");
+    Print_Comparison("Parse_Date of a day/month/year text", ns("Parse_Date_Day_First"), "sscanf of the same text",
+                     ns("Baseline_Sscanf_Date"), "ns", "no target set: shown for reference");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

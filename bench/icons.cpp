@@ -5,7 +5,7 @@
 #include "platform/TqBmpIcon.h"
 #include "platform/icons/Built_In_Pictures.h"
 
-#include "Timing_Reporter.h"
+#include "Bench_Report.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,14 +64,13 @@ BENCHMARK(BM_Baseline_Linear_Scan);
 
 int main(int argc, char** argv)
 {
-    Timing_Reporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    const double indexed = reporter.Real("BM_Icons_Indexed");
-    const double linear = reporter.Real("BM_Baseline_Linear_Scan");
-    const double names = double(Shared().names.size());
-    std::printf("indexed look-up and draw: %.1f ns per name (%zu names)\n", indexed / names, Shared().names.size());
-    std::printf("linear scan baseline:     %.1f ns per name\n", linear / names);
-    if (indexed > 0)
-        std::printf("linear / indexed: %.1fx (target at least 5x)\n", linear / indexed);
-    return 0;
+    return Run_Benchmarks(argc, argv, [](const Bench_Reporter& reporter) {
+        const double names = double(Shared().names.size());
+        const double ns_per_name = 1e9 / names;
+        Print_Comparison("look-up and draw of every built-in name through the index, per name",
+                         reporter.Real_Seconds("BM_Icons_Indexed") * ns_per_name,
+                         "the same names found by a linear scan, per name",
+                         reporter.Real_Seconds("BM_Baseline_Linear_Scan") * ns_per_name, "ns",
+                         "target at most 0.2: at least 5x faster");
+    });
 }

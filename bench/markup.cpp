@@ -8,7 +8,7 @@
 #include "ui/markup/Markup_Text.h"
 #include "ui/surface/TqCairo_Canvas.h"
 
-#include "Timing_Reporter.h"
+#include "Bench_Report.h"
 #include "support/Support_Help_Text.h"
 
 #include <benchmark/benchmark.h>
@@ -85,22 +85,19 @@ void BM_Draw_Markup_Button_Caption(benchmark::State& state)
 }
 BENCHMARK(BM_Draw_Markup_Button_Caption)->Unit(benchmark::kMicrosecond);
 
-void Print_Figures(const Timing_Reporter& reporter)
+void Print_Figures(const Bench_Reporter& reporter)
 {
-    const double markup = reporter.Real("BM_Draw_Markup_Help_Text");
-    const double pango = reporter.Real("BM_Baseline_Pango_Layout");
-    std::printf("help text as markup: %.1f us; as one plain Pango layout: %.1f us\n", markup, pango);
-    if (pango > 0)
-        std::printf("markup / plain Pango layout: %.2fx (target at most 2x)\n", markup / pango);
-    std::printf("one-word button caption: %.2f us (target under 20 us)\n", reporter.Real("BM_Draw_Markup_Button_Caption"));
+    Print_Comparison("the support page's help text as markup, 600 px wide",
+                     reporter.Real_Seconds("BM_Draw_Markup_Help_Text") * 1e6,
+                     "one plain Pango layout of the same text at the same width",
+                     reporter.Real_Seconds("BM_Baseline_Pango_Layout") * 1e6, "us", "target at most 2");
+    std::printf("figure:   one-word button caption: %.3g us (target under 20 us)\n",
+                reporter.Real_Seconds("BM_Draw_Markup_Button_Caption") * 1e6);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Timing_Reporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    Print_Figures(reporter);
-    return 0;
+    return Run_Benchmarks(argc, argv, Print_Figures);
 }

@@ -5,6 +5,8 @@
 
 #include "platform/TqApplication.h"
 
+#include "Bench_Report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -115,6 +117,20 @@ void Baseline_Condition_Variable_Ping_Pong(benchmark::State& state)
 }
 BENCHMARK(Baseline_Condition_Variable_Ping_Pong)->UseRealTime();
 
+void Compare(const Bench_Reporter& report)
+{
+    const auto ns_per_item = [&](const char* name) { return report.Real_Seconds(name) * 1e9 / Batch; };
+    Print_Comparison("a call posted and delivered by the message loop", ns_per_item("Post_And_Deliver_Calls"),
+                     "a locked queue of std::function", ns_per_item("Baseline_Locked_Function_Queue"), "ns",
+                     "no target set: shown for reference");
+    Print_Comparison("a worker's Synchronize round trip to the main thread", ns_per_item("Synchronize_Round_Trip"),
+                     "a condition-variable ping-pong between two threads",
+                     ns_per_item("Baseline_Condition_Variable_Ping_Pong"), "ns", "no target set: shown for reference");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

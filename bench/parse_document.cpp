@@ -1,24 +1,22 @@
-// Parse_Document of a response carrying a table as one binary element: ten rows (~1 KB) beside
-// 100,000 rows (~10 MB). The parser jumps over binary content, so both should cost about the same;
-// the ratio is printed at the end. Baselines from the same run: one memchr pass and one memcpy over
-// the large content, which is what scanning or copying it would cost at the very least.
+// Parse_Document of a response carrying a table as one binary element of 100,000 rows (~10 MB). The
+// parser jumps over binary content, so it should cost a small part of even one pass over that
+// content. Baselines from the same run: one memchr pass and one memcpy over the content, which is
+// what scanning or copying it would cost at the very least. The comparisons are printed after the
+// benchmark table.
 
 #include "client/TqXML_Processor.h"
 
-#include "Timing_Reporter.h"
+#include "Bench_Report.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t Row_Size = 100;
-constexpr uint32_t Small_Rows = 10;
 constexpr uint32_t Large_Rows = 100000;
 
 // Hands the rows on untouched, as a table loader gets them.
@@ -67,11 +65,6 @@ void Parse_Response(benchmark::State& state, uint32_t rows)
     state.counters["document_bytes"] = double(reader.Read_XML_MS->GetSize());
 }
 
-void BM_Parse_Ten_Rows(benchmark::State& state)
-{
-    Parse_Response(state, Small_Rows);
-}
-
 void BM_Parse_100000_Rows(benchmark::State& state)
 {
     Parse_Response(state, Large_Rows);
@@ -94,25 +87,23 @@ void BM_Baseline_Memcpy_100000_Rows(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Parse_Ten_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parse_100000_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Memchr_100000_Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Memcpy_100000_Rows)->Unit(benchmark::kMicrosecond);
 
-void Print_Ratio(const char* what, double small, double large)
+void Compare(const Bench_Reporter& report)
 {
-    if (small > 0 && large > 0)
-        std::printf("Parse_Document, 100,000 rows (~10 MB) / ten rows (~1 KB), %s time: %.2fx (target below 2x)\n",
-                    what, large / small);
+    const double parse = report.Real_Seconds("BM_Parse_100000_Rows") * 1e6;
+    Print_Comparison("Parse_Document of a response with 100,000 rows (~10 MB) in one binary element", parse,
+                     "one memchr pass over the 10 MB of rows", report.Real_Seconds("BM_Baseline_Memchr") * 1e6, "us",
+                     "target at most 0.05: a twentieth of one pass over the rows");
+    Print_Comparison("Parse_Document, the same response", parse, "one memcpy of the 10 MB of rows",
+                     report.Real_Seconds("BM_Baseline_Memcpy") * 1e6, "us", "target at most 0.05");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Timing_Reporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    Print_Ratio("real", reporter.Real("BM_Parse_Ten_Rows"), reporter.Real("BM_Parse_100000_Rows"));
-    Print_Ratio("CPU", reporter.Cpu("BM_Parse_Ten_Rows"), reporter.Cpu("BM_Parse_100000_Rows"));
-    return 0;
+    return Run_Benchmarks(argc, argv, Compare);
 }

@@ -1,15 +1,18 @@
 // A real orv-server on loopback under load: 200 logged-in clients exchange messages in pairs while
-// 20 others run catalog query batches one after the other. Reported: relayed messages per second
-// with the median and 99th-percentile latency of one relay hop (send to arrival), query batches
-// per second, and the server's peak memory. Two loads:
+// 20 others run catalog query batches one after the other. Two loads:
 //   paced      the pairs offer 12,000 messages a second in all (60 per client), as busy support
 //              sessions would, and the query clients ask as fast as they are answered;
 //   saturated  each client answers every message it gets with the next one (one in flight per
 //              client), so the relay runs flat out against the queries.
+// Each load runs one second of warm-up, then five measured windows of two seconds on the same
+// connections. Reported per load, as the median of the windows with their lowest and highest value:
+// relayed messages per second, the median and 99th-percentile latency of one relay hop (send to
+// arrival) and query batches per second; and the server's peak memory.
 //
-// Baselines in the same run: the same 100 pairs exchanging the same frames directly over loopback
-// connections, without the server between them; and the catalog query run in-process on the
-// folder's SQLite database, without the network, the cipher and the compression.
+// Independent floors in the same run: the same 100 pairs exchanging the same frames directly over
+// loopback connections without the server (same windows), and the catalog query as plain SQLite
+// statements on the same database file, without the server's query code, the network, the cipher
+// and the compression. The comparisons are printed at the end.
 
 #include "client/Built_In_Identity.h"
 #include "data/App_Schema.h"
@@ -18,14 +21,16 @@
 #include "server/Demo_Data.h"
 #include "server/Server_Schema.h"
 #include "server/TqData_Folder.h"
-#include "server/TqFolder_Database.h"
 #include "server/TqServer_Process.h"
 #include "server/TqTable_Layout.h"
 #include "server/Wire_Frames.h"
 #include "client/TqXML_Processor.h"
 #include "net/TqMemoryStream.h"
 
+#include "Bench_Report.h"
+
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
@@ -54,16 +59,16 @@ constexpr int Query_Clients = 20;
 constexpr int Paced_Rate = 12000;
 constexpr size_t Content_Bytes = 64;
 constexpr auto Warm_Up = std::chrono::seconds(1);
-constexpr auto Measured = std::chrono::seconds(4);
+constexpr int Windows = 5;
+constexpr auto Window_Length = std::chrono::seconds(2);
 const std::u16string Bench_Folder = u"Bench Folder";
 
-// Latencies and counts of the measured window.
-struct Tally {
-    Clock::time_point start, end;
+// Latencies and counts of one measured window.
+struct Window {
     std::vector<double> latencies_ms;
     uint64_t messages = 0;
     uint64_t batches = 0;
-    bool Measuring(Clock::time_point now) const { return now >= start && now < end; }
+
     double Percentile(double p)
     {
         if (latencies_ms.empty())
@@ -73,6 +78,31 @@ struct Tally {
         return *at;
     }
 };
+
+// The measured windows, one after the other after the warm-up; nothing is counted outside them.
+struct Tally {
+    Clock::time_point start;
+    Window windows[Windows];
+
+    Window* At(Clock::time_point now)
+    {
+        if (now < start)
+            return nullptr;
+        const auto index = (now - start) / Window_Length;
+        return index < Windows ? &windows[index] : nullptr;
+    }
+};
+
+// The median of the windows' values, with the lowest and the highest.
+struct Spread {
+    double median = 0, lowest = 0, highest = 0;
+};
+
+Spread Spread_Of(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
 
 // One end of a messaging pair. What its partner sends arrives in order, so the partner records the
 // send times in this peer's queue and this peer takes them off as the messages arrive.
@@ -139,9 +169,10 @@ private:
                 break;
             at += 8 + size;
             if (!sent_.empty()) {
-                if (tally_.Measuring(now)) {
-                    tally_.latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent_.front()).count());
-                    ++tally_.messages;
+                if (Window* window = tally_.At(now)) {
+                    const auto hop = std::chrono::duration<double, std::milli>(now - sent_.front());
+                    window->latencies_ms.push_back(hop.count());
+                    ++window->messages;
                 }
                 sent_.pop_front();
             }
@@ -224,8 +255,8 @@ private:
             asio::async_read(socket_, asio::buffer(answer_), [this](const std::error_code& error, size_t) {
                 if (error)
                     return;
-                if (tally_.Measuring(Clock::now()))
-                    ++tally_.batches;
+                if (Window* window = tally_.At(Clock::now()))
+                    ++window->batches;
                 std::error_code ignored;
                 socket_.close(ignored);
                 Start();
@@ -320,19 +351,32 @@ long Peak_Memory_KB(pid_t pid)
     return 0;
 }
 
+// Counters: the median of the windows, and its spread as <name>_low and <name>_high.
 void Report(benchmark::State& state, Tally& tally)
 {
-    const double seconds = std::chrono::duration<double>(Measured).count();
-    state.counters["msg_per_s"] = double(tally.messages) / seconds;
-    state.counters["p50_ms"] = tally.Percentile(0.50);
-    state.counters["p99_ms"] = tally.Percentile(0.99);
+    const double seconds = std::chrono::duration<double>(Window_Length).count();
+    std::vector<double> rates, p50, p99, batches;
+    for (Window& window : tally.windows) {
+        rates.push_back(double(window.messages) / seconds);
+        p50.push_back(window.Percentile(0.50));
+        p99.push_back(window.Percentile(0.99));
+        batches.push_back(double(window.batches) / seconds);
+    }
+    const std::pair<const char*, Spread> reported[] = {{"msg_per_s", Spread_Of(rates)},
+                                                       {"p50_ms", Spread_Of(p50)},
+                                                       {"p99_ms", Spread_Of(p99)},
+                                                       {"batches_per_s", Spread_Of(batches)}};
+    for (const auto& [name, spread] : reported) {
+        state.counters[name] = spread.median;
+        state.counters[std::string(name) + "_low"] = spread.lowest;
+        state.counters[std::string(name) + "_high"] = spread.highest;
+    }
 }
 
-void Run_For(asio::io_context& io, Tally& tally)
+void Run_Windows(asio::io_context& io, Tally& tally)
 {
     tally.start = Clock::now() + Warm_Up;
-    tally.end = tally.start + Measured;
-    io.run_for(Warm_Up + Measured);
+    io.run_for(Warm_Up + Windows * Window_Length);
 }
 
 // Argument 0: the paced load; 1: the saturated one.
@@ -379,19 +423,19 @@ void BM_Server_Load(benchmark::State& state)
             pacer.Start();
         for (auto& query : queries)
             query->Start();
-        Run_For(io, tally);
+        Run_Windows(io, tally);
         Report(state, tally);
-        state.counters["batches_per_s"] = double(tally.batches) / std::chrono::duration<double>(Measured).count();
         state.counters["server_peak_MB"] = double(Peak_Memory_KB(server.Pid())) / 1024;
-        state.SetIterationTime(std::chrono::duration<double>(Measured).count());
+        state.SetIterationTime(std::chrono::duration<double>(Windows * Window_Length).count());
     }
     server.Stop(SIGTERM);
 }
 
-// Baseline: the same pairs and frames over direct loopback connections, without a server, in the
-// saturated manner (one message in flight per client).
+// Floor: the same pairs and frames over direct loopback connections, without a server, under the
+// same load (argument 0 paced, 1 saturated).
 void BM_Direct_Pairs_Baseline(benchmark::State& state)
 {
+    const bool saturated = state.range(0) == 1;
     for (auto _ : state) {
         asio::io_context io(1);
         tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
@@ -405,43 +449,109 @@ void BM_Direct_Pairs_Baseline(benchmark::State& state)
             near.set_option(tcp::no_delay(true));
             far.set_option(tcp::no_delay(true));
             const std::string frame = Build_Message_To_Client(Seal_Message(std::string(Content_Bytes, 'x'), 115, key));
-            peers.push_back(std::make_unique<Message_Peer>(std::move(near), frame, tally, true));
-            peers.push_back(std::make_unique<Message_Peer>(std::move(far), frame, tally, true));
+            peers.push_back(std::make_unique<Message_Peer>(std::move(near), frame, tally, saturated));
+            peers.push_back(std::make_unique<Message_Peer>(std::move(far), frame, tally, saturated));
         }
         for (int i = 0; i < Message_Clients; ++i)
             peers[size_t(i)]->Pair_With(peers[size_t(i ^ 1)].get());
         for (auto& peer : peers)
             peer->Start();
-        Run_For(io, tally);
+        Pacer pacer(io, peers);
+        if (!saturated)
+            pacer.Start();
+        Run_Windows(io, tally);
         Report(state, tally);
-        state.SetIterationTime(std::chrono::duration<double>(Measured).count());
+        state.SetIterationTime(std::chrono::duration<double>(Windows * Window_Length).count());
     }
 }
 
-// Baseline: the catalog query on the folder's database, in-process.
-void BM_SQLite_Catalog_Query_Baseline(benchmark::State& state)
+// Floor: the catalog query as plain SQLite statements on the folder's database file: the same
+// columns, rows and order, each column of each row read, without the server's query code.
+void BM_Plain_SQLite_Catalog_Query(benchmark::State& state)
 {
     Bench_Data data;
-    TqFolder_Database db(Server_Schema());
-    db.Open(TqData_Folder(data.Data()).Database_Path(Supervisor_DB_Folder).string(), false);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(TqData_Folder(data.Data()).Database_Path(Supervisor_DB_Folder).c_str(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
     const TqScmTable& apps = *Server_Schema().FindTable(App_Updates_Table);
-    TqWhere_Group category, password;
-    category.Field = u"Category";
-    category.Numbers = {4, 5};
-    password.Field = u"Pw for Custom";
-    password.Texts = {u""};
-    for (auto _ : state) {
-        std::vector<TqServer_Row> rows;
-        db.Query(apps, Normal_Attrib, {category, password}, {0, 1, 7, 6, 4, 5, 2}, rows);
-        benchmark::DoNotOptimize(rows);
+    std::string columns;
+    for (int field : {0, 1, 7, 6, 4, 5, 2})
+        columns += (columns.empty() ? "" : ", ") + Field_Columns(*apps.Fields.Items(field));
+    const std::string sql = "SELECT " + columns + " FROM " + Table_Identifier(apps) + " WHERE " + Attrib_Column +
+                            " = 'N' AND " + Column_Identifier(*apps.FindField(u"Category")) + " IN (4, 5) AND " +
+                            Column_Identifier(*apps.FindField(u"Pw for Custom")) + " IN ('') ORDER BY rowid";
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
     }
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(query); ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_blob(query, column));
+                bytes += size_t(sqlite3_column_bytes(query, column));
+            }
+            ++rows;
+        }
+        sqlite3_reset(query);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = rows;
     state.counters["queries_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+std::string Spread_Text(const Bench_Reporter& report, const std::string& run, const std::string& counter)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, " (median of %d windows, spread %.4g..%.4g)", Windows,
+                  report.Counter(run, counter + "_low"), report.Counter(run, counter + "_high"));
+    return text;
+}
+
+void Compare_Load(const Bench_Reporter& report, const std::string& argument, const std::string& load)
+{
+    const std::string server = "BM_Server_Load/" + argument;
+    const std::string direct = "BM_Direct_Pairs_Baseline/" + argument;
+    Print_Comparison(load + ", messages relayed per second" + Spread_Text(report, server, "msg_per_s"),
+                     report.Counter(server, "msg_per_s"),
+                     "the same pairs over direct loopback" + Spread_Text(report, direct, "msg_per_s"),
+                     report.Counter(direct, "msg_per_s"), "messages/s",
+                     "no target set: the relay's share of the floor");
+    for (const std::string counter : {"p50_ms", "p99_ms"})
+        Print_Comparison(load + ", relay hop " + counter + Spread_Text(report, server, counter),
+                         report.Counter(server, counter),
+                         "direct loopback hop " + counter + Spread_Text(report, direct, counter),
+                         report.Counter(direct, counter), "ms", "no target set: shown for reference");
+    Print_Comparison(load + ", catalog query batches per second of 20 clients" +
+                         Spread_Text(report, server, "batches_per_s"),
+                     report.Counter(server, "batches_per_s"),
+                     "the catalog query as plain SQLite statements, one thread",
+                     report.Counter("BM_Plain_SQLite", "queries_per_s"), "per second",
+                     "no target set: the server's share of the plain query");
+}
+
+void Compare(const Bench_Reporter& report)
+{
+    Compare_Load(report, "0", "paced load");
+    Compare_Load(report, "1", "saturated load");
+    std::printf("server peak memory: %.1f MB\n",
+                std::max(report.Counter("BM_Server_Load/0", "server_peak_MB"),
+                         report.Counter("BM_Server_Load/1", "server_peak_MB")));
 }
 
 }  // namespace
 
 BENCHMARK(BM_Server_Load)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Direct_Pairs_Baseline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLite_Catalog_Query_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Direct_Pairs_Baseline)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_SQLite_Catalog_Query)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

@@ -8,6 +8,8 @@
 #include "net/Sockets.h"
 #include "net/TqMemoryStream.h"
 
+#include "Bench_Report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -135,6 +137,22 @@ BENCHMARK(Receive_Into_Growing_Stream)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(Send_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Send_From_Stream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Wall time: the far end runs on a thread of its own.
+void Compare(const Bench_Reporter& report)
+{
+    const auto ms = [&](const char* name) { return report.Real_Seconds(name) * 1e3; };
+    const std::string target = "target at most 1.5: close to the plain loop";
+    Print_Comparison("8 MiB received into a memory stream sized for them", ms("Receive_Into_Sized_Stream"),
+                     "plain recv loop into a buffer", ms("Receive_Baseline"), "ms", target);
+    Print_Comparison("8 MiB received into a memory stream that grows", ms("Receive_Into_Growing_Stream"),
+                     "plain recv loop into a buffer", ms("Receive_Baseline"), "ms", target);
+    Print_Comparison("8 MiB sent from a memory stream in 8 KiB packets", ms("Send_From_Stream"),
+                     "plain send loop of 8 KiB pieces", ms("Send_Baseline"), "ms", target);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

@@ -1,17 +1,18 @@
 // Streams on a query response of about 10 MB (40,000 catalog rows as the row stream lays them out):
 // Compress(4) and DeCompress beside raw zlib compress2 (level 4) and uncompress on the same bytes, and
-// Encode/Decode beside a bare loop of the same cipher steps over a plain array. The ratios at the end
-// are the figures to watch: the stream layer should add at most 10% to zlib, and the cipher class
-// should reach at least 90% of the bare loop.
+// Encode/Decode beside a bare loop of the same cipher steps over a plain array. The comparisons at the
+// end are the figures to watch: the stream layer should add at most 10% to zlib, and the cipher class
+// should reach at least 90% of the bare loop's speed.
 
 #include "net/TqMemoryStream.h"
+
+#include "Bench_Report.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,49 +197,21 @@ void Bare_Cipher_Loop(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
 }
 
-// Keeps the CPU time per iteration of every run, to print the ratios after the table.
-class Ratio_Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds_[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Print_Ratios() const
-    {
-        const double megabytes = double(Document().size()) / 1e6;
-        std::printf("\nDocument: %d rows, %.2f MB, compressed to %.2f MB\n", Rows, megabytes,
-                    double(Compressed_Document().size()) / 1e6);
-        Print_Pair("Compress(4)", "Stream_Compress", "compress2(4)", "Zlib_Compress2", megabytes, false);
-        Print_Pair("DeCompress", "Stream_DeCompress", "uncompress", "Zlib_Uncompress", megabytes, false);
-        Print_Pair("Encode", "Stream_Encode", "bare loop", "Bare_Cipher_Loop", megabytes, true);
-        Print_Pair("Decode", "Stream_Decode", "bare loop", "Bare_Cipher_Loop", megabytes, true);
-    }
-
-private:
-    // Stream time against baseline time: the overhead (target at most 10%) or the share of the
-    // baseline's speed (target at least 90%).
-    void Print_Pair(const char* label, const char* name, const char* base_label, const char* base,
-                    double megabytes, bool as_share) const
-    {
-        const auto ours = seconds_.find(name);
-        const auto theirs = seconds_.find(base);
-        if (ours == seconds_.end() || theirs == seconds_.end())
-            return;
-        const double ratio = ours->second / theirs->second;
-        std::printf("%-12s %8.1f MB/s   %-13s %8.1f MB/s   ", label, megabytes / ours->second, base_label,
-                    megabytes / theirs->second);
-        if (as_share)
-            std::printf("speed %5.1f%% of the bare loop (target >= 90%%)\n", 100.0 / ratio);
-        else
-            std::printf("time x%.3f, overhead %+5.1f%% (target <= 10%%)\n", ratio, (ratio - 1) * 100);
-    }
-
-    std::map<std::string, double> seconds_;
-};
+// CPU time: each side runs on one thread.
+void Compare(const Bench_Reporter& report)
+{
+    std::printf("Document: %d rows, %.2f MB, compressed to %.2f MB\n\n", Rows, double(Document().size()) / 1e6,
+                double(Compressed_Document().size()) / 1e6);
+    const auto ms = [&](const char* name) { return report.Cpu_Seconds(name) * 1e3; };
+    Print_Comparison("Compress(4) of the memory stream, CPU", ms("Stream_Compress"), "zlib compress2 at level 4, CPU",
+                     ms("Zlib_Compress2"), "ms", "target at most 1.10");
+    Print_Comparison("DeCompress of the memory stream, CPU", ms("Stream_DeCompress"), "zlib uncompress, CPU",
+                     ms("Zlib_Uncompress"), "ms", "target at most 1.10");
+    Print_Comparison("Encode of the memory stream, CPU", ms("Stream_Encode"), "the cipher's steps as a bare loop, CPU",
+                     ms("Bare_Cipher_Loop"), "ms", "target at most 1.11: 90% of the bare loop's speed");
+    Print_Comparison("Decode of the memory stream, CPU", ms("Stream_Decode"), "the cipher's steps as a bare loop, CPU",
+                     ms("Bare_Cipher_Loop"), "ms", "target at most 1.11");
+}
 
 }  // namespace
 
@@ -252,12 +225,5 @@ BENCHMARK(Bare_Cipher_Loop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Ratio_Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print_Ratios();
-    benchmark::Shutdown();
-    return 0;
+    return Run_Benchmarks(argc, argv, Compare);
 }

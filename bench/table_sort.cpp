@@ -1,10 +1,11 @@
 // Sorting a million catalog rows ("ORV_Application Updates", every column filled) by "Category"
 // then "Application Name", as the catalog does after every query: each timed sort starts from the
-// rows freshly loaded in their generated order. Baselines from the same run and the same rows:
-// SQLite in memory selecting the rows (all columns) in that order into a new table, and std::sort
-// of a plain vector of structs holding just the two keys with the same comparison. Also measured:
-// a "Flag=T" search over all rows (the catalog's "is anything checked" test) and the table's
-// memory per row, texts included. The ratios are printed after the benchmark table.
+// rows freshly loaded in their generated order. Baselines from the same run and the same rows: SQLite
+// in memory as a user of SQLite would sort them (an index-less SELECT ... ORDER BY stepped to the
+// last row, reading every column the table sort moves), and std::sort of a plain vector of structs
+// holding just the two keys with the same comparison. Also measured: a "Flag=T" search over all rows
+// (the catalog's "is anything checked" test) beside std::find over plain bytes, and the table's
+// memory per row beside SQLite's. The comparisons are printed after the benchmark table.
 
 #include "data/App_Schema.h"
 #include "data/TqScmField.h"
@@ -14,7 +15,7 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 
-#include "Timing_Reporter.h"
+#include "Bench_Report.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -167,6 +167,13 @@ void BM_Table_Search_Flag_T(benchmark::State& state)
         benchmark::DoNotOptimize(data.table->SearchRow({u"Application Name"}, {u"Flag=T"}, {}));
 }
 
+void BM_Baseline_Find_Flag(benchmark::State& state)
+{
+    std::vector<uint8_t> flags(Row_Count, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::find(flags.begin(), flags.end(), uint8_t(1)));
+}
+
 void BM_Baseline_Std_Sort_Vector(benchmark::State& state)
 {
     const std::vector<Catalog_Row>& rows = Data().rows;
@@ -189,8 +196,10 @@ void Exec(sqlite3* db, const char* sql)
     }
 }
 
-void BM_Baseline_SQLite_Order_By(benchmark::State& state)
+// The catalog in an in-memory SQLite table without an index, as a user of SQLite would hold it.
+sqlite3* Catalog_Database(double& bytes_per_row)
 {
+    const int64_t before = sqlite3_memory_used();
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     Exec(db, "CREATE TABLE apps (name TEXT, version REAL, category REAL, password TEXT, kill TEXT, run TEXT, "
@@ -218,39 +227,75 @@ void BM_Baseline_SQLite_Order_By(benchmark::State& state)
     }
     sqlite3_finalize(insert);
     Exec(db, "COMMIT");
+    bytes_per_row = double(sqlite3_memory_used() - before) / Row_Count;
+    return db;
+}
+
+// The same order from SQLite: the select stepped to its last row, every column the table sort
+// moves read from each row (texts in the database's own encoding, so no conversion is counted).
+void BM_Baseline_SQLite_Select_Order_By(benchmark::State& state)
+{
+    double bytes_per_row = 0;
+    sqlite3* db = Catalog_Database(bytes_per_row);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name, version, category, password, kill, run, about, size FROM apps "
+                       "ORDER BY category, name COLLATE NOCASE",
+                       -1, &select, nullptr);
+    int64_t rows = 0;
     for (auto _ : state) {
-        Exec(db, "CREATE TABLE sorted AS SELECT * FROM apps ORDER BY category, name COLLATE NOCASE");
-        state.PauseTiming();
-        Exec(db, "DROP TABLE sorted");
-        state.ResumeTiming();
+        size_t bytes = 0;
+        double sum = 0;
+        rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int column : {0, 3, 4, 5, 6}) {
+                benchmark::DoNotOptimize(sqlite3_column_text(select, column));
+                bytes += size_t(sqlite3_column_bytes(select, column));
+            }
+            for (int column : {1, 2, 7})
+                sum += sqlite3_column_double(select, column);
+            ++rows;
+        }
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
     }
+    state.counters["rows"] = double(rows);
+    state.counters["bytes_per_row"] = bytes_per_row;
+    sqlite3_finalize(select);
     sqlite3_close(db);
 }
 
 BENCHMARK(BM_Table_Sort_Category_Then_Name)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_Std_Sort_Vector)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_SQLite_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_SQLite_Select_Order_By)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Table_Search_Flag_T)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Find_Flag)->Unit(benchmark::kMillisecond);
 
-void Print_Ratios(const Timing_Reporter& reporter)
+// Single-threaded work on both sides, so CPU time is compared: on a shared machine it varies less
+// than wall time.
+void Compare(const Bench_Reporter& report)
 {
-    const double table = reporter.Real("BM_Table_Sort_Category_Then_Name");
-    const double vector = reporter.Real("BM_Baseline_Std_Sort_Vector");
-    const double sqlite = reporter.Real("BM_Baseline_SQLite_Order_By");
-    if (table > 0 && sqlite > 0)
-        std::printf("SQLite ORDER BY / table sort: %.2fx (target at least 3x)\n", sqlite / table);
-    if (table > 0 && vector > 0)
-        std::printf("table sort / std::sort of a plain vector: %.2fx (target at most 2.5x)\n", table / vector);
-    std::printf("Flag=T search over %d rows: %.2f ms\n", Row_Count, reporter.Real("BM_Table_Search_Flag_T"));
-    std::printf("memory per row: %.0f bytes\n", double(Data().table->Memory_Used_In_Bytes()) / Data().table->RowCount());
+    Print_Comparison("table sort of 1,000,000 catalog rows by Category then Application Name, CPU",
+                     report.Cpu_Seconds("BM_Table_Sort") * 1e3,
+                     "SQLite in memory, index-less SELECT ... ORDER BY stepped to the last row reading every "
+                     "column, CPU",
+                     report.Cpu_Seconds("BM_Baseline_SQLite") * 1e3, "ms", "target at most 0.333: 3x faster");
+    Print_Comparison("table sort, CPU", report.Cpu_Seconds("BM_Table_Sort") * 1e3,
+                     "std::sort of a plain vector of the two keys, CPU",
+                     report.Cpu_Seconds("BM_Baseline_Std_Sort") * 1e3, "ms", "target at most 2.5");
+    Print_Comparison("Flag=T search over 1,000,000 rows", report.Real_Seconds("BM_Table_Search_Flag_T") * 1e3,
+                     "std::find of a set flag in 1,000,000 plain bytes",
+                     report.Real_Seconds("BM_Baseline_Find_Flag") * 1e3, "ms", "no target set: shown for reference");
+    Print_Comparison("table memory per row, texts included", report.Counter("BM_Table_Sort", "bytes_per_row"),
+                     "SQLite memory per row of the same catalog",
+                     report.Counter("BM_Baseline_SQLite", "bytes_per_row"), "bytes",
+                     "no target set: shown for reference");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Timing_Reporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    Print_Ratios(reporter);
-    return 0;
+    return Run_Benchmarks(argc, argv, Compare);
 }

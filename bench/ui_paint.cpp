@@ -7,7 +7,7 @@
 // 2. The same form in a real SDL2 window on an Xvfb server of its own: a synthetic key press (XTest)
 //    to the repainted frame handed to the X server, median of 200 presses (target: under 5 ms).
 
-#include "Timing_Reporter.h"
+#include "Bench_Report.h"
 #include "platform/TqApplication.h"
 #include "support/Xvfb_Display.h"
 #include "ui/controls/TORV_Control.h"
@@ -170,20 +170,18 @@ double Key_To_Frame_Median_Ms()
 
 int main(int argc, char** argv)
 {
-    Timing_Reporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    const double latency = Key_To_Frame_Median_Ms();
-    // Processor time: both run on one thread, and the machine's other work does not count.
-    const double repaint = reporter.Cpu("BM_Headless_Full_Repaint");
-    const double floor = reporter.Cpu("BM_Baseline_Fills_And_Captions");
-    std::printf("full repaint of 30 controls through the headless host: %.1f us of processor time\n", repaint);
-    std::printf("30 fills and 30 Pango captions straight onto one surface: %.1f us of processor time\n", floor);
-    if (floor > 0)
-        std::printf("repaint / floor: %.2fx (target at most 3x)\n", repaint / floor);
-    if (latency < 0)
-        std::printf("key press to repainted frame on the SDL2 host: no X server could be started\n");
-    else
-        std::printf("key press to repainted frame on the SDL2 host (median of %d): %.2f ms (target under 5 ms)\n",
-                    Presses, latency);
-    return 0;
+    return Run_Benchmarks(argc, argv, [](const Bench_Reporter& reporter) {
+        // Processor time: both run on one thread, and the machine's other work does not count.
+        Print_Comparison("full repaint of 30 controls through the headless host",
+                         reporter.Cpu_Seconds("BM_Headless_Full_Repaint") * 1e6,
+                         "30 fills and 30 Pango captions straight onto one surface",
+                         reporter.Cpu_Seconds("BM_Baseline_Fills_And_Captions") * 1e6, "us of processor time",
+                         "target at most 3");
+        const double latency = Key_To_Frame_Median_Ms();
+        if (latency < 0)
+            std::printf("figure:   key press to repainted frame on the SDL2 host: no X server could be started\n");
+        else
+            std::printf("figure:   key press to repainted frame on the SDL2 host (median of %d): %.2f ms "
+                        "(target under 5 ms)\n", Presses, latency);
+    });
 }

@@ -5,7 +5,8 @@
 #                                and each named sub-folder with its own linux/ folder
 # orv_program(TARGET)            gives a program its version note (read back by File_Version_Text)
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
-# orv_fuzz(NAME DEPS...)         fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ, corpus replay test otherwise
+# orv_fuzz(NAME MAX_LEN DEPS...) fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
+#                                bytes), corpus replay test otherwise
 # orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
@@ -45,22 +46,31 @@ function(orv_test name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name}_tests PRIVATE ${ORV_WARNINGS})
-  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} orv_test_main GTest::gtest GTest::gmock)
   orv_program(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-function(orv_fuzz name)
+function(orv_fuzz name max_len)
   set(source ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   if(ORV_FUZZ)
     add_executable(${name}_fuzz ${source})
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name}_fuzz)
+    # The seed corpus once through the instrumented program, as a smoke test of the fuzz build.
+    add_test(NAME fuzz_${name} COMMAND ${name}_fuzz -max_len=${max_len} -runs=0 ${corpus})
+    # fuzz/run_<name>: a fuzzing session that grows a corpus of its own from the seeds, for example
+    # build-fuzz/fuzz/run_decompress -max_total_time=600
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/run_${name}
+      CONTENT "#!/bin/sh\ncd \"$(dirname \"$0\")\" && mkdir -p corpus_${name} &&\
+ exec ./${name}_fuzz -max_len=${max_len} corpus_${name} ${corpus} \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   else()
     add_executable(${name}_fuzz ${source} ${PROJECT_SOURCE_DIR}/fuzz/Replay_Main.cpp)
-    add_test(NAME fuzz_${name}
-      COMMAND ${name}_fuzz ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    add_test(NAME fuzz_${name} COMMAND ${name}_fuzz ${corpus})
   endif()
   target_compile_options(${name}_fuzz PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name}_fuzz PRIVATE ${ARGN})

@@ -7,6 +7,7 @@
 #include "data/TqScmField.h"
 #include "data/TqScmTable.h"
 #include "data/TqTable.h"
+#include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
@@ -30,6 +31,7 @@ TqScm& Schema()
 {
     static TqScm* scm = [] {
         Settings().Silent_Mode = true;
+        Set_Log_File_Path(u"/dev/null");
         auto* schema = new TqScm;
         TqScmTable& table = *schema->Tables.Add();
         table.Set_Name(u"Kinds");

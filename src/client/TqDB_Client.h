@@ -121,7 +121,8 @@ public:
     TqTable_Statusbar_Msg rt_SB_Msg_Ptr;
     // Local address outgoing connections bind to; empty binds to none.
     std::string rt_Bind_NIC_IP;
-    // Time for the protocol's waits and rules; tests install a faster clock. Never null.
+    // The machine's clock, for the protocol's waits and rules and the UTC time of logins, offsets
+    // and resumes; tests install their own. Never null.
     TqClock* rt_Clock = &TqClock::System();
     bool Read_Only_Mode = false;
     bool Working_Under_Thread = false;

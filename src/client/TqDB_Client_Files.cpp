@@ -241,7 +241,7 @@ bool TqDB_Client::Exposed_LoadHugeFile(const std::u16string& Folder, const std::
         frame.Size = partial.Size;
         frame.Time = partial.Time_UTC;
         if (In_Range_Of(partial.Size, Min_Verified_Size, Max_Huge_Size) &&
-            std::fabs(partial.Time_UTC - ::Now_UTC()) <= Resume_Within_Days)
+            std::fabs(partial.Time_UTC - rt_Clock->Now_UTC()) <= Resume_Within_Days)
             frame.Offset = partial.Size;
     }
     std::u16string step = Step_Text(u"Building Request");

@@ -156,7 +156,7 @@ bool TqDB_Client::Login_Attempt(uint16_t Port, const std::u16string& User)
         return false;
     TCP_Port = Port;
     if (Socket_Set_Buffers(socket) && Send_Login(socket, User))
-        Raise_Request_Stamp(Date_Of(Now_UTC()));
+        Raise_Request_Stamp(Date_Of(rt_Clock->Now_UTC()));
     // No messages are pumped here: a handler run inside the wait could log this client in again.
     Server_Login_Answer = Receive_Login_Answer(socket, rt_Clock->Real_Ms(Login_Answer_Wait_Ms), nullptr);
     if (Server_Login_Answer == Login_Accepted) {
@@ -173,7 +173,7 @@ bool TqDB_Client::Login_Attempt(uint16_t Port, const std::u16string& User)
 
 bool TqDB_Client::Send_Login(int32_t& Socket, const std::u16string& User)
 {
-    const std::string exchange = Build_Login_Exchange(Profile_DB_Folder, SappKey, User, ::Now_UTC());
+    const std::string exchange = Build_Login_Exchange(Profile_DB_Folder, SappKey, User, rt_Clock->Now_UTC());
     return !exchange.empty() && Socket_Send_Text(Socket, exchange);
 }
 
@@ -203,7 +203,7 @@ void TqDB_Client::Receive_Server_Time(int32_t& Socket)
     double server_time = 0;
     if (Receive_Exactly(Socket, &server_time, sizeof server_time, Server_Time_Wait_Ms, nullptr) == sizeof server_time &&
         std::isfinite(server_time))
-        Set_System_Clock_Offset(::Now_UTC() - server_time);
+        Set_System_Clock_Offset(rt_Clock->Now_UTC() - server_time);
 }
 
 bool TqDB_Client::Publish_Decline()
@@ -266,6 +266,8 @@ bool TqDB_Client::Assign_Login(TqDB_Client* FromClient, bool Flag_As_Under_Threa
     Set_IP_Address(from->IP_Address());
     TCP_Port = from->TCP_Port;
     SappKey = from->SappKey;
+    // The offset was measured on the lender's clock.
+    rt_Clock = from->rt_Clock;
     Set_System_Clock_Offset(from->System_Clock_Offset_Between_Local_And_Server());
     Read_Only_Mode = from->Read_Only_Mode;
     Working_Under_Thread = Flag_As_Under_Thread;
@@ -334,7 +336,7 @@ std::u16string TqDB_Client::Get_DB_FN(const std::u16string& Folder, const std::u
 
 TDateTime TqDB_Client::NOW_UTC() const
 {
-    return ::Now_UTC() - System_Clock_Offset_Between_Local_And_Server();
+    return rt_Clock->Now_UTC() - System_Clock_Offset_Between_Local_And_Server();
 }
 
 double TqDB_Client::GUTS(bool Use_UTC, bool _Sleep)

@@ -3,7 +3,8 @@
 // The rows are sorted by the classic quicksort with a tracked pivot. It runs over compact sort
 // entries, one per row, each holding the row number and what its keys compare: whole numbers as
 // 64-bit integers when a whole column holds nothing else, other numbers as they are stored, texts
-// as their code units (up to 64, in an order that memcmp follows) and their length. Comparisons
+// as their code units (up to 64, in an order that memcmp follows; one byte each when every unit
+// of the column fits in one) and their length. Comparisons
 // then read entries that lie close together and seldom touch the texts themselves; each column is
 // afterwards put in the new order once. Every comparison of two entries gives exactly what
 // comparing the two rows gives, and exchanging two entries is exchanging two rows, so the result,
@@ -112,7 +113,7 @@ Extended Tolerance_Of(Rule rule)
 // How a key is held in an entry.
 enum class Form : uint8_t {
     Flag,     // one byte
-    Text,     // the first code units, high byte first, then the length
+    Text,     // the first code units (one byte each, or two with the high byte first), then the length
     Serial,   // nothing: the texts are read from the column
     Number,   // the stored 10-byte real
     Integer   // a 64-bit integer standing for a column of whole numbers
@@ -133,15 +134,16 @@ struct Slot {
     Form Form_ = Form::Number;
     size_t Offset = 0;
     Extended Tolerance = 0.01L;
-    // Code units a text slot keeps.
+    // Code units a text slot keeps, and the bytes of each.
     size_t Units = 0;
+    size_t Unit_Bytes = 2;
 };
 
 size_t Size_Of(const Slot& slot)
 {
     switch (slot.Form_) {
     case Form::Flag: return 1;
-    case Form::Text: return 2 * slot.Units + sizeof(uint32_t);
+    case Form::Text: return slot.Unit_Bytes * slot.Units + sizeof(uint32_t);
     case Form::Serial: return 0;
     case Form::Number: return Number_Size;
     case Form::Integer: return sizeof(int64_t);
@@ -197,27 +199,20 @@ void Store(std::byte* at, const T& value)
 
 class Entry_Sorter {
 public:
-    // Lays the keys out one after the other; the row number closes each entry.
+    // Texts are kept one byte per unit at first; a column found to hold a wider unit is laid out
+    // again with two bytes per unit. Each round widens one column, so this ends.
     Entry_Sorter(const std::vector<Sort_Key>& keys, int32_t rows) : rows_(rows)
     {
-        size_t offset = 0;
         for (const Sort_Key& key : keys) {
-            Slot slot{key, Form_Of(key, rows), offset, Tolerance_Of(key.Rule_)};
-            if (slot.Form_ == Form::Text)
+            Slot slot{key, Form_Of(key, rows), 0, Tolerance_Of(key.Rule_)};
+            if (slot.Form_ == Form::Text) {
                 slot.Units = Units_For(*key.Column, rows);
-            offset += Size_Of(slot);
+                slot.Unit_Bytes = 1;
+            }
             slots_.push_back(slot);
         }
-        stride_ = offset + sizeof(int32_t);
-        held_.resize(stride_);
-        pivot_.resize(stride_);
-        entries_ = std::make_unique<TqLarge_Block>(size_t(rows) * stride_);
-        for (int32_t r = 0; r < rows; ++r) {
-            std::byte* entry = At(r);
-            for (const Slot& slot : slots_)
-                Fill(entry + slot.Offset, slot, size_t(r));
-            Store(entry + stride_ - sizeof(int32_t), r);
-        }
+        for (bool filled = false; !filled;)
+            filled = Fill_Entries();
     }
 
     void Sort() { Quick_Sort(0, rows_ - 1); }
@@ -239,30 +234,64 @@ private:
     const std::byte* At(int32_t position) const { return entries_->Data() + size_t(position) * stride_; }
     int32_t Row_Of(const std::byte* entry) const { return Load<int32_t>(entry + stride_ - sizeof(int32_t)); }
 
-    static void Fill(std::byte* at, const Slot& slot, size_t row)
+    // Lays the keys out one after the other, the row number closing each entry, and fills the
+    // entries; false when a text slot of one byte per unit met a wider unit (it is widened).
+    bool Fill_Entries()
+    {
+        size_t offset = 0;
+        for (Slot& slot : slots_) {
+            slot.Offset = offset;
+            offset += Size_Of(slot);
+        }
+        stride_ = offset + sizeof(int32_t);
+        held_.resize(stride_);
+        pivot_.resize(stride_);
+        entries_ = std::make_unique<TqLarge_Block>(size_t(rows_) * stride_);
+        for (int32_t r = 0; r < rows_; ++r) {
+            std::byte* entry = At(r);
+            for (Slot& slot : slots_)
+                if (!Fill(entry + slot.Offset, slot, size_t(r))) {
+                    slot.Unit_Bytes = 2;
+                    return false;
+                }
+            Store(entry + stride_ - sizeof(int32_t), r);
+        }
+        return true;
+    }
+
+    static bool Fill(std::byte* at, const Slot& slot, size_t row)
     {
         const TqData_Column& column = *slot.Key.Column;
         switch (slot.Form_) {
         case Form::Flag: Store(at, column.Marks[row].Flag); break;
-        case Form::Text: Fill_Text(at, slot, column.Text[row]); break;
+        case Form::Text: return Fill_Text(at, slot, column.Text[row]);
         case Form::Serial: break;
         case Form::Number: std::memcpy(at, &column.Data[row], Number_Size); break;
         case Form::Integer: Store(at, Integer_Of(slot, column.Data[row])); break;
         }
+        return true;
     }
 
-    // The first code units, each high byte first, so that memcmp follows their order; a shorter
-    // text is padded with 0. Then the length.
-    static void Fill_Text(std::byte* at, const Slot& slot, const std::u16string& text)
+    // The first code units, so that memcmp follows their order (one byte each, or two with the
+    // high byte first); a shorter text is padded with 0. Then the length. False when a unit does
+    // not fit in the slot's bytes.
+    static bool Fill_Text(std::byte* at, const Slot& slot, const std::u16string& text)
     {
         const bool fold = slot.Key.Rule_ == Rule::Text_Nocase;
         const size_t n = std::min(text.size(), slot.Units);
         for (size_t i = 0; i < n; ++i) {
             const char16_t c = fold ? Fold(text[i]) : text[i];
-            Store(at + 2 * i, uint16_t((c >> 8) | (c << 8)));
+            if (slot.Unit_Bytes == 2)
+                Store(at + 2 * i, uint16_t((c >> 8) | (c << 8)));
+            else if (c < 0x100)
+                Store(at + i, uint8_t(c));
+            else
+                return false;
         }
-        std::memset(at + 2 * n, 0, 2 * (slot.Units - n));
-        Store(at + 2 * slot.Units, uint32_t(std::min<size_t>(text.size(), UINT32_MAX)));
+        const size_t kept_bytes = slot.Unit_Bytes * slot.Units;
+        std::memset(at + slot.Unit_Bytes * n, 0, kept_bytes - slot.Unit_Bytes * n);
+        Store(at + kept_bytes, uint32_t(std::min<size_t>(text.size(), UINT32_MAX)));
+        return true;
     }
 
     // Absolute values stand for themselves; an empty date stands after every other in ascending
@@ -280,12 +309,13 @@ private:
     {
         const std::byte* at_a = a + slot.Offset;
         const std::byte* at_b = b + slot.Offset;
-        const int units_order = std::memcmp(at_a, at_b, 2 * slot.Units);
+        const size_t kept_bytes = slot.Unit_Bytes * slot.Units;
+        const int units_order = std::memcmp(at_a, at_b, kept_bytes);
         if (units_order != 0)
             return units_order < 0 ? -1 : 1;
         // Equal kept units: a text that fits them is the beginning of the other, or equal to it.
-        const uint32_t length_a = Load<uint32_t>(at_a + 2 * slot.Units);
-        const uint32_t length_b = Load<uint32_t>(at_b + 2 * slot.Units);
+        const uint32_t length_a = Load<uint32_t>(at_a + kept_bytes);
+        const uint32_t length_b = Load<uint32_t>(at_b + kept_bytes);
         if (length_a <= slot.Units || length_b <= slot.Units)
             return length_a == length_b ? 0 : (length_a < length_b ? -1 : 1);
         const auto& texts = slot.Key.Column->Text;

@@ -1,11 +1,12 @@
 #include "net/TSapphire.h"
 
+#include "net/Base64.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int Live_Size = 261;  // rotor .. last cipher byte, then the cards
 constexpr int Cards = 5;
 
 // The cipher's running state, held in locals while a buffer is processed.
@@ -80,24 +81,6 @@ uint8_t Key_Rand(unsigned limit, const uint8_t* key, int32_t size, uint8_t& rsum
     return uint8_t(u);
 }
 
-std::string Base64_Encode(const std::string& bytes)
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-        if (n > 1)
-            group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (n > 2)
-            group |= uint8_t(bytes[i + 2]);
-        for (size_t k = 0; k < 4; ++k)
-            text += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-    return text;
-}
-
 // Fills memory so that the compiler cannot drop the stores of a wipe before the object dies.
 void Wipe(void* data, uint8_t value, size_t size)
 {
@@ -164,7 +147,7 @@ void TSapphire::Init(const uint8_t* key, int32_t size, const void* ivector)
         std::memcpy(FUser.data(), start, sizeof start);
     }
     InitEnd(ivector);
-    std::memcpy(FUser.data() + Live_Size, FUser.data(), Live_Size);
+    std::memcpy(FUser.data() + Live_State_Size, FUser.data(), Live_State_Size);
 }
 
 void TSapphire::InitEnd(const void* ivector)
@@ -183,7 +166,7 @@ void TSapphire::Done()
         return;
     FBuffer = FFeedback;
     FFeedback = FVector;
-    std::memcpy(FUser.data(), FUser.data() + Live_Size, Live_Size);
+    std::memcpy(FUser.data(), FUser.data() + Live_State_Size, Live_State_Size);
 }
 
 void TSapphire::Encode_Block(uint8_t* block)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class TSapphire {
@@ -26,6 +27,12 @@ public:
     virtual void InitEnd(const void* ivector);
 
     bool Has_Flag(int index) const { return (FFlags >> index) & 1u; }
+    // The live state: rotor, ratchet, avalanche, last plain byte, last cipher byte, the 256 cards.
+    static constexpr int32_t Live_State_Size = 261;
+    std::span<const uint8_t, Live_State_Size> Live_State() const
+    {
+        return std::span<const uint8_t, Live_State_Size>(FUser.data(), Live_State_Size);
+    }
 
     // Wipes the key material and clears both flags.
     void Protect();

@@ -7,9 +7,9 @@
 #include "data/TqScm.h"
 #include "data/TqScmTable.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
+#include "support/Message_Pump.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -41,24 +41,15 @@ void Define_Test_Tables(TqScm& scm)
     Add_Test_Field(numbers, u"Label", qe_String, 10);
 }
 
-// Folders the tests write to (cache, log) live in one temporary folder for the whole program.
 class Client_Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         Application();
         Set_File_Retry_Pause([](std::chrono::milliseconds) {});
-        Set_Log_File_Path(folder.File("client_tests_Log.txt"));
         Test_Schema();
     }
-    void TearDown() override
-    {
-        Set_Log_File_Path(u"");
-        Set_File_Retry_Pause(nullptr);
-    }
-
-private:
-    Temp_Folder folder;
+    void TearDown() override { Set_File_Retry_Pause(nullptr); }
 };
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new Client_Environment);
@@ -122,14 +113,7 @@ bool Client_Test::Log_In(const std::u16string& user)
 
 bool Client_Test::Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms)
 {
-    // In short turns: the peer's threads change what the condition reads without waking the loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Application().Run_Until(condition, 2);
-    }
-    return true;
+    return Pump_Until(condition, timeout_ms);
 }
 
 std::vector<std::u16string> Client_Test::Errors() const

@@ -6,6 +6,7 @@
 #include "support/Scripted_Peer.h"
 #include "client/TqDB_Client.h"
 #include "support/Temp_Folder.h"
+#include "support/Vector_File.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ TqScm& Test_Schema();
 
 inline constexpr std::u16string_view Items_Table = u"Test Items";      // string key, one file per key
 inline constexpr std::u16string_view Numbers_Table = u"Test Numbers";  // numeric key, kept in a big file
-inline const std::u16string Test_Folder = u"Test DB";
-inline const std::u16string Test_Key = u"Test session key of the scripted peer, 56 characters!!";
+inline const std::u16string Test_Folder = Vector_Folder;
+inline const std::u16string Test_Key = Vector_Key;
 
 struct Status_Line {
     int Purpose = 0;

@@ -9,23 +9,13 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
+#include "support/Test_Bytes.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace {
-
-std::string Read_File(const std::u16string& path)
-{
-    std::ifstream in(Os_Path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write_File(const std::u16string& path, const std::string& content)
-{
-    std::ofstream(Os_Path(path), std::ios::binary) << content;
-}
 
 template <class T>
 std::string Bytes(const T& value)
@@ -38,20 +28,6 @@ uint16_t Checksum_Of(const std::string& content)
     TqMemoryStream stream;
     stream.Write(content.data(), uint32_t(content.size()));
     return stream.Calc_CRC_Word(-1, -1);
-}
-
-// Some content that no two offsets share.
-std::string Content(size_t size)
-{
-    std::string content(size, '\0');
-    uint32_t x = 2463534242u;
-    for (char& c : content) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return content;
 }
 
 class Files_Test : public Client_Test {
@@ -202,7 +178,7 @@ TEST_F(Files_Test, A_Current_Copy_Is_Answered_Without_Bytes)
 
 TEST_F(Files_Test, An_Interrupted_Download_Resumes_From_Its_Temporary_File)
 {
-    const std::string file = Content(300000);
+    const std::string file = Noise(300000, 7);
     Serve_Download(file, file_time, 100000);
     EXPECT_FALSE(client->Exposed_LoadHugeFile(u"Shared", u"movie.bin"));
     EXPECT_EQ(Read_File(temp), file.substr(0, 100000));
@@ -226,9 +202,9 @@ TEST_F(Files_Test, An_Interrupted_Download_Resumes_From_Its_Temporary_File)
 
 TEST_F(Files_Test, A_Temporary_File_Older_Than_Half_A_Day_Starts_Again)
 {
-    Write_File(temp, Content(5000));
+    Write_File(temp, Noise(5000, 7));
     ASSERT_TRUE(Set_File_Write_Time_UTC(temp, Now_UTC() - 13.0 / 24));
-    const std::string file = Content(9000);
+    const std::string file = Noise(9000, 7);
     Serve_Download(file, file_time);
     EXPECT_TRUE(client->Exposed_LoadHugeFile(u"Shared", u"movie.bin"));
     EXPECT_EQ(peer.Huge_Frames().at(0).Offset, 0);
@@ -239,7 +215,7 @@ TEST_F(Files_Test, A_Temporary_File_Older_Than_Half_A_Day_Starts_Again)
 TEST_F(Files_Test, A_Checksum_Mismatch_Leaves_No_Temporary_File_And_The_Old_Copy)
 {
     Write_File(target, "x");  // too small to count as a copy
-    Serve_Download(Content(70000), file_time, -1, 0x0101);
+    Serve_Download(Noise(70000, 7), file_time, -1, 0x0101);
     EXPECT_FALSE(client->Exposed_LoadHugeFile(u"Shared", u"movie.bin"));
     EXPECT_FALSE(File_Exists(temp));
     EXPECT_EQ(Read_File(target), "x");
@@ -273,7 +249,7 @@ TEST_F(Files_Test, Download_Answers_Out_Of_Range_Are_Refused)
 
 TEST_F(Files_Test, An_Upload_Sends_The_File_From_The_Offset_The_Server_Asks)
 {
-    const std::string file = Content(400000);
+    const std::string file = Noise(400000, 7);
     const std::u16string source = folder.File("upload.bin");
     Write_File(source, file);
     auto received = std::make_shared<std::string>();
@@ -311,7 +287,7 @@ TEST_F(Files_Test, Uploads_Of_Missing_Or_Tiny_Files_Are_Refused)
 TEST_F(Files_Test, An_Upload_Refused_By_The_Server_Fails)
 {
     const std::u16string source = folder.File("upload.bin");
-    Write_File(source, Content(1000));
+    Write_File(source, Noise(1000, 7));
     peer.On_Huge([](Peer_Link& link, const Peer_Huge&) { link.Send("OK#8" + Bytes(int64_t(5000))); });
     EXPECT_FALSE(client->Exposed_SaveHugeFile(u"Shared", u"upload.bin", source));
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Waiting for server response"});

@@ -11,8 +11,10 @@
 #include "platform/Files.h"
 #include "platform/Special_Folder.h"
 #include "platform/Unicode.h"
+#include "support/Refusing_Port.h"
 
 #include <cmath>
+#include <iomanip>
 
 namespace {
 
@@ -29,14 +31,16 @@ Scripted_Peer::Login_Script Answer(const std::string& word)
 TEST_F(Login_Test, A_Login_Sends_The_Identity_And_Opens_The_Connection)
 {
     const double stamp_before = TqDB_Client::Request_Stamp();
+    const TDateTime before = clock.Now_UTC();
     ASSERT_TRUE(Log_In());
+    const TDateTime after = clock.Now_UTC();
     EXPECT_TRUE(client->Connected_To_Server());
     EXPECT_EQ(client->Connected_UserName(), u"tester");
     EXPECT_EQ(client->Last_Login_Answer(), "ORV_OK");
     EXPECT_EQ(client->TCP_Port, peer.Port());
     EXPECT_EQ(client->Profile_DB_Folder, Test_Folder);
     EXPECT_EQ(client->Profile_FileName, folder.File("test.orvprofile"));
-    EXPECT_GE(TqDB_Client::Request_Stamp(), std::max(stamp_before, Date_Of(Now_UTC())));
+    EXPECT_GE(TqDB_Client::Request_Stamp(), std::max(stamp_before, Date_Of(before)));
 
     std::vector<Peer_Login> logins = peer.Logins();
     ASSERT_EQ(logins.size(), 1u);
@@ -44,7 +48,9 @@ TEST_F(Login_Test, A_Login_Sends_The_Identity_And_Opens_The_Connection)
     EXPECT_EQ(logins[0].Head.DB_Folder, Test_Folder);
     EXPECT_EQ(logins[0].User.User_Name, u"tester");
     EXPECT_EQ(logins[0].User.Password, Login_Password_Word);
-    EXPECT_NEAR(double(logins[0].Head.Client_UTC), Now_UTC(), 1.0 / 86400);
+    // The client's clock at the login, cut to a whole 1e-7 day.
+    EXPECT_GE(double(logins[0].Head.Client_UTC), before - 1e-7);
+    EXPECT_LE(double(logins[0].Head.Client_UTC), after);
     EXPECT_EQ(std::fmod(double(logins[0].Head.Client_UTC * 1e7L), 1.0), 0.0);
     // Requests after the login go over their own connections.
     client->Get_Online_Users_List(u"");
@@ -64,14 +70,23 @@ TEST_F(Login_Test, A_Long_User_Name_Is_Cut_And_A_Short_One_Refused)
 
 TEST_F(Login_Test, The_Server_Clock_Sets_The_Offset)
 {
-    peer.On_Login([](Peer_Link& link, const Peer_Login&) {
-        const double server_time = Now_UTC() - 1.0;
+    const double server_time = 40000.25;
+    peer.On_Login([server_time](Peer_Link& link, const Peer_Login&) {
         link.Send("ORV_OK" + std::string(reinterpret_cast<const char*>(&server_time), 8));
     });
+    const TDateTime before = clock.Now_UTC();
     ASSERT_TRUE(Log_In());
-    EXPECT_NEAR(client->System_Clock_Offset_Between_Local_And_Server(), 1.0, 1.0 / 86400);
-    EXPECT_NEAR(client->NOW_UTC(), Now_UTC() - 1.0, 1.0 / 86400);
-    EXPECT_NEAR(client->NOW(), client->NOW_UTC(), 1.0 / 86400);
+    const TDateTime after = clock.Now_UTC();
+    const double offset = client->System_Clock_Offset_Between_Local_And_Server();
+    EXPECT_GE(offset, before - server_time);
+    EXPECT_LE(offset, after - server_time);
+    // The server's time goes on from its stamp on the client's clock.
+    for (TDateTime (TqDB_Client::*now)() const : {&TqDB_Client::NOW_UTC, &TqDB_Client::NOW}) {
+        const TDateTime earliest = clock.Now_UTC() - offset;
+        const TDateTime value = (client.get()->*now)();
+        EXPECT_GE(value, earliest);
+        EXPECT_LE(value, clock.Now_UTC() - offset);
+    }
 }
 
 // A decline on the first port is published and the second port is not tried.
@@ -129,7 +144,8 @@ TEST_F(Login_Test, The_Port_80_Preference_Tries_The_Alternative_Port_First)
 
 TEST_F(Login_Test, No_Server_On_Either_Port_Asks_To_Check_The_Network)
 {
-    Set_Server_Ports(Unused_Port(), Unused_Port());
+    Refusing_Port first, second;
+    Set_Server_Ports(first.Port(), second.Port());
     EXPECT_FALSE(Log_In());
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Cannot connect to the server, check your network."});
     EXPECT_FALSE(client->Connected_To_Server());
@@ -257,9 +273,13 @@ TEST_F(Login_Test, Time_Stamps_Differ_And_Their_Counter_Wraps_After_990)
     }
     client->GUTS(true, true);
     EXPECT_EQ(client->TimeStamp_Function_Counter, 1);
+    // The stamp is the clock cut to 1e-7 day plus the counter in 1e-10 steps.
+    auto whole = [&] { return std::trunc(client->NOW() * 1e7) / 1e7; };
+    const double first = whole();
     const double stamp = client->GUTS(false, false);
-    const double whole = std::trunc(client->NOW() * 1e7) / 1e7;
-    EXPECT_NEAR((stamp - whole) / 1e-10, 2.0, 0.2);
+    const double last = whole();
+    EXPECT_TRUE(std::fabs(stamp - 2e-10 - first) < 2e-11 || std::fabs(stamp - 2e-10 - last) < 2e-11)
+        << std::setprecision(17) << stamp << " " << first << " " << last;
 }
 
 TEST_F(Login_Test, Cache_Paths_Stay_Inside_The_Cache_Folder)

@@ -66,7 +66,11 @@ TEST_F(Requests_Test, An_Empty_Batch_Succeeds_Without_A_Connection)
     EXPECT_TRUE(client->Execute());
     EXPECT_TRUE(client->Reset());
     EXPECT_TRUE(client->Execute());
-    EXPECT_FALSE(peer.Wait_For([&] { return !peer.Requests().empty(); }, 100));
+    // A batch with a request after them is the first connection the peer accepts.
+    client->Get_Online_Users_List(u"");
+    ASSERT_TRUE(client->Execute());
+    EXPECT_EQ(peer.Connections(), 1);
+    EXPECT_EQ(peer.Requests().size(), 1u);
 }
 
 TEST_F(Requests_Test, The_Thousand_And_First_Request_Puts_The_Batch_In_The_Critical_State)

@@ -222,7 +222,9 @@ TEST_F(Table_Rows_Test, An_Answer_That_Does_Not_Fit_Is_Reported_To_The_Monitor_O
     });
     auto query = Updates_Query();
     client->Query(query.get(), true, u"", u"");
+    const TDateTime before = client->NOW_UTC();
     EXPECT_FALSE(client->Execute());
+    const TDateTime after = client->NOW_UTC();
     EXPECT_EQ(client->Alert_Once_To_Monitor_About_Diffrent_Tables_Structure_Flag, 2);
 
     std::vector<Peer_Request> requests = peer.Requests();
@@ -237,7 +239,8 @@ TEST_F(Table_Rows_Test, An_Answer_That_Does_Not_Fit_Is_Reported_To_The_Monitor_O
     ASSERT_TRUE(record->Load_Rows_From_Stream(stream, true, stream.Size()));
     EXPECT_EQ(record->GetField(u"Module Unique Name", 0), u"DB-ST! " + File_Name_Of(Program_Path()));
     EXPECT_EQ(record->GetRField(u"Execution Flag", 0), 2);
-    EXPECT_NEAR(double(record->GetRField(u"Last Confirmation UTC", 0)), client->NOW_UTC(), 1.0 / 1440);
+    EXPECT_GE(double(record->GetRField(u"Last Confirmation UTC", 0)), before);
+    EXPECT_LE(double(record->GetRField(u"Last Confirmation UTC", 0)), after);
 
     // Once told, the monitor is not told again.
     client->Reset();

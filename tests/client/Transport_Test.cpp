@@ -5,6 +5,7 @@
 
 #include "net/Sockets.h"
 #include "platform/Unicode.h"
+#include "support/Refusing_Port.h"
 
 #include <cstring>
 
@@ -173,17 +174,24 @@ TEST_F(Transport_Test, Words_Before_The_Answer_Are_Skipped)
 
 TEST_F(Transport_Test, A_Closed_Connection_Ends_The_Wait_At_Once)
 {
+    // Each one-second wait for "ORV!" lasts over a quarter of an hour on this clock, and posts its
+    // progress when it ends: the close must end the first one.
+    TqClock slow(0.001);
+    client->rt_Clock = &slow;
     peer.On_Request([](Peer_Link& link, const Peer_Request&) { link.Close(); });
     client->Get_Online_Users_List(u"");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Execute());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const auto waits = std::count_if(lines.begin(), lines.end(), [](const Status_Line& line) {
+        return line.Purpose == qe_Progress_And_Note && line.Note.find(u"Waiting for server") != std::u16string::npos;
+    });
+    EXPECT_LE(waits, 1);
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"DB ERROR: Sending request to server"});
 }
 
 TEST_F(Transport_Test, A_Server_That_Is_Not_There_Is_Tried_Twice)
 {
-    client->TCP_Port = Unused_Port();
+    Refusing_Port nobody;
+    client->TCP_Port = nobody.Port();
     client->Get_Online_Users_List(u"");
     EXPECT_FALSE(client->Execute());
     std::vector<std::u16string> progress;

@@ -8,6 +8,7 @@
 #include "net/TqFileStream.h"
 #include "net/TqMemoryStream.h"
 #include "support/Temp_Folder.h"
+#include "support/Vector_File.h"
 
 #include <cmath>
 #include <cstring>
@@ -104,66 +105,39 @@ protected:
 
 }  // namespace
 
-TEST_F(Row_Stream_Test, RecordBytesOfTextAndMoney)
+TEST_F(Row_Stream_Test, RecordsOfEveryKindAreTheFixedBytes)
 {
-    auto table = Create_Table(Pair_Table);
-    EXPECT_EQ(table->Calc_Single_Row_SizeInBytes(true), 90u);
-    table->Set_RowCount(2);
-    table->SetCell(0, 0, u"abc");
-    table->SetCell(1, 0, u"12.5");
-    table->SetCell(0, 1, u"0123456789012345678901234567890123456789XYZWV");
-    TqMemoryStream stream;
-    ASSERT_TRUE(table->Save_Rows_To_Stream(stream));
-    ASSERT_EQ(stream.GetSize(), 180);
-    EXPECT_EQ(stream.GetPosition(), 180);
-    std::vector<uint8_t> first(90, 0);
-    first[0] = 'a', first[2] = 'b', first[4] = 'c';
-    // 12.5 = 1.5625 * 2^3: significand C8 00 .. 00 with its integer bit, exponent 16383 + 3.
-    const uint8_t twelve_and_a_half[10] = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x02, 0x40};
-    std::memcpy(first.data() + 80, twelve_and_a_half, 10);
-    const std::vector<uint8_t> bytes = Content(stream);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 90), first);
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(bytes[size_t(90 + 2 * i)], "0123456789012345678901234567890123456789"[i]) << i;
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 170, bytes.end()), std::vector<uint8_t>(10, 0)) << "0 as a real";
-}
-
-TEST_F(Row_Stream_Test, EveryKindRoundTrips)
-{
-    // Per column of the Kinds table (length 20): texts set through the column's kind.
-    const std::vector<std::vector<std::u16string>> values = {
-        {u"plain", u"", u"exactly twenty chars", u"\u05E9\u05DC\u05D5\u05DD \U0001F600", u"with ; and \"quotes\""},
-        {u"AB-12/x", u"", u"0.5\\9"},
-        {u"Smith", u"(J)", u""},
-        {u"+1 555 0100", u""},
-        {u"0", u"-42", u"9007199254740993", u"-9223372036854775807"},
-        {u"0", u"3.14159", u"-1e300", u"1e-300"},
-        {u"0", u"1.2346", u"-99999999.9999"},
-        {u"Yes", u"No"},
-        {u"01/01/1900", u"31/12/9999", u""},
-        {u"00:00", u"23:59:59.999", u""},
-        {u"2024-02-29 12:34:56", u""},
-        {u"One", u"2", u"Zero"},
-        {u"", u"03/2024"},
-        {u"", u"52/2023"}};
+    // Two records of the Kinds table (four text columns of 20 units, ten 80-bit reals): texts at,
+    // beyond and below their limit, and numbers a double could not carry.
     auto table = Kinds();
-    table->Set_RowCount(5);
-    for (int32_t c = 0; c < 14; ++c)
-        for (int32_t r = 0; r < 5; ++r)
-            table->SetCell(c, r, values[size_t(c)][size_t(r) % values[size_t(c)].size()]);
-    // Values a double cannot carry.
-    table->SetRCell(5, 4, 1.0L / 3);
-    table->SetRCell(4, 4, 18446744073709551615.0L);
+    table->Set_RowCount(2);
+    const std::u16string texts[2][4] = {
+        {u"exactly twenty chars and more", u"AB-12/x", u"Smith, J.", u"+1 555 0100"},
+        {u"\u05E9\u05DC\u05D5\u05DD \U0001F600", u"", u"x", u"0"}};
+    const Extended numbers[2][10] = {
+        {-42, 1.0L / 3, 12.5L, 1, 45658, 1.5L, 45658.25L, 2, 24290, 105600},
+        {9007199254740993.0L, -1e300L, -99999999.9999L, 0, 2, 1, 0.0L, 0, 1, 0}};
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 4; ++c)
+            table->SetCell(c, r, texts[r][c]);
+        for (int32_t c = 0; c < 10; ++c)
+            table->SetRCell(4 + c, r, numbers[r][c]);
+    }
     table->SetCFlag(0, 1, true);
     TqMemoryStream stream;
     ASSERT_TRUE(table->Save_Rows_To_Stream(stream));
-    EXPECT_EQ(stream.GetSize(), 5 * (4 * 40 + 10 * 10));
-    auto copy = Kinds();
-    stream.SetPosition(0);
-    ASSERT_TRUE(copy->Load_Rows_From_Stream(stream, true, stream.GetSize()));
-    Expect_Same_Cells(*table, *copy);
-    EXPECT_FALSE(copy->GetCFlag(0, 1)) << "loaded cells start unmarked";
-    EXPECT_EQ(copy->GetCell(0, 2), u"exactly twenty chars");
+    const std::vector<uint8_t> bytes = Content(stream);
+    Expect_Vector("row_stream_kinds.bin", std::string(bytes.begin(), bytes.end()));
+
+    const std::string vector = Vector_Bytes("row_stream_kinds.bin");
+    TqMemoryStream in;
+    in.Write(vector.data(), uint32_t(vector.size()));
+    in.SetPosition(0);
+    auto loaded = Kinds();
+    ASSERT_TRUE(loaded->Load_Rows_From_Stream(in, true, in.GetSize()));
+    table->SetCell(0, 0, u"exactly twenty chars");  // what the record keeps: its first 20 units
+    Expect_Same_Cells(*table, *loaded);
+    EXPECT_FALSE(loaded->GetCFlag(0, 1)) << "loaded cells start unmarked";
 }
 
 TEST_F(Row_Stream_Test, RefusedByteCountsLeaveTheTableAlone)

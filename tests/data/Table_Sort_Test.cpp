@@ -243,7 +243,9 @@ void Reference_Sort(std::vector<Record>& rows, int32_t left, int32_t right)
 
 std::vector<Record> Shaped_Records(const std::string& shape, int count, std::mt19937& random)
 {
-    static const std::u16string names[] = {u"alpha", u"Alpha", u"ALPHA", u"beta", u"Beta", u"gamma", u"delta"};
+    // One name beyond one byte per unit: the sort keeps such a column in two bytes per unit.
+    static const std::u16string names[] = {u"alpha", u"Alpha", u"ALPHA", u"beta",
+                                           u"Beta",  u"gamma", u"delta", u"\u4E2Dx"};
     std::vector<Record> records;
     for (int i = 0; i < count; ++i) {
         Extended status = Extended(random() % 4);
@@ -255,7 +257,7 @@ std::vector<Record> Shaped_Records(const std::string& shape, int count, std::mt1
             status = Extended(std::min(i, count - i) / 20);
         else if (shape == "equal")
             status = 1;
-        records.push_back({status, names[random() % 7], i});
+        records.push_back({status, names[random() % (shape == "wide" ? 8 : 7)], i});
     }
     return records;
 }
@@ -286,7 +288,7 @@ protected:
 TEST_F(Exact_Order, SameOrderAsTheRowByRowQuicksortTiesIncluded)
 {
     std::mt19937 random(7);
-    for (const std::string shape : {"random", "ascending", "descending", "organ pipe", "equal"})
+    for (const std::string shape : {"random", "ascending", "descending", "organ pipe", "equal", "wide"})
         Expect_Same_Order(Shaped_Records(shape, 3000, random), u"St", shape);
 }
 

@@ -11,7 +11,6 @@
 #include "platform/Unicode.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -197,12 +196,12 @@ TEST_F(Cli_Test, UploadAndDownloadShowTheirProgress)
     EXPECT_EQ(down.Status, 0) << down.Error;
     EXPECT_EQ(down.Output, Path("out/cli.bin") + "\n");
     EXPECT_NE(down.Error.find("Receiving Response from server... 100%"), std::string::npos) << down.Error;
-    EXPECT_EQ(File_Bytes(Path("out/cli.bin")), bytes);
+    EXPECT_EQ(Read_File(Path("out/cli.bin")), bytes);
 
     const Program_Result got = Cli({"get", "Uploaded from Setup", "Welcome.txt", "--to", Path("welcome.txt")});
     EXPECT_EQ(got.Status, 0) << got.Error;
     EXPECT_EQ(got.Output, Path("welcome.txt") + "\n");
-    EXPECT_EQ(File_Bytes(Path("welcome.txt")), "Welcome to ORV support. Files you upload appear here.\n");
+    EXPECT_EQ(Read_File(Path("welcome.txt")), "Welcome to ORV support. Files you upload appear here.\n");
 }
 
 TEST_F(Cli_Test, CodecAndBundleCommandsRunWithoutAServer)
@@ -216,11 +215,8 @@ TEST_F(Cli_Test, CodecAndBundleCommandsRunWithoutAServer)
     EXPECT_NE(sealed.Output, text);
     EXPECT_EQ(Cli({"decode", "a key of at least sixteen"}, sealed.Output).Output, text);
 
-    TqMemoryStream stream;
-    stream.Write(text.data(), uint32_t(text.size()));
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X\n", unsigned(stream.Calc_CRC_Word(-1, -1)));
-    EXPECT_EQ(Cli({"crc"}, text).Output, crc);
+    // The XOR of the text's 35 little-endian words (71 bytes: the last one is not sampled).
+    EXPECT_EQ(Cli({"crc"}, text).Output, "3F1C\n");
 
     Write_File(Path("one.txt"), text);
     Write_File(Path("two.bin"), Noise(5000, 8));
@@ -231,8 +227,8 @@ TEST_F(Cli_Test, CodecAndBundleCommandsRunWithoutAServer)
     EXPECT_NE(listed.Output.find("two.bin"), std::string::npos);
     fs::create_directories(Path("unpacked"));
     ASSERT_EQ(Cli({"bundle", "extract", Path("pack.bundle"), Path("unpacked")}).Status, 0);
-    EXPECT_EQ(File_Bytes(Path("unpacked/one.txt")), text);
-    EXPECT_EQ(File_Bytes(Path("unpacked/two.bin")), File_Bytes(Path("two.bin")));
+    EXPECT_EQ(Read_File(Path("unpacked/one.txt")), text);
+    EXPECT_EQ(Read_File(Path("unpacked/two.bin")), Read_File(Path("two.bin")));
 
     const Program_Result broken = Cli({"bundle", "list", Path("one.txt")});
     EXPECT_EQ(broken.Status, 1);

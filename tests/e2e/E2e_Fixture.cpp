@@ -6,16 +6,15 @@
 #include "data/TqScm.h"
 #include "e2e/Child_Program.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/Unicode.h"
+#include "support/Message_Pump.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -62,7 +61,6 @@ public:
         Application();
         std::signal(SIGPIPE, SIG_IGN);
         Set_File_Retry_Pause([](std::chrono::milliseconds) {});
-        Set_Log_File_Path(From_Os_Path((log_.Path() / "e2e_tests_Log.txt").string()));
         static TqScm* schema = [] {
             auto* scm = new TqScm(nullptr);
             Define_App_Schema(*scm);
@@ -74,12 +72,10 @@ public:
     }
     void TearDown() override
     {
-        Set_Log_File_Path(u"");
         Set_File_Retry_Pause(nullptr);
     }
 
 private:
-    Temp_Folder log_;
 };
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new E2e_Environment);
@@ -179,35 +175,6 @@ std::unique_ptr<TqDB_Client> E2e_Test::Logged_In(const std::u16string& profile, 
 
 bool E2e_Test::Run_Loop_Until(const std::function<bool()>& condition, int timeout_ms)
 {
-    // In short turns: the server's answers change what the condition reads without waking the loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Application().Run_Until(condition, 5);
-    }
-    return true;
+    return Pump_Until(condition, timeout_ms);
 }
 
-std::string File_Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void Write_File(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string Noise(size_t size, uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = char(generator());
-    return bytes;
-}

@@ -9,6 +9,7 @@
 #include "client/TqDB_Client.h"
 #include "server/TqServer_Process.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,3 @@ private:
     std::unique_ptr<TqServer_Process> server_;
     uint16_t port_ = 0;
 };
-
-// The bytes of a file; empty when it cannot be read.
-std::string File_Bytes(const std::filesystem::path& path);
-void Write_File(const std::filesystem::path& path, const std::string& bytes);
-// Bytes that do not compress (a fixed pseudo-random sequence).
-std::string Noise(size_t size, uint32_t seed);

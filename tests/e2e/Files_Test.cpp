@@ -73,13 +73,13 @@ TEST_F(Files_Test, AFetchIsSkippedWhileTheLocalCopyIsCurrent)
     const std::string bytes = Noise(300000, 1);
     Put_On_Server("noise.bin", bytes);
     ASSERT_TRUE(Fetch(u"noise.bin"));
-    EXPECT_EQ(File_Bytes(Cache_Path(u"noise.bin")), bytes);
+    EXPECT_EQ(Read_File(Cache_Path(u"noise.bin")), bytes);
     EXPECT_GT(Last_Response_Kb(), 290);
 
     // Size, time and checksum of the copy agree: the server sends no bytes.
     ASSERT_TRUE(Fetch(u"noise.bin"));
     EXPECT_LT(Last_Response_Kb(), 5);
-    EXPECT_EQ(File_Bytes(Cache_Path(u"noise.bin")), bytes);
+    EXPECT_EQ(Read_File(Cache_Path(u"noise.bin")), bytes);
 
     // A copy changed in place (same size, same time) is fetched again.
     const auto time = fs::last_write_time(Cache_Path(u"noise.bin"));
@@ -89,14 +89,14 @@ TEST_F(Files_Test, AFetchIsSkippedWhileTheLocalCopyIsCurrent)
     fs::last_write_time(Cache_Path(u"noise.bin"), time);
     ASSERT_TRUE(Fetch(u"noise.bin"));
     EXPECT_GT(Last_Response_Kb(), 290);
-    EXPECT_EQ(File_Bytes(Cache_Path(u"noise.bin")), bytes);
+    EXPECT_EQ(Read_File(Cache_Path(u"noise.bin")), bytes);
 }
 
 TEST_F(Files_Test, AFetchGoesToTheAlternativeTargetAndAMissingFileFails)
 {
     const std::u16string target = From_Os_Path((temp_.Path() / "elsewhere" / "Welcome copy.txt").string());
     ASSERT_TRUE(Fetch(u"Welcome.txt", target));
-    EXPECT_EQ(File_Bytes(Os_Path(target)), "Welcome to ORV support. Files you upload appear here.\n");
+    EXPECT_EQ(Read_File(Os_Path(target)), "Welcome to ORV support. Files you upload appear here.\n");
     EXPECT_FALSE(fs::exists(Cache_Path(u"Welcome.txt")));
 
     EXPECT_FALSE(Fetch(u"No Such File.txt"));
@@ -120,14 +120,14 @@ TEST_F(Files_Test, AnUploadIsListedAndFetchedBack)
 
     const std::u16string back = From_Os_Path((temp_.Path() / "back.bin").string());
     ASSERT_TRUE(Fetch(u"report.bin", back));
-    EXPECT_EQ(File_Bytes(Os_Path(back)), bytes);
+    EXPECT_EQ(Read_File(Os_Path(back)), bytes);
 
     // A second upload under the same name replaces the file.
     const std::string second = Noise(1000, 3);
     Write_File(temp_.Path() / "report.bin", second);
     ASSERT_TRUE(client->Exposed_SaveHugeFile(Uploads, u"report.bin", From_Os_Path((temp_.Path() / "report.bin").string())));
     ASSERT_TRUE(Fetch(u"report.bin", back));
-    EXPECT_EQ(File_Bytes(Os_Path(back)), second);
+    EXPECT_EQ(Read_File(Os_Path(back)), second);
 }
 
 TEST_F(Files_Test, ALargeDownloadCutByAKilledServerResumesAfterItsRestart)
@@ -157,7 +157,7 @@ TEST_F(Files_Test, ALargeDownloadCutByAKilledServerResumesAfterItsRestart)
     Restart_Server();
     status.Notes.clear();
     ASSERT_TRUE(client->Exposed_LoadHugeFile(Uploads, u"large.bin")) << Wide_To_Utf8(status.Errors.back());
-    EXPECT_EQ(File_Bytes(Cache_Path(u"large.bin")), bytes);
+    EXPECT_EQ(Read_File(Cache_Path(u"large.bin")), bytes);
     EXPECT_FALSE(fs::exists(temp));
     // Only the missing part travelled: the receiving line announces its size.
     EXPECT_NEAR(Announced_Kb(), double(Total - part) / 1024, 0.06);

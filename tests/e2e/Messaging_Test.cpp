@@ -9,7 +9,16 @@
 #include "platform/TqClock.h"
 #include "platform/Unicode.h"
 
+#include "support/Wait_Until.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -28,6 +37,48 @@ struct Inbox {
         client.Server_DisConnected = [this](TComponent*) { ++disconnected; };
         client.Server_ReConnected = [this](TComponent*) { ++reconnected; };
     }
+};
+
+// Stands in for a server that is away: takes each connection on the port and closes it unanswered,
+// counting them, so that a test sees the client's attempts happen.
+class Closing_Stand_In {
+public:
+    explicit Closing_Stand_In(uint16_t port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int on = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 16) == 0;
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd entry{listener_, POLLIN, 0};
+                if (poll(&entry, 1, 10) > 0)
+                    if (const int fd = accept(listener_, nullptr, nullptr); fd >= 0) {
+                        close(fd);
+                        ++accepted_;
+                    }
+            }
+        });
+    }
+    ~Closing_Stand_In()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+
+    bool Listening() const { return listening_; }
+    int Accepted() const { return accepted_; }
+
+private:
+    int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
 };
 
 class Messaging_Test : public E2e_Test {
@@ -96,12 +147,7 @@ TEST_F(Messaging_Test, TheOnlineUsersListHoldsTheFoldersLoggedInUsers)
     beta->LogOUT();
     // The server notices the logout as soon as it reads it.
     std::u16string after;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        after = Online_Users(*customer);
-        if (after.find(u"Beta") == std::u16string::npos)
-            break;
-        Run_Loop_Until([] { return false; }, 20);
-    }
+    EXPECT_TRUE(Wait_Until([&] { return (after = Online_Users(*customer)).find(u"Beta") == std::u16string::npos; }));
     EXPECT_EQ(after, u"kvmRemote_0101_10:00:00\r\nKVMCONTROL_Alpha");
 }
 
@@ -118,11 +164,15 @@ TEST_F(Messaging_Test, ALoggedInClientReconnectsWhenTheServerComesBack)
     Kill_Server();
     ASSERT_TRUE(Run_Loop_Until([&] { return inbox.disconnected == 1; }));
     EXPECT_FALSE(client->Connected_To_Server());
-    // Attempts fail while the server is away, without further events.
-    Run_Loop_Until([] { return false; }, 300);
-    EXPECT_EQ(inbox.disconnected, 1);
-    EXPECT_EQ(inbox.reconnected, 0);
-
+    {
+        // Attempts fail while the server is away, without further events: each asks the supervisor
+        // and then tries the server, on the one port.
+        Closing_Stand_In away(Port());
+        ASSERT_TRUE(away.Listening());
+        ASSERT_TRUE(Run_Loop_Until([&] { return away.Accepted() >= 4; }));
+        EXPECT_EQ(inbox.disconnected, 1);
+        EXPECT_EQ(inbox.reconnected, 0);
+    }
     Restart_Server();
     ASSERT_TRUE(Run_Loop_Until([&] { return inbox.reconnected == 1; }));
     EXPECT_TRUE(client->Connected_To_Server());

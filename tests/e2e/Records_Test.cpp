@@ -47,7 +47,7 @@ TEST_F(Records_Test, TheSupervisorNamesTheFoldersServer)
     client->LogOUT();
 
     // The server advertises its folders at another loopback address: the client goes there.
-    std::string ini = File_Bytes(Data() / "server.ini");
+    std::string ini = Read_File(Data() / "server.ini");
     const size_t advertise = ini.find("advertise = 127.0.0.1");
     ASSERT_NE(advertise, std::string::npos);
     ini.replace(advertise, 21, "advertise = 127.0.0.2");

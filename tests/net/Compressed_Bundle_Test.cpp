@@ -6,43 +6,22 @@
 #include "net/TqFileStream.h"
 #include "net/TqMemoryStream.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Write_File(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Read_File(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Random_Text(size_t n, unsigned seed)
-{
-    std::string text(n, '\0');
-    std::mt19937 random(seed);
-    for (char& c : text)
-        c = char(random());
-    return text;
-}
 
 std::string Compressed(const std::string& content)
 {
     TqMemoryStream stream;
     stream.Write(content.data(), uint32_t(content.size()));
     EXPECT_TRUE(stream.Compress(4));
-    return std::string(stream.Memory(), stream.Memory() + stream.GetSize());
+    return Stream_Content(stream);
 }
 
 void Put_LE32(std::string& out, uint32_t value)
@@ -98,7 +77,7 @@ protected:
 TEST_F(Bundle_Test, CreateThenExtractGivesBackEveryFile)
 {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"app.exe", Random_Text(100000, 1)}, {"readme.txt", std::string(50000, 'r')},
+        {"app.exe", Noise(100000, 1)}, {"readme.txt", std::string(50000, 'r')},
         {"eight.bin", "12345678"}, {"caf\xC3\xA9.ini", "[section]\nkey=value\n"}};
     fs::create_directory(folder.Path() / "src");
     std::vector<std::u16string> paths;
@@ -146,7 +125,7 @@ TEST_F(Bundle_Test, UnsafeNamesAreRefusedAndTheOtherMembersExtracted)
 {
     const std::string content = "payload payload";
     const char* const unsafe[] = {"/tmp/abs.txt", "../up.txt", "..", ".", "sub/f.txt", "sub\\f.txt",
-                                  "C:evil.txt",   "a\x01" "b",  "tab\tname", "x..y", ""};
+                                  "C:evil.txt",   "a\001b",  "tab\tname", "x..y", ""};
     std::vector<Raw_Member> members{{"first.txt", Compressed(content)}};
     for (const char* name : unsafe)
         members.push_back({name, Compressed(content)});
@@ -171,7 +150,7 @@ TEST_F(Bundle_Test, NameLengthByteAboveEightyIsRefused)
 
 TEST_F(Bundle_Test, DamagedMembersAreNotWrittenOverExistingFiles)
 {
-    std::string damaged = Compressed(Random_Text(5000, 8));
+    std::string damaged = Compressed(Noise(5000, 8));
     damaged[damaged.size() / 2] ^= 0x40;
     Write_File(folder.Path() / "b.zip", Raw_Bundle({{"one.txt", Compressed("first member!")},
                                                     {"two.dll", damaged},

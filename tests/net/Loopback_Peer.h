@@ -8,8 +8,7 @@
 
 class Loopback_Peer {
 public:
-    // Backlog is the listen queue length handed to listen().
-    explicit Loopback_Peer(int backlog = 8);
+    Loopback_Peer();
     ~Loopback_Peer();
     Loopback_Peer(const Loopback_Peer&) = delete;
     Loopback_Peer& operator=(const Loopback_Peer&) = delete;
@@ -30,6 +29,3 @@ private:
     int connection_ = -1;
     uint16_t port_ = 0;
 };
-
-// A loopback port with nothing listening on it (just now).
-uint16_t Unused_Loopback_Port();

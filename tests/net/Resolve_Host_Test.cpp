@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -21,6 +22,8 @@ class Resolve_Host_Test : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (!Dnsmasq_Server::Installed())
+            GTEST_SKIP() << Dnsmasq_Server::Missing;
         server = std::make_unique<Dnsmasq_Server>(std::vector<std::string>{
             "--host-record=gamma.orv.test,10.7.0.1",
             "--host-record=delta.orv.test,10.7.0.2",
@@ -46,12 +49,15 @@ protected:
     std::unique_ptr<Dnsmasq_Server> server;
 };
 
-TEST_F(Resolve_Host_Test, ReturnsAddressTextsUnchanged)
+TEST(Resolve_Host, ReturnsAddressTextsUnchanged)
 {
+    const std::string saved_path = Resolver_Config_Path();
+    Temp_Folder folder;
     Set_Resolver_Config_Path((folder.Path() / "none").string());  // nobody to ask
     EXPECT_EQ(Resolve_Host("10.0.0.5"), "10.0.0.5");
     EXPECT_EQ(Resolve_Host("999.1"), "999.1");
     EXPECT_EQ(Resolve_Host(""), "");
+    Set_Resolver_Config_Path(saved_path);
 }
 
 TEST_F(Resolve_Host_Test, AsksTheFirstServerAndAnswersLaterFromTheCache)
@@ -102,31 +108,48 @@ TEST(Name_Cache, StopsGrowingAtItsCapacity)
     EXPECT_EQ(cache.Count(), TqName_Cache::Capacity);
 }
 
-TEST(Name_Cache, LookupsRunBesideInsertions)
+TEST(Name_Cache, LookupsBesideInsertionsNeverSeeATornEntry)
 {
+    // An insertion that cannot get the flag in time is dropped by design. What the cache promises is
+    // that a lookup finds an entry whole or not at all, and finds every insertion that succeeded.
     TqName_Cache cache;
-    constexpr int Writers = 4;
-    constexpr int Names = 50;
+    constexpr int Writers = 4, Readers = 2, Names = 50;
+    auto name = [](int w, int n) { return "w" + std::to_string(w) + "n" + std::to_string(n); };
+    std::latch start(Writers + Readers);
+    std::atomic<int> writing{Writers}, torn{0};
+    std::vector<std::vector<char>> added(Writers, std::vector<char>(Names, 0));
     std::vector<std::thread> threads;
     for (int w = 0; w < Writers; ++w)
-        threads.emplace_back([&cache, w] {
+        threads.emplace_back([&, w] {
+            start.arrive_and_wait();
             for (int n = 0; n < Names; ++n)
-                cache.Add("w" + std::to_string(w) + "n" + std::to_string(n), uint32_t(w * Names + n));
+                added[w][n] = cache.Add(name(w, n), uint32_t(w * Names + n));
+            --writing;
         });
-    uint32_t number = 0;
-    for (int round = 0; round < 200; ++round) {
-        if (cache.Find("w0n0", number)) {
-            ASSERT_EQ(number, 0u);  // an entry is seen whole or not at all
-        }
-    }
+    for (int r = 0; r < Readers; ++r)
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            while (writing > 0)
+                for (int w = 0; w < Writers; ++w)
+                    for (int n = 0; n < Names; ++n)
+                        if (uint32_t number = 0; cache.Find(name(w, n), number) && number != uint32_t(w * Names + n))
+                            ++torn;
+        });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(cache.Count(), size_t(Writers * Names));
+    EXPECT_EQ(torn, 0);
+    size_t succeeded = 0;
     for (int w = 0; w < Writers; ++w)
         for (int n = 0; n < Names; ++n) {
-            ASSERT_TRUE(cache.Find("w" + std::to_string(w) + "n" + std::to_string(n), number));
-            EXPECT_EQ(number, uint32_t(w * Names + n));
+            uint32_t number = 0;
+            EXPECT_EQ(cache.Find(name(w, n), number), added[w][n] != 0) << name(w, n);
+            if (added[w][n]) {
+                ++succeeded;
+                EXPECT_EQ(number, uint32_t(w * Names + n));
+            }
         }
+    EXPECT_EQ(cache.Count(), succeeded);
+    EXPECT_GT(succeeded, 0u);
 }
 
 }  // namespace

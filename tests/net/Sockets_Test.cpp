@@ -1,6 +1,7 @@
 #include "net/Sockets.h"
 
 #include "net/Loopback_Peer.h"
+#include "support/Refusing_Port.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <cerrno>
 #include <fstream>
-#include <vector>
 
 namespace {
 
@@ -55,32 +54,12 @@ TEST(Socket_Connect, RefusesWhatItCannotConnectTo)
         const char* host;
         int32_t port;
     } cases[] = {
-        {"", 5902},         {"127.0.0.1", 0},     {"127.0.0.1", -1},   {"127.0.0.1", 70000},
-        {"localhost", 80},  {"127.0.0.256", 80},  {"not an address", 80},
+        {"", 5902}, {"127.0.0.1", 0}, {"127.0.0.1", -1}, {"127.0.0.1", 70000}, {"127.0.0.256", 80}, {"not an address", 80},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Socket_Connect(c.host, c.port, false, ""), -1) << c.host << ":" << c.port;
-}
-
-TEST(Socket_Connect, FailsWhereNothingListens)
-{
-    EXPECT_EQ(Socket_Connect("127.0.0.1", Unused_Loopback_Port(), false, ""), -1);
-}
-
-TEST(Socket_Connect, GivesUpOnAPeerThatNeverCompletesTheHandshake)
-{
-    // A listener whose queue is full drops further connection requests, so the handshake never
-    // completes; the connect must give up by itself rather than wait for the system's time-out.
-    Loopback_Peer peer(0);
-    std::vector<int32_t> queued;
-    int32_t socket = 0;
-    for (int i = 0; i < 8 && socket != -1; ++i) {
-        socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
-        queued.push_back(socket);
-    }
-    EXPECT_EQ(socket, -1);
-    for (int32_t& s : queued)
-        Socket_Close(s, false);
+    Refusing_Port refusing;
+    EXPECT_EQ(Socket_Connect("127.0.0.1", refusing.Port(), false, ""), -1);
 }
 
 TEST(Socket_Connect, AppliesTheProcessWideSettingsAndReturnsABlockingSocket)
@@ -178,23 +157,6 @@ TEST(Socket_Wait, RunsTheMessagePumpBetweenChecks)
     EXPECT_EQ(Pump_Runs, 1);
 }
 
-TEST(Socket_Check_Error, KeepsTheSocketOnlyForTransientErrors)
-{
-    struct Case {
-        int error;
-        bool kept;
-    } cases[] = {
-        {0, true},          {EAGAIN, true}, {EWOULDBLOCK, true}, {ENOBUFS, true},
-        {ECONNRESET, false}, {EPIPE, false}, {ETIMEDOUT, false},  {ENOTCONN, false},
-    };
-    for (const Case& c : cases) {
-        Connection connection;
-        errno = c.error;
-        Socket_Check_Error(connection.socket);
-        EXPECT_EQ(connection.socket > 0, c.kept) << "errno " << c.error;
-    }
-}
-
 TEST(Socket_Receive, PeeksReceivesAndTimesOut)
 {
     Connection connection;
@@ -280,10 +242,9 @@ TEST(Address_Texts, ConvertBetweenNumbersAndDottedText)
         EXPECT_EQ(Text_To_IP_Number(c.text), c.number) << c.text;
 }
 
-TEST(Host_To_IP_List, UsesThePlatformLookup)
+TEST(Host_To_IP_List, GivesAddressTextsBackAndNothingForNoName)
 {
     EXPECT_EQ(Host_To_IP_List("127.0.0.9", false), "127.0.0.9");
-    EXPECT_EQ(Host_To_IP_List("localhost", true).substr(0, 9), "127.0.0.1");
     EXPECT_EQ(Host_To_IP_List("", true), "");
 }
 

@@ -39,6 +39,8 @@ protected:
 
     void SetUp() override
     {
+        if (!Dnsmasq_Server::Installed())
+            GTEST_SKIP() << Dnsmasq_Server::Missing;
         ASSERT_TRUE(Server->Running()) << Server->Output();
         query.Addr = Dnsmasq_Server::Address;
         query.Port = Server->Port();
@@ -148,11 +150,12 @@ TEST(TDnsQuery_Peer, IgnoresDatagramsThatAreNotTheAnswer)
     EXPECT_EQ(query.GetAddress(0), Address("192.0.2.7"));
 }
 
-TEST(TDnsQuery_Peer, NoServerGivesNoResponse)
+TEST(TDnsQuery_Peer, NoAnswerInTimeGivesNoResponse)
 {
+    Scripted_Dns_Peer silent({});
     TDnsQuery query;
     query.Addr = "127.0.0.1";
-    query.Port = 1;  // nothing answers DNS there
+    query.Port = silent.Port();
     query.ALookup("alpha.orv.test");
     EXPECT_EQ(query.ResponseLen(), -1);
     EXPECT_EQ(query.GetAddress(0), 0u);

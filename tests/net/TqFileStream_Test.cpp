@@ -3,26 +3,15 @@
 #include "net/TqFileStream.h"
 
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace {
-
-void Write_File(const std::filesystem::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Read_File(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class TqFileStream_Test : public testing::Test {
 protected:

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <random>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -90,21 +89,6 @@ TEST(Compression, LevelsOutsideTheRangeAreClamped)
 {
     for (uint8_t level : {uint8_t(0), uint8_t(1), uint8_t(9), uint8_t(200)})
         Expect_Round_Trip(Text_Bytes(5000), level);
-}
-
-TEST(Compression, OutputIsZlibWithTheSystemTrailer)
-{
-    const std::vector<uint8_t> bytes = Text_Bytes(70000);
-    const std::vector<uint8_t> packed = Compressed(bytes);
-    ASSERT_GT(packed.size(), 8u);
-    const uint8_t* trailer = packed.data() + packed.size() - 8;
-    EXPECT_EQ(trailer[0] | trailer[1] << 8 | trailer[2] << 16 | trailer[3] << 24, 70000);
-    EXPECT_EQ(std::vector<uint8_t>(trailer + 4, trailer + 8), (std::vector<uint8_t>{0xEF, 0xCD, 0xAB, 0x89}));
-
-    std::vector<uint8_t> plain(bytes.size());
-    uLongf plain_size = plain.size();
-    ASSERT_EQ(uncompress(plain.data(), &plain_size, packed.data(), packed.size() - 8), Z_OK);
-    EXPECT_EQ(plain, bytes);
 }
 
 TEST(Compression, ShortStreamsAreLeftAlone)

@@ -2,6 +2,7 @@
 
 #include "net/Loopback_Peer.h"
 #include "net/Sockets.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ std::string Pattern(size_t size)
     return bytes;
 }
 
-std::string Content(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-}
-
 TEST(Read_From_Socket, GrowsForEachReceiveAndCutsBackToWhatArrived)
 {
     Connection connection;
@@ -43,7 +39,7 @@ TEST(Read_From_Socket, GrowsForEachReceiveAndCutsBackToWhatArrived)
         EXPECT_LE(stream.Position() - before, 32767);  // limitation 0 means 32,767
         EXPECT_EQ(stream.Size(), stream.Position());
     }
-    EXPECT_EQ(Content(stream), sent);
+    EXPECT_EQ(Stream_Content(stream), sent);
 }
 
 TEST(Read_From_Socket, HonoursTheLimitation)
@@ -86,7 +82,7 @@ TEST(Read_From_Socket, APeerThatClosesMidTransferLeavesTheStreamAtWhatArrived)
     while (stream.Read_From_Socket(connection.socket, 2, 0, false)) {
     }
     EXPECT_EQ(stream.Size(), stream.Position());
-    EXPECT_EQ(Content(stream), "head" + sent);
+    EXPECT_EQ(Stream_Content(stream), "head" + sent);
     EXPECT_FALSE(stream.Read_From_Socket(connection.socket, 0, 0, false));
     EXPECT_EQ(stream.Size(), 4 + int64_t(sent.size()));
 }
@@ -106,7 +102,7 @@ TEST(Read_From_Socket, FailsWithoutChangingTheStream)
     stream.Protected_Memory_Block_Flag = true;  // no room may be made
     EXPECT_FALSE(stream.Read_From_Socket(busy.socket, 2, 0, false));
     stream.Protected_Memory_Block_Flag = false;
-    EXPECT_EQ(Content(stream), "abc");
+    EXPECT_EQ(Stream_Content(stream), "abc");
 }
 
 TEST(Write_8KB_Packet_To_Socket, SendsTheStreamIn8KiBPieces)
@@ -156,7 +152,7 @@ TEST(Write_Everything_To_Socket, AFailedSendKeepsTheContent)
     }
     EXPECT_FALSE(sent);
     EXPECT_EQ(connection.socket, -1);
-    EXPECT_EQ(Content(stream), content);
+    EXPECT_EQ(Stream_Content(stream), content);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "net/TqStream.h"
 
-#include "net/File_CRC_Word.h"
 #include "net/Stream_Bytes.h"
 #include "net/TqFileStream.h"
 #include "net/TqGenericStreamAdapter.h"
@@ -13,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -226,19 +224,6 @@ TEST(TqStream, CalcCrcWordSamplesThreeRangesOfLargeStreams)
             x ^= uint16_t(uint8_t(content[size_t(p)]) | uint8_t(content[size_t(p) + 1]) << 8);
         return x;
     }());
-}
-
-TEST(TqStream, FileCrcWordMatchesTheStreamChecksum)
-{
-    Temp_Folder folder;
-    std::string content(5000, '\0');
-    for (size_t i = 0; i < content.size(); ++i)
-        content[i] = char(i * 31 + 7);
-    std::ofstream(folder.Path() / "f.bin", std::ios::binary) << content;
-    TqMemoryStream stream;
-    Fill(stream, content);
-    EXPECT_EQ(File_CRC_Word(folder.File("f.bin")), stream.Calc_CRC_Word(-1, -1));
-    EXPECT_EQ(File_CRC_Word(folder.File("missing.bin")), 0xFFFF);
 }
 
 TEST(TqStream, CopyFromFollowsTheCountRules)

@@ -4,6 +4,7 @@
 #include "support/Env_Scope.h"
 #include "support/Log_Capture.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,6 @@ private:
     int count_ = 0;
     std::chrono::milliseconds last_{0};
 };
-
-void Write_File(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 }  // namespace
 

@@ -70,8 +70,10 @@ TEST(Log, EmptyFileGetsTheMarkAndMarkedFileIsAppended)
 
 TEST(Log, DefaultPathFollowsTheProgram)
 {
+    const std::u16string previous = Log_File_Path();
     Set_Log_File_Path(u"");
     EXPECT_EQ(Log_File_Path(), Program_Path() + u"_Log.txt");  // no ".exe" to cut here
+    Set_Log_File_Path(previous);
 }
 
 TEST(Log, UnwritablePathDropsTheEntry)

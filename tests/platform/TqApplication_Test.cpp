@@ -72,7 +72,8 @@ TEST(TqApplication, MessagesAndCallsForAReleasedHandleAreDropped)
     EXPECT_FALSE(Application().Post_Call(gone, [&] { ++calls; }));
     EXPECT_FALSE(Application().Set_Timer(gone, 8, 1, false));
     EXPECT_FALSE(Application().Timer_Is_Set(gone, 7));
-    Pump_For(20);
+    ASSERT_TRUE(Pump_Past_Posted());
+    ASSERT_TRUE(Pump_Past_Timer(3));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Application().Send_Message(gone, qm_User), 0);
@@ -120,10 +121,11 @@ TEST(TqApplication, APostFromAnotherThreadWakesAWaitingLoop)
     std::vector<Recorded> log;
     Recording_Target target(log);
     std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the loop is asleep by then
         Application().Post_Message(target.handle, qm_User, 9);
     });
-    EXPECT_TRUE(Pump_Until([&] { return !log.empty(); }));
+    // One wait with no time-out of its own to end it early: only the post can.
+    EXPECT_TRUE(Application().Run_Until([&] { return !log.empty(); }, Patience_Ms));
     worker.join();
 }
 
@@ -144,7 +146,7 @@ TEST(TqApplication, OneShotTimerFiresOnceAndRepeatingTimerAgain)
         EXPECT_EQ(r.Msg, qm_Timer);
     EXPECT_TRUE(Application().Kill_Timer(target.handle, 2));
     size_t after_kill = log.size();
-    Pump_For(20);
+    ASSERT_TRUE(Pump_Past_Timer(5));
     EXPECT_EQ(log.size(), after_kill);
 }
 
@@ -156,8 +158,8 @@ TEST(TqApplication, ArmingAgainReplacesTheTimerAndNegativeIntervalsAreRefused)
     ASSERT_TRUE(Application().Set_Timer(target.handle, 1, 60000, false));
     ASSERT_TRUE(Application().Set_Timer(target.handle, 1, 0, false));  // the shortest wait
     ASSERT_TRUE(Pump_Until([&] { return !log.empty(); }));
-    Pump_For(10);
     EXPECT_EQ(log.size(), 1u);
+    EXPECT_FALSE(Application().Timer_Is_Set(target.handle, 1));  // the minute-long one is gone
 }
 
 TEST(TqApplication, TimersCountOnTheTimerClockAndWakeTheLoopWhenItMovesOn)
@@ -422,7 +424,8 @@ TEST(TqComponent, FreeingAComponentWithPendingMessagesTimersAndCallsIsSafe)
         Application().Set_Timer(component->Window_Handle(), 3, 1, true);
         owner.reset();  // frees the component with everything still queued
     }
-    Pump_For(10);
+    ASSERT_TRUE(Pump_Past_Posted());
+    ASSERT_TRUE(Pump_Past_Timer(3));
     EXPECT_EQ(delivered, 0);
 }
 

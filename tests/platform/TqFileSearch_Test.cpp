@@ -3,12 +3,12 @@
 #include "platform/TqFileSearch.h"
 
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,12 +25,6 @@ struct Found {
     bool Directory = false;
     std::u16string Attr;
 };
-
-void Write_File(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 class TqFileSearch_Test : public testing::Test {
 protected:

@@ -1,10 +1,9 @@
-#include "platform/Log.h"
 #include "platform/TqThread.h"
 
 #include "support/Capture_Message_Boxes.h"
 #include "support/Flagged_Component.h"
 #include "support/Message_Pump.h"
-#include "support/Temp_Folder.h"
+#include "support/Wait_Until.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +36,8 @@ private:
     std::vector<std::string> steps_;
 };
 
-// Keeps the log of the tests out of the build folder.
 class TqThread_Test : public testing::Test {
 protected:
-    void SetUp() override { Set_Log_File_Path(folder.File("test_Log.txt")); }
-    void TearDown() override { Set_Log_File_Path(u""); }
-    Temp_Folder folder;
     Capture_Message_Boxes boxes;
 };
 
@@ -87,12 +82,12 @@ TEST_F(TqThread_Test, ExecuteWhileRunningStartsNoSecondWorker)
     std::atomic<bool> release{false};
     thread.OnExecute = [&](TComponent*) {
         ++runs;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release.wait(false);
     };
     EXPECT_TRUE(thread.Execute_Thread());
     EXPECT_FALSE(thread.Execute_Thread());
     release = true;
+    release.notify_all();
     ASSERT_TRUE(Pump_Until([&] { return !thread.Thread_Is_Running(); }));
     EXPECT_EQ(runs, 1);
     // Once ended it starts again.
@@ -159,11 +154,8 @@ TEST_F(TqThread_Test, TheFlagParentsComponentsAreFlaggedWhileTheWorkerRuns)
         done = true;
     };
     thread->Execute_Thread();
-    ASSERT_TRUE(Pump_Until([&] { return done && !thread->Thread_Is_Running(); }));
-    Pump_For(5);
+    ASSERT_TRUE(Pump_Until([&] { return done && !table->flag && !module_table->flag; }));
     EXPECT_TRUE(seen_flagged);
-    EXPECT_FALSE(table->flag);
-    EXPECT_FALSE(module_table->flag);
 
     thread->rt_Set_Components_Thread_Flag_On_Parent = &other_parent;
     done = false;
@@ -172,10 +164,8 @@ TEST_F(TqThread_Test, TheFlagParentsComponentsAreFlaggedWhileTheWorkerRuns)
         done = true;
     };
     thread->Execute_Thread();
-    ASSERT_TRUE(Pump_Until([&] { return done && !thread->Thread_Is_Running(); }));
-    Pump_For(5);
+    ASSERT_TRUE(Pump_Until([&] { return done && !thread->Thread_Is_Running() && !other_table->flag; }));
     EXPECT_TRUE(seen_flagged);
-    EXPECT_FALSE(other_table->flag);
 }
 
 TEST_F(TqThread_Test, CommandCannotChangeWhileTheThreadRuns)
@@ -227,14 +217,14 @@ TEST_F(TqThread_Test, TerminateStopsAWaitingWorkerAndSkipsTheCompletion)
     };
     thread.After_Exec_On_App_Thread = [&](TComponent*) { completed = true; };
     thread.Execute_Thread();
-    while (!started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Wait_Until([&] { return started.load(); }));
     EXPECT_FALSE(Current_Thread_Stop_Requested());
     thread.Terminate_NOW_With_Memory_Leak();
     EXPECT_FALSE(thread.Thread_Is_Running());
     EXPECT_TRUE(woke_stopped);
     EXPECT_TRUE(saw_current_stop);
-    Pump_For(10);
+    // The ended worker posted its end before it was joined.
+    ASSERT_TRUE(Pump_Past_Posted());
     EXPECT_FALSE(completed);
 }
 
@@ -248,8 +238,7 @@ TEST_F(TqThread_Test, TerminateReleasesAWorkerWaitingForTheMainThread)
         synced = thread.Sync_With_App_GUI([&] { ran = true; });
     };
     thread.Execute_Thread();
-    while (!waiting)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Wait_Until([&] { return waiting.load(); }));
     // The main thread never pumps: without the release this would wait for ever.
     thread.Terminate_NOW_With_Memory_Leak();
     EXPECT_FALSE(synced);
@@ -288,14 +277,13 @@ TEST_F(TqThread_Test, FreeingARunningThreadStopsAndWaitsForIt)
             finished = true;
         };
         thread->Execute_Thread();
-        while (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(Wait_Until([&] { return started.load(); }));
         EXPECT_TRUE(table->flag);
         delete thread;
         EXPECT_TRUE(finished);
         EXPECT_FALSE(table->flag);
     }
-    Pump_For(5);
+    EXPECT_TRUE(Pump_Past_Posted());
 }
 
 TEST_F(TqThread_Test, PopupMessageFromTheWorkerShowsOnTheMainThread)

@@ -52,14 +52,14 @@ TEST(TqTimer, LoopingTimerTicksUntilStoppedAndNeverOverlapsItsHandler)
         ++depth;
         deepest = std::max(deepest, depth);
         // A handler that waits with a nested loop, as a request does.
-        Pump_For(5);
+        Pump_Past_Timer(5);
         --depth;
         if (ticks == 4)
             timer.Stop();
     };
     timer.Run();
     ASSERT_TRUE(Pump_Until([&] { return ticks >= 4; }));
-    Pump_For(20);
+    ASSERT_TRUE(Pump_Past_Timer(10));
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(deepest, 1);
     EXPECT_FALSE(timer.Timer_Is_ON());
@@ -75,7 +75,7 @@ TEST(TqTimer, RunOnceTicksOnceAndSwitchesOff)
     timer.Run(true);
     EXPECT_TRUE(timer.Timer_Is_ON());
     ASSERT_TRUE(Pump_Until([&] { return ticks == 1; }));
-    Pump_For(15);
+    ASSERT_TRUE(Pump_Past_Timer(5));
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer.Timer_Is_ON());
 }
@@ -92,7 +92,7 @@ TEST(TqTimer, RunOnceInsideItsOwnHandlerWarnsAndStillGivesOneMoreTick)
     };
     timer.Run(true);
     ASSERT_TRUE(Pump_Until([&] { return ticks == 2; }));
-    Pump_For(15);
+    ASSERT_TRUE(Pump_Past_Timer(5));
     EXPECT_EQ(ticks, 2);
     EXPECT_FALSE(timer.Timer_Is_ON());
     ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -108,7 +108,7 @@ TEST(TqTimer, ATickThatArrivesWhileTheHandlerRunsIsNotLost)
     timer.OnQue = [&](TComponent*) {
         if (++ticks == 1) {
             timer.Run(true);
-            Pump_For(10);  // the armed tick comes and finds the handler busy
+            Pump_Past_Timer(5);  // the armed tick comes meanwhile and finds the handler busy
         }
     };
     timer.Run(true);
@@ -140,7 +140,7 @@ TEST(TqTimer, AHandlerMayFreeItsTimer)
     };
     timer->Run();
     ASSERT_TRUE(Pump_Until([&] { return freed; }));
-    Pump_For(10);
+    EXPECT_TRUE(Pump_Past_Timer(5));  // nothing left of it fires
 }
 
 TEST(TqTimer, FreeingAnArmedTimerCancelsItsTick)
@@ -154,7 +154,7 @@ TEST(TqTimer, FreeingAnArmedTimerCancelsItsTick)
         timer->Run();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the tick is due now
     }
-    Pump_For(10);
+    ASSERT_TRUE(Pump_Past_Timer(5));
     EXPECT_EQ(ticks, 0);
 }
 
@@ -187,8 +187,7 @@ TEST(TqTimer, QueOnThreadRunsOnAWorkerWithTheOwnersComponentsFlagged)
     EXPECT_FALSE(on_main);
     EXPECT_TRUE(flagged_during_work);
     EXPECT_EQ(overlapping, 0);
-    Pump_For(10);
-    EXPECT_FALSE(table->flag);
+    EXPECT_TRUE(Pump_Until([&] { return !table->flag; }));
 }
 
 TEST(TqTimer, FreeingATimerWhoseWorkerRunsWaitsForTheWorker)
@@ -205,7 +204,7 @@ TEST(TqTimer, FreeingATimerWhoseWorkerRunsWaitsForTheWorker)
     ASSERT_TRUE(Pump_Until([&] { return started.load(); }));
     delete timer;
     EXPECT_TRUE(finished);
-    Pump_For(5);
+    EXPECT_TRUE(Pump_Past_Posted());
 }
 
 TEST(TqTimerDeathTest, TheApplicationsEndStopsTheTimers)

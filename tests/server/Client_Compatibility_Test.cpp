@@ -9,9 +9,10 @@
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
+#include "platform/Date_Time.h"
 #include "platform/TqApplication.h"
+#include "platform/TqClock.h"
 
-#include <cmath>
 
 namespace {
 
@@ -114,15 +115,25 @@ TEST_F(Client_Compatibility_Test, LoggedInClientsExchangeMessages)
     Set_Server_Ports(Port(), Port());
     Set_Profile_Folder(temp_.Folder());
     ASSERT_TRUE(Write_Connection_Profile_File(temp_.File("test.orvprofile"), {Test_Folder, Key(Test_Folder)}));
+    // The customer's machine runs ten days ahead: the server, told not to check clocks, lets it in,
+    // and the customer keeps the difference from the server's stamp.
+    Set_Policy("clock_tolerance_minutes", "0");
+    TqClock ahead;
+    ahead.Advance_Ms(10LL * 86400 * 1000);
     TqDB_Client customer, agent;
+    customer.rt_Clock = &ahead;
     std::string received;
     agent.New_Message = [&received](uint8_t type, TqMemoryStream& source) {
         received.assign(reinterpret_cast<const char*>(source.Memory()), size_t(source.Size()));
         received += "/" + std::to_string(type);
     };
+    const TDateTime server_before = Now_UTC(), customer_before = ahead.Now_UTC();
     ASSERT_TRUE(customer.LogIN(u"test.orvprofile", u"kvmRemote_0101_10:00:00", "127.0.0.1"));
+    const TDateTime server_after = Now_UTC(), customer_after = ahead.Now_UTC();
+    EXPECT_GE(customer.System_Clock_Offset_Between_Local_And_Server(), customer_before - server_after);
+    EXPECT_LE(customer.System_Clock_Offset_Between_Local_And_Server(), customer_after - server_before);
+    EXPECT_GT(customer.System_Clock_Offset_Between_Local_And_Server(), 9.0);
     ASSERT_TRUE(agent.LogIN(u"test.orvprofile", u"kvmControl_Alpha", "127.0.0.1"));
-    EXPECT_LT(std::fabs(customer.System_Clock_Offset_Between_Local_And_Server()) * 86400, 5);
     customer.SendMessageAnsiText(u"kvmControl_Alpha", 110, "connect me");
     Application().Run_Until([&received] { return !received.empty(); }, 5000);
     EXPECT_EQ(received, "connect me/110");

@@ -7,29 +7,12 @@
 #include "server/Server_Names.h"
 #include "server/TqFile_Store.h"
 #include "server/TqLarge_File_Handler.h"
+#include "support/Wait_Until.h"
+#include "support/Test_Bytes.h"
 
 #include <fstream>
-#include <random>
-#include <sstream>
 
 namespace {
-
-std::string Random_Bytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = char(random());
-    return bytes;
-}
-
-std::string Read_File(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 uint16_t Checksum_Of(const std::string& bytes) { return Wire_Checksum(bytes.data(), bytes.size()); }
 
@@ -102,6 +85,15 @@ protected:
         return wire.Read(4, std::chrono::seconds(10));
     }
 
+    // Waits until the partial upload of a file holds this many bytes.
+    bool Partial_Holds(const std::u16string& name, uintmax_t size)
+    {
+        return Wait_Until([&] {
+            std::error_code error;
+            return std::filesystem::file_size(store_.Partial_Path(u"Shared", name), error) == size;
+        });
+    }
+
     void Put(const std::u16string& name, const std::string& bytes)
     {
         std::ofstream(store_.File_Path(u"Shared", name), std::ios::binary) << bytes;
@@ -112,7 +104,7 @@ protected:
 
 TEST_F(Large_File_Test, DownloadSendsTheWholeFileWithItsChecksumAndTime)
 {
-    const std::string bytes = Random_Bytes(1500000, 1);
+    const std::string bytes = Noise(1500000, 1);
     Put(u"big.bin", bytes);
     const Download_Answer answer = Download(Head(Large_File_Download, u"big.bin"));
     ASSERT_EQ(answer.word, Large_File_Follows);
@@ -125,7 +117,7 @@ TEST_F(Large_File_Test, DownloadSendsTheWholeFileWithItsChecksumAndTime)
 
 TEST_F(Large_File_Test, CurrentCopyIsAnsweredWithoutBytes)
 {
-    const std::string bytes = Random_Bytes(5000, 2);
+    const std::string bytes = Noise(5000, 2);
     Put(u"current.bin", bytes);
     TqLarge_File_Head head = Head(Large_File_Download, u"current.bin");
     head.Size = int64_t(bytes.size());
@@ -139,7 +131,7 @@ TEST_F(Large_File_Test, CurrentCopyIsAnsweredWithoutBytes)
 
 TEST_F(Large_File_Test, PartialDownloadContinuesOnlyWhenWrittenAfterTheFileChanged)
 {
-    const std::string bytes = Random_Bytes(100000, 3);
+    const std::string bytes = Noise(100000, 3);
     Put(u"resume.bin", bytes);
     const double file_time = File_Time_UTC(store_.File_Path(u"Shared", u"resume.bin"));
     TqLarge_File_Head head = Head(Large_File_Download, u"resume.bin");
@@ -159,7 +151,7 @@ TEST_F(Large_File_Test, PartialDownloadContinuesOnlyWhenWrittenAfterTheFileChang
 TEST_F(Large_File_Test, UploadIsVerifiedAndReplacesTheFileKeepingThePreviousVersion)
 {
     Put(u"report.pdf", "the old report");
-    const std::string bytes = Random_Bytes(700000, 4);
+    const std::string bytes = Noise(700000, 4);
     const double time = Now_UTC() - 1;
     int64_t offset = -1;
     EXPECT_EQ(Upload(u"report.pdf", bytes, Checksum_Of(bytes), time, &offset), Large_File_Stored);
@@ -172,27 +164,22 @@ TEST_F(Large_File_Test, UploadIsVerifiedAndReplacesTheFileKeepingThePreviousVers
 
 TEST_F(Large_File_Test, InterruptedUploadOfTheSameSourceContinuesWhereItStopped)
 {
-    const std::string bytes = Random_Bytes(900000, 5);
+    const std::string bytes = Noise(900000, 5);
     const double time = Now_UTC() - 2;
     int64_t offset = -1;
     Upload(u"video.mp4", bytes, Checksum_Of(bytes), time, &offset, 300000);
     EXPECT_EQ(offset, 0);
     EXPECT_FALSE(std::filesystem::exists(store_.File_Path(u"Shared", u"video.mp4")));
-    // The server has stored what arrived once it noticed the client went away.
-    for (int i = 0; i < 200; ++i) {
-        std::error_code error;
-        if (std::filesystem::file_size(store_.Partial_Path(u"Shared", u"video.mp4"), error) == 300000)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The server stores what arrived once it notices the client went away.
+    ASSERT_TRUE(Partial_Holds(u"video.mp4", 300000));
     EXPECT_EQ(Upload(u"video.mp4", bytes, Checksum_Of(bytes), time, &offset), Large_File_Stored);
     EXPECT_EQ(offset, 300000);
     EXPECT_TRUE(Read_File(store_.File_Path(u"Shared", u"video.mp4")) == bytes);
 
     // Another source under the same name starts again from the first byte.
-    const std::string other = Random_Bytes(900000, 6);
+    const std::string other = Noise(900000, 6);
     Upload(u"video.mp4", other, Checksum_Of(other), time, &offset, 100000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Partial_Holds(u"video.mp4", 100000));
     EXPECT_EQ(Upload(u"video.mp4", other, Checksum_Of(other), time + 1, &offset), Large_File_Stored);
     EXPECT_EQ(offset, 0);
 }
@@ -200,7 +187,7 @@ TEST_F(Large_File_Test, InterruptedUploadOfTheSameSourceContinuesWhereItStopped)
 TEST_F(Large_File_Test, UploadWithAWrongChecksumChangesNothing)
 {
     Put(u"keep.txt", "keep me");
-    const std::string bytes = Random_Bytes(10000, 7);
+    const std::string bytes = Noise(10000, 7);
     EXPECT_EQ(Upload(u"keep.txt", bytes, uint16_t(Checksum_Of(bytes) ^ 0x0101), Now_UTC()), Large_File_Refused);
     EXPECT_EQ(Read_File(store_.File_Path(u"Shared", u"keep.txt")), "keep me");
     EXPECT_FALSE(std::filesystem::exists(store_.Partial_Path(u"Shared", u"keep.txt")));
@@ -217,7 +204,7 @@ TEST_F(Large_File_Test, MissingFileAndUnknownOperationAreRefused)
 
 TEST_F(Large_File_Test, SupervisorsFolderTakesUploadsOnlyFromSetup)
 {
-    const std::string bytes = Random_Bytes(1000, 8);
+    const std::string bytes = Noise(1000, 8);
     for (const auto& [folder, expected] : std::vector<std::pair<std::u16string, std::string_view>>{
              {std::u16string(Uploads_Folder), Large_File_Stored},
              {std::u16string(App_Updates_Folder), Large_File_Refused}}) {

@@ -4,8 +4,7 @@
 #include "server/Server_Fixture.h"
 
 #include "data/App_Schema.h"
-
-#include <thread>
+#include "support/Wait_Until.h"
 
 namespace {
 
@@ -21,16 +20,16 @@ protected:
     }
 
     // A second client still gets its answer.
-    void Expect_Still_Serving()
+    void Expect_Still_Serving() { EXPECT_TRUE(Answers_A_Batch()); }
+
+    bool Answers_A_Batch()
     {
         Request_Writer request;
         request.Request(u"Load", std::u16string(App_Updates_Table));
         request.Text("PsKey", u"anything");
         request.End_Request();
         Answer_Reader answer;
-        ASSERT_TRUE(Run_Batch(request, answer));
-        EXPECT_EQ(answer.Error, u"");
-        EXPECT_EQ(answer.Blocks.size(), 1u);
+        return Run_Batch(request, answer) && answer.Error.empty() && answer.Blocks.size() == 1;
     }
 
     std::string Valid_Payload()
@@ -197,13 +196,8 @@ TEST_F(Bad_Input_Test, ConnectionsBeyondTheLimitAreRefusedUntilOthersEnd)
     EXPECT_TRUE(extra.Closed_By_Peer());
     EXPECT_TRUE(Log_Has("connection refused"));
     idle.clear();
-    // The idle ones are gone once the server has noticed.
-    for (int i = 0; i < 100; ++i) {
-        Wire_Client probe(Port());
-        if (!probe.Closed_By_Peer(std::chrono::milliseconds(50)))
-            break;
-    }
-    Expect_Still_Serving();
+    // Once the server has noticed the idle ones are gone, a batch is answered again.
+    EXPECT_TRUE(Wait_Until([&] { return Answers_A_Batch(); }));
 }
 
 }  // namespace

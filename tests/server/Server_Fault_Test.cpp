@@ -6,6 +6,7 @@
 
 #include "data/App_Schema.h"
 #include "platform/Text.h"
+#include "support/Wait_Until.h"
 
 #include <atomic>
 #include <csignal>
@@ -79,20 +80,25 @@ TEST_F(Fault_Test, KilledDuringSavesTheServerLosesNothingItAcknowledged)
         ASSERT_TRUE(server.Running());
         std::atomic<int> acknowledged{-1};
         std::atomic<int> attempted{-1};
+        std::atomic<bool> refused{false};
         std::thread saver([&] {
             for (int record = next;; ++record) {
                 attempted = record;
-                if (!Save(server.Port(), key, record))
+                if (!Save(server.Port(), key, record)) {
+                    refused = true;
                     return;
+                }
                 acknowledged = record;
             }
         });
         // Kill it at a moment chosen at random, after it has answered some saves.
-        while (acknowledged < next + 5)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        const bool answering = Wait_Until([&] { return acknowledged >= next + 5 || refused; }) && !refused;
+        if (answering)
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         server.Stop(SIGKILL);
         saver.join();
+        ASSERT_TRUE(answering) << "round " << round << ": the server acknowledged only up to record "
+                               << acknowledged << " of " << next << ".." << next + 5;
 
         TqServer_Process again(Data().Root());
         ASSERT_TRUE(again.Running());

@@ -4,6 +4,7 @@
 #include "platform/Date_Time.h"
 #include "server/Server_Schema.h"
 #include "server/TqServer_Log.h"
+#include "support/Wait_Until.h"
 
 #include <fstream>
 #include <sstream>
@@ -80,12 +81,7 @@ std::string Server_Test::Log() const
 
 bool Server_Test::Log_Has(const std::string& text) const
 {
-    for (int i = 0; i < 100; ++i) {
-        if (Log().find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return Wait_Until([&] { return Log().find(text) != std::string::npos; });
 }
 
 void Server_Test::Set_Policy(const std::string& key, const std::string& value)

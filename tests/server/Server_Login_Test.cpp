@@ -5,9 +5,8 @@
 
 #include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
+#include "support/Wait_Until.h"
 
-#include <cmath>
-#include <thread>
 
 namespace {
 
@@ -25,16 +24,17 @@ protected:
     // Waits until the registry holds this many logins (a logout is noticed asynchronously).
     bool Logins_Become(size_t count)
     {
-        for (int i = 0; i < 200 && Server().Registry().Count() != count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Server().Registry().Count() == count;
+        return Wait_Until([&] { return Server().Registry().Count() == count; });
     }
 };
 
 TEST_F(Login_Test, AcceptedLoginGetsTheServersClock)
 {
+    const TDateTime before = Now_UTC();
     auto client = Log_In(u"tester");
-    EXPECT_LT(std::fabs(client->Server_Time() - Now_UTC()) * 86400, 5);
+    const TDateTime after = Now_UTC();
+    EXPECT_GE(client->Server_Time(), before);
+    EXPECT_LE(client->Server_Time(), after);
     EXPECT_TRUE(Log_Has("login \"tester\" in \"Test Folder\""));
 }
 
@@ -80,10 +80,15 @@ TEST_F(Login_Test, SingleLoginDeclinesASecondConnectionOfTheSameUserAndFolder)
 
 TEST_F(Login_Test, WrongKeyOrShortNameIsAnsweredBySilence)
 {
+    // Silence is the server closing the connection without a word, while it goes on answering
+    // a valid login.
     Login_Client wrong_key(Port(), Test_Folder, Key(Other_Folder), u"tester");
     EXPECT_EQ(wrong_key.Answer(), "");
+    EXPECT_TRUE(wrong_key.Wire().Closed_By_Peer());
     Login_Client short_name(Port(), Test_Folder, Key(Test_Folder), u"t");
     EXPECT_EQ(short_name.Answer(), "");
+    EXPECT_TRUE(short_name.Wire().Closed_By_Peer());
+    EXPECT_TRUE(Log_In(u"tester")->Accepted());
     EXPECT_TRUE(Log_Has("wrong session key"));
 }
 
@@ -112,9 +117,12 @@ TEST_F(Login_Test, MessagesReachEveryConnectionOfTheRecipient)
         EXPECT_EQ(content, std::string("hello\0agent", 11));
         EXPECT_EQ(type, 110);
     }
+    // The bystander's next message is the one sent to it after: the first never reached it.
+    ASSERT_TRUE(sender->Send_Message(u"kvmControl_Beta", "for beta", 111));
     std::string content;
     uint8_t type = 0;
-    EXPECT_FALSE(bystander->Receive_Message(content, type, std::chrono::milliseconds(200)));
+    ASSERT_TRUE(bystander->Receive_Message(content, type));
+    EXPECT_EQ(content, "for beta");
 }
 
 TEST_F(Login_Test, MessagesAcrossFoldersAreEncipheredForTheRecipient)

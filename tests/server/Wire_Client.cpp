@@ -64,20 +64,6 @@ std::string Wire_Client::Read(size_t count, std::chrono::milliseconds timeout)
     return data;
 }
 
-std::string Wire_Client::Read_All(std::chrono::milliseconds timeout)
-{
-    std::string data;
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    char buffer[65536];
-    while (fd_ >= 0 && Wait_Readable(until)) {
-        const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
-        if (got <= 0)
-            break;
-        data.append(buffer, size_t(got));
-    }
-    return data;
-}
-
 bool Wire_Client::Closed_By_Peer(std::chrono::milliseconds timeout)
 {
     const auto until = std::chrono::steady_clock::now() + timeout;

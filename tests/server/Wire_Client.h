@@ -14,12 +14,9 @@ public:
     Wire_Client(const Wire_Client&) = delete;
     Wire_Client& operator=(const Wire_Client&) = delete;
 
-    bool Connected() const { return fd_ >= 0; }
     bool Send(std::string_view bytes);
     // Exactly `count` bytes, or fewer when the peer closed or the time ran out.
     std::string Read(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // Everything until the peer closes (or the time runs out).
-    std::string Read_All(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when the peer closed (or reset) the connection within the time, with nothing to read.
     bool Closed_By_Peer(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     void Close();

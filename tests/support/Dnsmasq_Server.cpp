@@ -56,21 +56,16 @@ uint16_t Free_Port()
     return 0;
 }
 
-bool Accepts_Tcp(uint16_t port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address = Loopback(port);
-    bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return connected;
-}
-
 }  // namespace
+
+bool Dnsmasq_Server::Installed()
+{
+    return access(Program, X_OK) == 0;
+}
 
 Dnsmasq_Server::Dnsmasq_Server(const std::vector<std::string>& record_options)
 {
+    // A port taken by someone else between choosing and binding makes dnsmasq exit: try another.
     for (int attempt = 0; attempt < Start_Attempts && !Start(record_options); ++attempt) {
     }
 }
@@ -122,7 +117,8 @@ bool Dnsmasq_Server::Start(const std::vector<std::string>& record_options)
     return false;
 }
 
-// dnsmasq binds its UDP and TCP sockets together, so an accepted TCP connection means it answers.
+// dnsmasq announces "started" only once its UDP and TCP sockets are bound, and exits when it cannot
+// bind them: whichever comes first decides.
 bool Dnsmasq_Server::Wait_Until_Listening()
 {
     auto deadline = std::chrono::steady_clock::now() + Start_Limit;
@@ -132,7 +128,7 @@ bool Dnsmasq_Server::Wait_Until_Listening()
             pid_ = -1;
             return false;
         }
-        if (Accepts_Tcp(port_))
+        if (Output().find("started, version") != std::string::npos)
             return true;
         std::this_thread::sleep_for(Probe_Interval);
     }

@@ -18,12 +18,17 @@ class Dnsmasq_Server {
 public:
     static constexpr const char* Program = "/usr/sbin/dnsmasq";
     static constexpr const char* Address = "127.0.0.1";
+    static constexpr const char* Missing = "dnsmasq is not installed (/usr/sbin/dnsmasq, Debian package "
+                                           "dnsmasq-base): the tests that need a real DNS server are skipped";
 
     // Record_Options are dnsmasq options such as --host-record, --cname, --address or --local.
     explicit Dnsmasq_Server(const std::vector<std::string>& record_options);
     ~Dnsmasq_Server();
     Dnsmasq_Server(const Dnsmasq_Server&) = delete;
     Dnsmasq_Server& operator=(const Dnsmasq_Server&) = delete;
+
+    // Whether the program is there at all; DNS tests skip without it.
+    static bool Installed();
 
     bool Running() const { return pid_ > 0; }
     uint16_t Port() const { return port_; }

@@ -1,5 +1,6 @@
 #pragma once
-// Sends the log to a file of a temporary folder for one test and reads it back.
+// Sends the log to a file of a temporary folder for one test and reads it back; the log goes back
+// where it was afterwards.
 
 #include "platform/Log.h"
 #include "support/Temp_Folder.h"
@@ -11,7 +12,7 @@
 class Log_Capture {
 public:
     Log_Capture() { Set_Log_File_Path(Path()); }
-    ~Log_Capture() { Set_Log_File_Path(u""); }
+    ~Log_Capture() { Set_Log_File_Path(previous_); }
     Log_Capture(const Log_Capture&) = delete;
     Log_Capture& operator=(const Log_Capture&) = delete;
 
@@ -27,5 +28,6 @@ public:
     bool Holds(const std::string& text) const { return Bytes().find(text) != std::string::npos; }
 
 private:
+    std::u16string previous_ = Log_File_Path();
     Temp_Folder folder_;
 };

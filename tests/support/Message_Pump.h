@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 
-// Pumps until done gives true, in 5 ms turns so that a flag set by a worker without waking the loop
-// is seen too; false when it has not after about five seconds.
-bool Pump_Until(const std::function<bool()>& done);
-// Lets whatever is due run, for ms milliseconds.
-void Pump_For(int64_t ms);
+// Pumps until done gives true, in short turns so that a flag set by a worker without waking the loop
+// is seen too; false when it has not after about patience_ms.
+bool Pump_Until(const std::function<bool()>& done, int64_t patience_ms = 5000);
+// Positive ends for "nothing more happens": pumps until a call posted now has run, so everything
+// posted before it has been handled; or until a one-shot timer armed now for ms milliseconds has
+// fired, so every timer due before it has had its turn.
+bool Pump_Past_Posted();
+bool Pump_Past_Timer(int64_t ms);

@@ -2,6 +2,7 @@
 
 #include "net/TqMemoryStream.h"
 #include "platform/Unicode.h"
+#include "support/Test_Bytes.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ private:
         return present;
     }
 };
-
-std::string Content_Of(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-}
 
 }  // namespace
 
@@ -108,7 +104,7 @@ std::string Build_Document(const std::function<void(TqXML_Processor&)>& body)
     TqXML_Processor writer;
     writer.Begin_Document("UTF-8", true, false);
     body(writer);
-    return Content_Of(*writer.Write_XML_MS);
+    return Stream_Content(*writer.Write_XML_MS);
 }
 
 std::string Response_Payload(const std::string& document, const std::u16string& key)
@@ -117,7 +113,7 @@ std::string Response_Payload(const std::string& document, const std::u16string& 
     stream.Write(document.data(), uint32_t(document.size()));
     stream.Compress(4);
     stream.Encode(key);
-    return Content_Of(stream);
+    return Stream_Content(stream);
 }
 
 std::string Response_Frame(const std::string& document, const std::u16string& key)
@@ -138,5 +134,5 @@ std::string Message_Frame(const std::string& content, uint8_t type, const std::u
     if (wrong_checksum)
         checksum ^= 0x5A5A;
     return "MSG!" + std::string(reinterpret_cast<const char*>(&length), 2) +
-           std::string(reinterpret_cast<const char*>(&checksum), 2) + Content_Of(payload);
+           std::string(reinterpret_cast<const char*>(&checksum), 2) + Stream_Content(payload);
 }

@@ -4,6 +4,7 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Date_Time.h"
 #include "platform/Unicode.h"
+#include "support/Test_Bytes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -61,21 +62,7 @@ std::u16string Wide_From(const std::string& bytes)
     return text;
 }
 
-std::string Bytes_Of(TqMemoryStream& stream)
-{
-    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-}
-
 }  // namespace
-
-uint16_t Unused_Port()
-{
-    uint16_t port = 0;
-    int fd = Listen_On_Loopback(port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
 
 Scripted_Peer::Scripted_Peer()
 {
@@ -198,7 +185,7 @@ void Scripted_Peer::Serve_Request(Peer_Link& link)
     request.Key = Key_Of(request.Folder);
     request.Deciphered = stream.Decode(request.Key) && stream.DeCompress();
     if (request.Deciphered)
-        request.Document = Parse_Peer_Document(Bytes_Of(stream));
+        request.Document = Parse_Peer_Document(Stream_Content(stream));
     Record(requests_, request);
     Request_Script script;
     {
@@ -279,13 +266,15 @@ void Scripted_Peer::Serve_Message(Peer_Link& link)
     if (count.empty())
         return;
     Peer_Message message;
-    message.To = Wide_From(link.Receive(size_t(uint8_t(count[0])) * 2));
+    const std::string to = link.Receive(size_t(uint8_t(count[0])) * 2);
+    message.To = Wide_From(to);
     const std::string head = link.Receive(4);
     const auto length = Value_At<uint16_t>(head, 0);
     message.Checksum = Value_At<uint16_t>(head, 2);
     const std::string payload = link.Receive(length);
     if (head.size() < 4 || payload.size() < length || length == 0)
         return;
+    message.Raw = "MSG!" + count + to + head + payload;
     TqMemoryStream stream;
     stream.Write(payload.data(), uint32_t(payload.size()));
     message.Checksum_Matches = stream.Calc_CRC_Word(-1, -1) == message.Checksum;
@@ -296,7 +285,7 @@ void Scripted_Peer::Serve_Message(Peer_Link& link)
             key = keys_[To_Ansi(login_records_.back().Head.DB_Folder)];
     }
     stream.Decode(key);
-    const std::string plain = Bytes_Of(stream);
+    const std::string plain = Stream_Content(stream);
     message.Type = uint8_t(plain.back());
     message.Content = plain.substr(0, plain.size() - 1);
     Record(messages_, message);
@@ -325,8 +314,12 @@ void Scripted_Peer::Serve_Huge(Peer_Link& link)
     huge.Time = Value_At<double>(head, 59);
     const size_t lengths[3] = {Value_At<uint16_t>(head, 67), Value_At<uint16_t>(head, 69), Value_At<uint16_t>(head, 71)};
     std::u16string* texts[3] = {&huge.User, &huge.Server_Folder, &huge.File_Name};
-    for (int i = 0; i < 3; ++i)
-        *texts[i] = Wide_From(link.Receive(lengths[i] * 2));
+    huge.Raw = "SHF!" + head;
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = link.Receive(lengths[i] * 2);
+        *texts[i] = Wide_From(text);
+        huge.Raw += text;
+    }
     Record(huge_frames_, huge);
     Huge_Script script;
     {
@@ -406,6 +399,12 @@ void Scripted_Peer::Close_Logins()
     std::lock_guard lock(lock_);
     for (const auto& link : logins_)
         link->Shut_Down();
+}
+
+int Scripted_Peer::Connections() const
+{
+    std::lock_guard lock(lock_);
+    return int(links_.size());
 }
 
 int Scripted_Peer::Open_Logins() const

@@ -50,6 +50,7 @@ struct Peer_Login {
 };
 
 struct Peer_Message {
+    std::string Raw;  // the frame as it arrived
     std::u16string To;
     uint16_t Checksum = 0;
     bool Checksum_Matches = false;
@@ -58,6 +59,7 @@ struct Peer_Message {
 };
 
 struct Peer_Huge {
+    std::string Raw;  // the frame as it arrived
     uint8_t Operation = 0;
     std::string Folder;
     int64_t Size = 0;
@@ -68,9 +70,6 @@ struct Peer_Huge {
     std::u16string Server_Folder;
     std::u16string File_Name;
 };
-
-// A loopback port with nothing listening on it (just now).
-uint16_t Unused_Port();
 
 class Scripted_Peer {
 public:
@@ -116,6 +115,8 @@ public:
     void Send_To_Logins(const std::string& bytes);
     void Close_Logins();
     int Open_Logins() const;
+    // Connections accepted so far, of any kind.
+    int Connections() const;
 
     // Waits until the condition holds (true) or timeout_ms passes.
     bool Wait_For(const std::function<bool()>& condition, int timeout_ms = 5000) const;

@@ -141,7 +141,7 @@ TEST_F(TORV_Control_Test, AltShiftSwitchesTheLayoutUnlessTheDisplayAlreadyDid)
     Host.Press_Key(*form, VK_MENU, ssShift | ssAlt);
     Host.Activate_Next_Keyboard_Layout();
     Advance(150);
-    Pump_For(5);
+    ASSERT_TRUE(Pump_Past_Timer(0));  // every timer due by now has fired
     EXPECT_EQ(Host.Keyboard_Layout(), 1033);
 }
 

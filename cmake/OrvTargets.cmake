@@ -62,10 +62,12 @@ function(orv_fuzz name max_len)
     add_dependencies(fuzzers ${name}_fuzz)
     # The seed corpus once through the instrumented program, as a smoke test of the fuzz build.
     add_test(NAME fuzz_${name} COMMAND ${name}_fuzz -max_len=${max_len} -runs=0 ${corpus})
+    set(lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp")
+    set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${lsan}")
     # fuzz/run_<name>: a fuzzing session that grows a corpus of its own from the seeds, for example
     # build-fuzz/fuzz/run_decompress -max_total_time=600
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/run_${name}
-      CONTENT "#!/bin/sh\ncd \"$(dirname \"$0\")\" && mkdir -p corpus_${name} &&\
+      CONTENT "#!/bin/sh\ncd \"$(dirname \"$0\")\" && mkdir -p corpus_${name} && export ${lsan} &&\
  exec ./${name}_fuzz -max_len=${max_len} corpus_${name} ${corpus} \"$@\"\n"
       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   else()

@@ -8,15 +8,15 @@
 
 #include "client/Built_In_Identity.h"
 #include "net/TqMemoryStream.h"
-#include "server/Login_Decision.h"
-#include "server/Request_Runner.h"
-#include "server/Server_Schema.h"
-#include "server/TqFile_Store.h"
-#include "server/TqFolder_Database.h"
-#include "server/TqLogin_Registry.h"
-#include "server/TqMessage_Relay.h"
-#include "server/TqRequest_Parser.h"
-#include "server/Wire_Frames.h"
+#include "server/policy/Login_Decision.h"
+#include "server/requests/Request_Runner.h"
+#include "server/storage/Server_Schema.h"
+#include "server/storage/TqFile_Store.h"
+#include "server/storage/TqFolder_Database.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/relay/TqMessage_Relay.h"
+#include "server/requests/TqRequest_Parser.h"
+#include "server/wire/Wire_Frames.h"
 
 #include <cstdint>
 #include <cstdlib>

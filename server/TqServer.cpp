@@ -3,8 +3,8 @@
 #include "client/Built_In_Identity.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
-#include "server/TqHosted_Folder.h"
-#include "server/TqServer_Connection.h"
+#include "server/storage/TqHosted_Folder.h"
+#include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
 
 #include <asio/post.hpp>

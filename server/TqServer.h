@@ -6,11 +6,11 @@
 // per database folder so that the requests of a folder run in order. Nothing on the network thread
 // waits for a disk or a database.
 
-#include "server/TqData_Folder.h"
-#include "server/TqLogin_Registry.h"
-#include "server/TqMessage_Relay.h"
-#include "server/TqPolicy_Watch.h"
-#include "server/TqServer_Settings.h"
+#include "server/storage/TqData_Folder.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/relay/TqMessage_Relay.h"
+#include "server/policy/TqPolicy_Watch.h"
+#include "server/policy/TqServer_Settings.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>

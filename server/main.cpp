@@ -1,9 +1,9 @@
 // orv-server: the maker's server (supervisor and database server) and its administration.
 
-#include "server/Demo_Data.h"
-#include "server/Serve_Command.h"
-#include "server/Server_Admin.h"
-#include "server/TqPublisher.h"
+#include "server/admin/Demo_Data.h"
+#include "server/admin/Serve_Command.h"
+#include "server/admin/Server_Admin.h"
+#include "server/admin/TqPublisher.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,8 @@
 
 #include "platform/Date_Time.h"
 #include "server/Server_Names.h"
-#include "server/TqFile_Store.h"
-#include "server/TqLarge_File_Handler.h"
+#include "server/storage/TqFile_Store.h"
+#include "server/wire/TqLarge_File_Handler.h"
 
 #include <fstream>
 #include <random>

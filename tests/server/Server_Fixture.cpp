@@ -2,7 +2,7 @@
 
 #include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
-#include "server/Server_Schema.h"
+#include "server/storage/Server_Schema.h"
 #include "server/TqServer_Log.h"
 
 #include <fstream>

@@ -9,7 +9,7 @@
 #include "server/Request_Writer.h"
 #include "server/TqServer.h"
 #include "server/Wire_Client.h"
-#include "server/Wire_Frames.h"
+#include "server/wire/Wire_Frames.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "net/Compressed_Bundle.h"
 #include "platform/Date_Time.h"
 #include "platform/Text.h"
-#include "server/TqFile_Store.h"
+#include "server/storage/TqFile_Store.h"
 
 #include <cmath>
 #include <fstream>

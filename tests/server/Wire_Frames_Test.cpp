@@ -1,6 +1,6 @@
 // The frames both ways: what the server parses is what a client builds, and the other way round.
 
-#include "server/Wire_Frames.h"
+#include "server/wire/Wire_Frames.h"
 
 #include "client/Built_In_Identity.h"
 #include "net/TqMemoryStream.h"

@@ -1,0 +1,263 @@
+#include "server/wire/TqServer_Connection.h"
+
+#include "server/wire/TqConnection_Handler.h"
+#include "server/wire/TqLarge_File_Handler.h"
+#include "server/wire/TqLogin_Handler.h"
+#include "server/wire/TqRequest_Handler.h"
+#include "server/TqServer.h"
+#include "server/TqServer_Log.h"
+#include "server/wire/Wire_Frames.h"
+
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t Input_Buffer_Size = 65536;
+// At most this many queued frames go out in one write.
+constexpr size_t Max_Gathered_Frames = 64;
+
+std::string Peer_Of(const asio::ip::tcp::socket& socket)
+{
+    std::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string("?") : endpoint.address().to_string();
+}
+
+}  // namespace
+
+void TqConnection_Handler::On_Shutdown() { connection_.Close(); }
+
+TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id)
+    : server_(server),
+      socket_(std::move(socket)),
+      id_(id),
+      peer_(Peer_Of(socket_)),
+      input_(Input_Buffer_Size),
+      deadline_(server.Io())
+{
+}
+
+TqServer_Connection::~TqServer_Connection() = default;
+
+void TqServer_Connection::Start()
+{
+    std::error_code ignored;
+    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    Set_Timeout(server_.Settings().Request_Seconds);
+    Read_More();
+}
+
+void TqServer_Connection::Post(std::function<void()> work)
+{
+    asio::post(server_.Io(), [self = shared_from_this(), work = std::move(work)] {
+        if (!self->closed_)
+            work();
+    });
+}
+
+void TqServer_Connection::Read_More()
+{
+    if (reading_ || paused_ || closed_)
+        return;
+    if (input_begin_ > 0) {
+        std::memmove(input_.data(), input_.data() + input_begin_, input_end_ - input_begin_);
+        input_end_ -= input_begin_;
+        input_begin_ = 0;
+    }
+    if (input_end_ == input_.size())
+        return Close("a frame larger than the input buffer");
+    reading_ = true;
+    socket_.async_read_some(asio::buffer(input_.data() + input_end_, input_.size() - input_end_),
+                            [self = shared_from_this()](const std::error_code& error, size_t bytes) {
+                                self->On_Read(error, bytes);
+                            });
+}
+
+void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
+{
+    reading_ = false;
+    if (closed_)
+        return;
+    if (error) {
+        // The peer went away (or reset): nothing to report unless a handler cares.
+        return Close();
+    }
+    input_end_ += bytes;
+    Restart_Deadline();
+    Process_Input();
+    Read_More();
+}
+
+bool TqServer_Connection::Choose_Handler()
+{
+    const std::string_view word(reinterpret_cast<const char*>(input_.data() + input_begin_), 4);
+    if (word == Request_Magic)
+        handler_ = std::make_unique<TqRequest_Handler>(*this);
+    else if (word == Login_Word)
+        handler_ = std::make_unique<TqLogin_Handler>(*this);
+    else if (word == Large_File_Magic)
+        handler_ = std::make_unique<TqLarge_File_Handler>(*this);
+    else
+        Close("garbage instead of a frame");
+    return handler_ != nullptr;
+}
+
+void TqServer_Connection::Process_Input()
+{
+    if (processing_)
+        return;
+    processing_ = true;
+    if (half_closed_)
+        input_begin_ = input_end_;
+    while (!closed_ && !paused_ && input_end_ > input_begin_) {
+        if (!handler_ && (input_end_ - input_begin_ < 4 || !Choose_Handler()))
+            break;
+        const size_t used = handler_->Consume(input_.data() + input_begin_, input_end_ - input_begin_);
+        if (used == 0)
+            break;
+        input_begin_ += used;
+    }
+    if (input_begin_ == input_end_)
+        input_begin_ = input_end_ = 0;
+    processing_ = false;
+}
+
+void TqServer_Connection::Pause_Input() { paused_ = true; }
+
+void TqServer_Connection::Resume_Input()
+{
+    if (!paused_ || closed_)
+        return;
+    paused_ = false;
+    Process_Input();
+    Read_More();
+}
+
+void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
+{
+    if (closed_ || close_after_write_ || !bytes || bytes->empty())
+        return;
+    queued_bytes_ += bytes->size();
+    output_.push_back(std::move(bytes));
+    if (queued_bytes_ > Max_Queued_Bytes)
+        return Close("not reading what it is sent (" + std::to_string(queued_bytes_ >> 20) + " MB waiting)");
+    Write_More();
+}
+
+void TqServer_Connection::Send_Then_Close(std::shared_ptr<const std::string> bytes)
+{
+    Send(std::move(bytes));
+    close_after_write_ = true;
+    if (writing_.empty() && output_.empty())
+        Half_Close();
+}
+
+void TqServer_Connection::Half_Close()
+{
+    if (half_closed_ || closed_)
+        return;
+    // Everything is written: say so, then wait for the peer's end. Closing with unread input would
+    // reset the connection, and a reset may destroy the answer before the peer has read it.
+    half_closed_ = true;
+    std::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    // A server on its way out does not wait for anyone.
+    if (server_.Shutting_Down())
+        return Close();
+    paused_ = false;
+    Set_Timeout(Half_Close_Seconds);
+    Process_Input();
+    Read_More();
+}
+
+void TqServer_Connection::Write_More()
+{
+    if (!writing_.empty() || closed_)
+        return;
+    if (output_.empty()) {
+        if (close_after_write_)
+            return Half_Close();
+        if (drained_) {
+            // The handler may queue more at once.
+            auto drained = drained_;
+            drained();
+        }
+        return;
+    }
+    std::vector<asio::const_buffer> buffers;
+    while (!output_.empty() && writing_.size() < Max_Gathered_Frames) {
+        writing_.push_back(std::move(output_.front()));
+        output_.pop_front();
+        buffers.emplace_back(asio::buffer(*writing_.back()));
+    }
+    asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t) {
+        self->On_Written(error);
+    });
+}
+
+void TqServer_Connection::On_Written(const std::error_code& error)
+{
+    for (const auto& frame : writing_)
+        queued_bytes_ -= frame->size();
+    writing_.clear();
+    if (closed_)
+        return;
+    if (error)
+        return Close();
+    Restart_Deadline();
+    Write_More();
+}
+
+void TqServer_Connection::Set_Timeout(int seconds)
+{
+    timeout_seconds_ = seconds;
+    Restart_Deadline();
+}
+
+void TqServer_Connection::Restart_Deadline()
+{
+    if (closed_)
+        return;
+    if (timeout_seconds_ <= 0) {
+        deadline_.cancel();
+        return;
+    }
+    deadline_.expires_after(std::chrono::seconds(timeout_seconds_));
+    deadline_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (error)
+            return;
+        if (auto self = weak.lock())
+            self->Close(self->half_closed_ ? std::string()
+                                           : "silent for " + std::to_string(self->timeout_seconds_) + " seconds");
+    });
+}
+
+void TqServer_Connection::Close(const std::string& reason)
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (!reason.empty())
+        Server_Log("connection from " + peer_ + " closed: " + reason);
+    std::error_code ignored;
+    deadline_.cancel();
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    drained_ = nullptr;
+    if (handler_)
+        handler_->On_Close();
+    server_.Connection_Closed(id_);
+}
+
+void TqServer_Connection::Server_Shutdown()
+{
+    if (closed_)
+        return;
+    if (handler_)
+        handler_->On_Shutdown();
+    else
+        Close();
+}

@@ -6,6 +6,7 @@
 #include "platform/Unicode.h"
 #include "server/admin/Server_Admin.h"
 #include "server/Server_Names.h"
+#include "server/policy/TqAccess_Rules.h"
 #include "server/storage/TqData_Folder.h"
 #include "server/admin/TqPublisher.h"
 
@@ -142,23 +143,43 @@ bool Publish_Demo_App(const std::string& dir, const Demo_App& app, std::string& 
     return Publish_Application(dir, options, problem);
 }
 
-bool Support_Folder(const std::string& dir, std::string& problem)
+// Writes DIR/profiles/<folder>.orvprofile, adding the folder first when it is new; gives its path.
+fs::path Folder_Profile(const std::string& dir, std::u16string_view folder, std::string& problem)
 {
     TqData_Folder data(dir);
-    if (!data.Find_Folder(Support_DB_Folder) && !data.Add_Folder(Support_DB_Folder, problem))
-        return false;
-    const std::u16string extension = std::u16string(Profile_File_Pattern.substr(1));
+    if (!data.Find_Folder(folder) && !data.Add_Folder(folder, problem))
+        return {};
     const fs::path profiles = fs::path(dir) / "profiles";
     std::error_code error;
     fs::create_directories(profiles, error);
-    const fs::path profile = profiles / Wide_To_Utf8(std::u16string(Default_Support_Profile) + extension);
-    if (!Write_Connection_Profile_File(From_Os_Path(profile.string()),
-                                       {std::u16string(Support_DB_Folder), data.Session_Key(Support_DB_Folder)})) {
+    const fs::path profile = profiles / Wide_To_Utf8(std::u16string(folder) + std::u16string(Profile_File_Pattern.substr(1)));
+    if (!Write_Connection_Profile_File(From_Os_Path(profile.string()), {std::u16string(folder), data.Session_Key(folder)})) {
         problem = "cannot write " + profile.string();
+        return {};
+    }
+    return profile;
+}
+
+// The support desk's folder, whose profile everyone downloads, and the agents' folder, whose profile
+// stays with the staff, relaying to each other; the agents' names are theirs alone.
+bool Support_Folders(const std::string& dir, std::string& problem)
+{
+    const fs::path support = Folder_Profile(dir, Support_DB_Folder, problem);
+    if (support.empty() || Folder_Profile(dir, Agents_DB_Folder, problem).empty())
+        return false;
+    TqIni_File ini;
+    const std::string ini_path = TqData_Folder(dir).Ini_Path().string();
+    ini.Load(ini_path);
+    if (!TqAccess_Rules::Set_Group(ini, Support_Relay_Group, {std::u16string(Support_DB_Folder),
+                                                               std::u16string(Agents_DB_Folder)}, problem) ||
+        !TqAccess_Rules::Set_Agents(ini, Agents_DB_Folder, Default_Agent_Prefixes, problem))
+        return false;
+    if (!ini.Save(ini_path)) {
+        problem = "cannot write " + ini_path;
         return false;
     }
     return Admin_Store_File(dir, std::u16string(Supervisor_DB_Folder), std::u16string(Profiles_Folder),
-                            profile.string(), std::u16string(Default_Support_Profile) + extension, problem);
+                            support.string(), Utf8_To_Wide(support.filename().string()), problem);
 }
 
 bool Welcome_File(const std::string& dir, std::string& problem)
@@ -174,7 +195,7 @@ bool Welcome_File(const std::string& dir, std::string& problem)
 
 bool Build_Demo(const std::string& dir, std::string& problem)
 {
-    if (!TqData_Folder(dir).Init(problem) || !Support_Folder(dir, problem) || !Welcome_File(dir, problem))
+    if (!TqData_Folder(dir).Init(problem) || !Support_Folders(dir, problem) || !Welcome_File(dir, problem))
         return false;
     for (const Demo_App& app : Demo_Apps())
         if (!Publish_Demo_App(dir, app, problem)) {
@@ -194,9 +215,11 @@ int Admin_Demo(const std::vector<std::string>& args)
     std::printf("demo data folder ready: %s\n"
                 "  catalog: %zu applications (custom ones behind the password \"%s\")\n"
                 "  support: folder \"%s\", profile \"%s%s\" in \"%s\" (a copy in %s/profiles)\n"
+                "  agents:  folder \"%s\", profile only in %s/profiles\n"
                 "  start it: orv-server serve %s\n",
                 args[0].c_str(), Demo_Apps().size(), Demo_Catalog_Password, Wide_To_Utf8(Support_DB_Folder).c_str(),
                 Wide_To_Utf8(Default_Support_Profile).c_str(), Wide_To_Utf8(Profile_File_Pattern.substr(1)).c_str(),
-                Wide_To_Utf8(Profiles_Folder).c_str(), args[0].c_str(), args[0].c_str());
+                Wide_To_Utf8(Profiles_Folder).c_str(), args[0].c_str(), Wide_To_Utf8(Agents_DB_Folder).c_str(),
+                args[0].c_str(), args[0].c_str());
     return 0;
 }

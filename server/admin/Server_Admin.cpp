@@ -4,6 +4,7 @@
 #include "platform/Unicode.h"
 #include "server/storage/TqData_Folder.h"
 #include "server/storage/TqFile_Store.h"
+#include "server/policy/TqAccess_Rules.h"
 #include "server/policy/TqIni_File.h"
 #include "server/policy/TqServer_Settings.h"
 
@@ -15,10 +16,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The database folder NAME of the data folder DIR, as stored; nothing, with the reason printed, when
-// DIR is no data folder or has no such folder.
 std::optional<std::u16string> Admin_Find_Folder(const std::string& dir, const std::string& name)
 {
     if (!Admin_Data_Folder_Exists(dir))
@@ -28,8 +25,6 @@ std::optional<std::u16string> Admin_Find_Folder(const std::string& dir, const st
         Admin_Fail("no folder \"" + name + "\"");
     return folder;
 }
-
-}  // namespace
 
 int Admin_Fail(const std::string& message)
 {
@@ -96,28 +91,42 @@ int Admin_Files_Add(const TqAdmin_Args& args)
     std::string problem;
     if (!TqData_Folder(args[0]).Add_Server_Folder(*folder, Utf8_To_Wide(args[2]), problem))
         return Admin_Fail(problem);
-    std::printf("server folder \"%s\" ready in \"%s\"\n", args[2].c_str(), Wide_To_Utf8(*folder).c_str());
+    TqIni_File ini;
+    ini.Load(TqData_Folder(args[0]).Ini_Path().string());
+    const TqFolder_Mode mode = TqAccess_Rules::From_Ini(ini).Mode(*folder, Utf8_To_Wide(args[2]));
+    std::printf("server folder \"%s\" ready in \"%s\" (%s)\n", args[2].c_str(), Wide_To_Utf8(*folder).c_str(),
+                std::string(TqAccess_Rules::Mode_Name(mode)).c_str());
     return 0;
+}
+
+TqFile_Store Admin_File_Store(const std::string& dir, const std::u16string& folder)
+{
+    TqData_Folder data(dir);
+    TqIni_File ini;
+    ini.Load(data.Ini_Path().string());
+    return TqFile_Store(data.Files_Path(folder), TqServer_Settings::From_Ini(ini).Deleted_Versions);
 }
 
 bool Admin_Store_File(const std::string& dir, const std::u16string& folder, const std::u16string& server_folder,
                       const std::string& source, const std::u16string& name, std::string& problem)
 {
-    TqData_Folder data(dir);
-    TqFile_Store store(data.Files_Path(folder));
-    const fs::path partial = store.Partial_Path(server_folder, name);
-    if (partial.empty() || !store.Folder_Exists(server_folder)) {
-        problem = "no server folder \"" + Wide_To_Utf8(server_folder) + "\" in \"" + Wide_To_Utf8(folder) + "\"";
+    TqFile_Store store = Admin_File_Store(dir, folder);
+    if (!TqFile_Store::Is_Safe_Name(name)) {
+        problem = "\"" + Wide_To_Utf8(name) + "\" is not a plain file name";
         return false;
     }
+    // A staging file of its own, so that no client's upload of the same name can touch it.
+    const fs::path staged = store.Stage(server_folder, problem);
+    if (staged.empty())
+        return false;
     std::error_code error;
-    fs::create_directories(partial.parent_path(), error);
-    fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error);
-    if (error) {
+    fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
+    if (error)
         problem = "cannot copy " + source + ": " + error.message();
-        return false;
-    }
-    return store.Install(server_folder, name, partial, File_Time_UTC(source), problem);
+    if (!error && store.Install(server_folder, name, staged, File_Time_UTC(source), problem))
+        return true;
+    fs::remove(staged, error);
+    return false;
 }
 
 int Admin_Files_Put(const TqAdmin_Args& args)

@@ -93,17 +93,20 @@ bool Folder_Files(const std::string& folder, std::vector<std::u16string>& files,
     return true;
 }
 
-// Packs a bundle into the server folder's staging area and installs it; gives its size.
+// Packs a bundle into a staging file of its own and installs it; gives its size.
 bool Store_Package(TqFile_Store& store, const std::u16string& name, const std::vector<std::u16string>& files,
                    int64_t& size, std::string& problem)
 {
-    const fs::path staged = store.Partial_Path(App_Updates_Folder, name);
+    const fs::path staged = store.Stage(App_Updates_Folder, problem);
     std::error_code error;
-    fs::create_directories(staged.parent_path(), error);
-    if (!Create_Compressed_Bundle(files, From_Os_Path(staged.string()), &problem))
-        return false;
-    size = int64_t(fs::file_size(staged, error));
-    return store.Install(App_Updates_Folder, name, staged, 0, problem);
+    if (!staged.empty() && Create_Compressed_Bundle(files, From_Os_Path(staged.string()), &problem)) {
+        size = int64_t(fs::file_size(staged, error));
+        if (store.Install(App_Updates_Folder, name, staged, 0, problem))
+            return true;
+    }
+    if (!staged.empty())
+        fs::remove(staged, error);
+    return false;
 }
 
 bool Check_Options(const TqPublish_Options& options, std::string& problem)
@@ -186,8 +189,7 @@ bool Publish_Application(const std::string& dir, const TqPublish_Options& option
 {
     if (!Check_Options(options, problem))
         return false;
-    TqData_Folder data(dir);
-    TqFile_Store store(data.Files_Path(Supervisor_DB_Folder));
+    TqFile_Store store = Admin_File_Store(dir, std::u16string(Supervisor_DB_Folder));
     if (!store.Create_Folder(App_Updates_Folder)) {
         problem = "cannot make the server folder \"Application Updates\"";
         return false;

@@ -2,7 +2,8 @@
 // What the server answers a login, decided from the exchange, the folder and the policy:
 // "ORV_OK", "Suspnd", "AlrCon", or silence (the connection is closed unanswered, which the client
 // reports as a clock or time-zone problem). Silence also answers logins that cannot be genuine
-// (an unknown folder, a wrong session key).
+// (an unknown folder, a wrong session key, a login exchange seen before, a name reserved to the
+// agents' folder elsewhere). A name is unique across the folders of a relay group.
 
 #include "platform/Types.h"
 #include "server/policy/TqServer_Settings.h"
@@ -22,6 +23,12 @@ struct TqLogin_Facts {
     bool Folder_Known = false;
     // A connection of this user to this folder exists already.
     bool Already_Connected = false;
+    // A connection of this user to a folder of the same relay group exists already.
+    bool Connected_In_Group = false;
+    // These very login bytes have been seen before.
+    bool Replayed = false;
+    // The name is reserved to an agents' folder other than this one.
+    bool Reserved_Elsewhere = false;
     TDateTime Server_Now_UTC = 0;
 };
 

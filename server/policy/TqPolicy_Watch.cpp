@@ -4,7 +4,7 @@
 
 TqPolicy_Watch::TqPolicy_Watch(std::string ini_path) : path_(std::move(ini_path)) {}
 
-TqServer_Policy TqPolicy_Watch::Current()
+std::shared_ptr<const TqServer_Policy> TqPolicy_Watch::Latest()
 {
     std::lock_guard lock(mutex_);
     struct stat info {};
@@ -14,7 +14,7 @@ TqServer_Policy TqPolicy_Watch::Current()
         info.st_size != seen_size_ || info.st_ino != seen_inode_) {
         TqIni_File ini;
         if (ini.Load(path_)) {
-            policy_ = TqServer_Settings::Policy_From_Ini(ini);
+            policy_ = std::make_shared<const TqServer_Policy>(TqServer_Settings::Policy_From_Ini(ini));
             seen_time_ = info.st_mtim;
             seen_size_ = info.st_size;
             seen_inode_ = info.st_ino;

@@ -65,6 +65,7 @@ TqServer_Policy TqServer_Settings::Policy_From_Ini(const TqIni_File& ini)
         Real(ini.Get("policy", "clock_tolerance_minutes"), policy.Clock_Tolerance_Minutes, 0, 1e7);
     for (const std::string& name : ini.Get_All("policy", "suspend"))
         policy.Suspended.push_back(Utf8_To_Wide(name));
+    policy.Access = TqAccess_Rules::From_Ini(ini);
     return policy;
 }
 
@@ -81,13 +82,28 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
         s.Ports = ports;
     s.Advertise = ini.Get("server", "advertise", s.Advertise);
     s.Max_Connections = Number<int>(ini.Get("server", "max_connections"), s.Max_Connections, 1, 1000000);
+    s.Max_Connections_Per_Address = Number<int>(ini.Get("server", "max_connections_per_address"),
+                                                s.Max_Connections_Per_Address, 1, 1000000);
     s.Max_Request_Bytes =
         Number<int64_t>(ini.Get("server", "max_request_mb"), s.Max_Request_Bytes >> 20, 1, 1500) << 20;
+    s.Memory_Budget_Bytes =
+        Number<int64_t>(ini.Get("server", "memory_budget_mb"), s.Memory_Budget_Bytes >> 20, 1, 1 << 20) << 20;
     s.Workers = Number<int>(ini.Get("server", "workers"), s.Workers, 1, 64);
+    s.File_Workers = Number<int>(ini.Get("server", "file_workers"), s.File_Workers, 1, 64);
+    s.Folder_Queue = Number<int>(ini.Get("server", "folder_queue"), s.Folder_Queue, 1, 100000);
     const std::string sync = ini.Get("server", "sync", "full");
     s.Sync_Full = sync != "normal";
     s.Idle_Seconds = Number<int>(ini.Get("server", "idle_seconds"), s.Idle_Seconds, 1, 86400);
     s.Request_Seconds = Number<int>(ini.Get("server", "request_seconds"), s.Request_Seconds, 1, 3600);
+    s.Min_Bytes_Per_Second =
+        Number<int64_t>(ini.Get("server", "min_bytes_per_second"), s.Min_Bytes_Per_Second, 1, int64_t(1) << 30);
+    s.Password_Queries_Per_Minute = Number<int>(ini.Get("server", "password_queries_per_minute"),
+                                                s.Password_Queries_Per_Minute, 1, 100000);
+    s.Free_Space_Reserve_Bytes = Number<int64_t>(ini.Get("files", "free_space_reserve_mb"),
+                                                 s.Free_Space_Reserve_Bytes >> 20, 0, int64_t(1) << 30) << 20;
+    s.Partial_Expiry_Hours =
+        Number<int>(ini.Get("files", "partial_expiry_hours"), s.Partial_Expiry_Hours, 1, 24 * 365);
+    s.Deleted_Versions = Number<int>(ini.Get("files", "deleted_versions"), s.Deleted_Versions, 0, 100000);
     s.Policy = Policy_From_Ini(ini);
     return s;
 }
@@ -95,7 +111,8 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
 std::string TqServer_Settings::Default_Text()
 {
     return "# orv-server settings of this data folder.\n"
-           "# [server] is read when the server starts; [policy] before every login.\n"
+           "# [server] and the [files] limits are read when the server starts; the folders' modes and\n"
+           "# quotas, [relay] and [policy] whenever this file changes.\n"
            "\n"
            "[server]\n"
            "# Addresses and ports to listen on (one line each).\n"
@@ -105,14 +122,40 @@ std::string TqServer_Settings::Default_Text()
            "# The address the supervisor tells clients for the folders hosted here.\n"
            "advertise = 127.0.0.1\n"
            "max_connections = 1000\n"
+           "max_connections_per_address = 64\n"
+           "# The largest request, compressed and decompressed; and what all requests and answers in\n"
+           "# memory together may take.\n"
            "max_request_mb = 256\n"
+           "memory_budget_mb = 1024\n"
+           "# Workers for the databases, and apart for file transfers.\n"
            "workers = 2\n"
+           "file_workers = 2\n"
+           "# Batches of one folder that may wait their turn; more are refused at once.\n"
+           "folder_queue = 64\n"
            "# full: every commit waits for the disk; normal: survives a killed process, not a power cut.\n"
            "sync = full\n"
            "# A login connection silent this long is closed (clients ask every 10 seconds).\n"
            "idle_seconds = 60\n"
-           "# An incomplete request or file transfer that stalls this long is dropped.\n"
+           "# An incomplete request or file transfer that stalls this long is dropped; frames must also\n"
+           "# move at min_bytes_per_second (measured over twice request_seconds).\n"
            "request_seconds = 30\n"
+           "min_bytes_per_second = 4096\n"
+           "# Catalog password queries an address may make a minute; then it waits, longer each time.\n"
+           "password_queries_per_minute = 5\n"
+           "\n"
+           "[files]\n"
+           "# Uploads that would leave less free disk than this are refused.\n"
+           "free_space_reserve_mb = 1024\n"
+           "# Unfinished uploads are removed after this long.\n"
+           "partial_expiry_hours = 24\n"
+           "# Previous versions kept in each server folder's Deleted sub-folder.\n"
+           "deleted_versions = 20\n"
+           "# Access of each server folder (orv-server files mode): public-read, drop-box or private\n"
+           "# (the default); quotas in MB (orv-server files quota).\n"
+           "\n"
+           "[relay]\n"
+           "# Folders whose users message each other (orv-server relay group), and agents' folders with\n"
+           "# the login name prefixes reserved to them (orv-server relay agents).\n"
            "\n"
            "[policy]\n"
            "# on: a second login under a name already connected to the folder is declined.\n"

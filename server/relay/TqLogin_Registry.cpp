@@ -9,7 +9,7 @@ uint64_t TqLogin_Registry::Add(const std::shared_ptr<TqLogin_Member>& member)
     std::lock_guard lock(mutex_);
     const uint64_t id = next_id_++;
     const std::u16string key = Lower_Text(member->User());
-    by_user_.emplace(key, Entry{id, member, member->Folder(), member->User()});
+    by_user_.emplace(key, Entry{id, member, member->Folder(), member->User(), member->Identity().Peer});
     user_of_id_.emplace(id, key);
     return id;
 }
@@ -30,14 +30,38 @@ void TqLogin_Registry::Remove(uint64_t id)
     user_of_id_.erase(found);
 }
 
-bool TqLogin_Registry::Is_Connected(std::u16string_view folder, std::u16string_view user) const
+template <typename Test>
+bool TqLogin_Registry::Any_Entry(std::u16string_view user, const Test& test) const
 {
     std::lock_guard lock(mutex_);
     const auto [first, last] = by_user_.equal_range(Lower_Text(user));
     for (auto it = first; it != last; ++it)
-        if (Same_Text(it->second.folder, folder))
+        if (test(it->second))
             return true;
     return false;
+}
+
+bool TqLogin_Registry::Is_Connected(std::u16string_view folder, std::u16string_view user) const
+{
+    return Any_Entry(user, [folder](const Entry& entry) { return Same_Text(entry.folder, folder); });
+}
+
+bool TqLogin_Registry::Is_Connected(const std::vector<std::u16string>& folders, std::u16string_view user) const
+{
+    return Any_Entry(user, [&folders](const Entry& entry) {
+        for (const std::u16string& folder : folders)
+            if (Same_Text(entry.folder, folder))
+                return true;
+        return false;
+    });
+}
+
+bool TqLogin_Registry::Is_Connected_From(std::u16string_view folder, std::u16string_view user,
+                                         std::string_view peer) const
+{
+    return Any_Entry(user, [folder, peer](const Entry& entry) {
+        return entry.peer == peer && Same_Text(entry.folder, folder);
+    });
 }
 
 std::vector<std::shared_ptr<TqLogin_Member>> TqLogin_Registry::Connections_Of(std::u16string_view user) const

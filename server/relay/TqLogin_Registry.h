@@ -21,6 +21,10 @@ public:
 
     // A connection of that user (ASCII letters without case) to that folder exists.
     bool Is_Connected(std::u16string_view folder, std::u16string_view user) const;
+    // ... to any of these folders.
+    bool Is_Connected(const std::vector<std::u16string>& folders, std::u16string_view user) const;
+    // ... to that folder, from that address.
+    bool Is_Connected_From(std::u16string_view folder, std::u16string_view user, std::string_view peer) const;
     // Every connection of that user, in every folder.
     std::vector<std::shared_ptr<TqLogin_Member>> Connections_Of(std::u16string_view user) const;
     // The user names connected to a folder, each once, in login order.
@@ -34,7 +38,12 @@ private:
         std::weak_ptr<TqLogin_Member> member;
         std::u16string folder;
         std::u16string user;
+        std::string peer;
     };
+
+    // With mutex_ held: whether an entry of the user satisfies the test.
+    template <typename Test>
+    bool Any_Entry(std::u16string_view user, const Test& test) const;
 
     mutable std::mutex mutex_;
     uint64_t next_id_ = 1;

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
+#include "server/requests/Catalog_Passwords.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
 #include "server/requests/TqRequest_Parser.h"
@@ -16,8 +17,7 @@
 #include "server/storage/TqTable_Layout.h"
 #include "server/requests/Text_Lines.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -39,25 +39,6 @@ std::vector<int> All_Fields(const TqScmTable& table)
     for (int i = 0; i < table.Fields.Count(); ++i)
         fields.push_back(i);
     return fields;
-}
-
-// Reads a whole file into the stream at its position; false when it cannot be read completely.
-bool Read_File_Into(const std::filesystem::path& path, int64_t size, TqMemoryStream& stream)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const int64_t start = stream.Position();
-    stream.SetSize(start + size);
-    bool ok = !stream.Last_Allocation_Had_Errors && stream.Size() == start + size;
-    for (int64_t done = 0; ok && done < size;) {
-        const ssize_t got = read(fd, stream.Memory() + start + done, size_t(std::min<int64_t>(size - done, 1 << 20)));
-        ok = got > 0;
-        done += ok ? got : 0;
-    }
-    close(fd);
-    stream.SetPosition(start + size);
-    return ok;
 }
 
 }  // namespace
@@ -89,7 +70,9 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
 {
     problem_.clear();
     changes_.clear();
+    fills_.clear();
     const TqServer_Batch& batch = request.Batch();
+    user_ = batch.User_Name;
     TqFolder_Database& db = *context_.Database;
     bool writes = false;
     for (const TqServer_Request& item : batch.Requests)
@@ -97,6 +80,9 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     answer.Begin_Document("UTF-8", true, false);
     answer.Add_Element("Your_IP", Utf8_To_Wide(context_.Peer_Address));
     bool ok = db.Is_Open() || Fail("the folder's database is not available");
+    // The public folder's user names are anyone's; elsewhere the policy holds for batches too.
+    ok = ok && (context_.Public_Folder || !context_.Suspended || !context_.Suspended(user_) ||
+                Fail("\"" + Utf8(user_) + "\" is suspended"));
     // Reads of a batch see one snapshot; writes take the database at once.
     ok = ok && ((writes ? db.Sql().Begin_Immediate() : db.Sql().Exec("BEGIN")) ||
                 Fail("the database is busy: " + db.Sql().Error()));
@@ -107,12 +93,15 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
             problem_ = "Request " + Utf8(item.Index) + " (" + Utf8(item.Command) + "): " + problem_;
         else if (answer.Write_XML_MS->Size() > context_.Max_Answer_Bytes)
             ok = Fail("the answer is larger than " + std::to_string(context_.Max_Answer_Bytes >> 20) + " MB");
+        else if (context_.Budget && !context_.Budget->Hold(answer.Write_XML_MS->Capacity()))
+            ok = Fail("the server is busy; try again later");
     }
     ok = ok && (db.Sql().Commit() || Fail("the database refused the changes: " + db.Sql().Error()));
     if (ok)
         return true;
     db.Sql().Rollback();
     changes_.clear();
+    fills_.clear();
     answer.Begin_Document("UTF-8", true, false);
     answer.Add_Element("Your_IP", Utf8_To_Wide(context_.Peer_Address));
     answer.Add_Element("ERROR", Utf8_To_Wide(problem_));
@@ -246,11 +235,8 @@ bool TqBatch_Executor::Load(const TqServer_Request& item, TqXML_Processor& answe
     std::vector<int> fields;
     std::u16string attrib;
     TqServer_Value key;
-    std::vector<TqServer_Row> rows;
     return Table_Of(item, table) && Fields_Of(*table, item, false, fields) && Attrib_Of(item, attrib) &&
-           Key_Of(item, *table, key) &&
-           (context_.Database->Load(*table, attrib, key, fields, rows) || Fail(context_.Database->Problem())) &&
-           Write_Rows(*table, fields, rows, answer);
+           Key_Of(item, *table, key) && Read_Rows(item, *table, fields, attrib, &key, answer);
 }
 
 bool TqBatch_Executor::Query(const TqServer_Request& item, TqXML_Processor& answer)
@@ -258,11 +244,41 @@ bool TqBatch_Executor::Query(const TqServer_Request& item, TqXML_Processor& answ
     const TqScmTable* table = nullptr;
     std::vector<int> fields;
     std::u16string attrib;
-    std::vector<TqServer_Row> rows;
     return Table_Of(item, table) && Fields_Of(*table, item, false, fields) && Attrib_Of(item, attrib) &&
-           (context_.Database->Query(*table, attrib, item.Wheres, fields, rows) ||
-            Fail(context_.Database->Problem())) &&
-           Write_Rows(*table, fields, rows, answer);
+           Read_Rows(item, *table, fields, attrib, nullptr, answer);
+}
+
+bool TqBatch_Executor::Read_Rows(const TqServer_Request& item, const TqScmTable& table, std::vector<int> fields,
+                                 const std::u16string& attrib, const TqServer_Value* key, TqXML_Processor& answer)
+{
+    const TqCatalog_Passwords passwords =
+        context_.Public_Folder ? Catalog_Passwords(table, key ? std::vector<TqWhere_Group>{} : item.Wheres)
+                               : TqCatalog_Passwords{};
+    const auto selected = fields.size();
+    auto column = size_t(std::find(fields.begin(), fields.end(), passwords.Field) - fields.begin());
+    if (passwords.Field >= 0) {
+        const int64_t wait = passwords.Offered.empty() || !context_.Password_Tries
+                                 ? 0
+                                 : context_.Password_Tries(int(passwords.Offered.size()));
+        if (wait > 0)
+            return Fail("too many catalog password tries from your address; try again in " + std::to_string(wait) +
+                        " seconds");
+        // The password decides which rows go, so it is read even when not selected.
+        if (column == selected)
+            fields.push_back(passwords.Field);
+    }
+    std::vector<TqServer_Row> rows;
+    TqFolder_Database& db = *context_.Database;
+    const bool read = key ? db.Load(table, attrib, *key, fields, rows) : db.Query(table, attrib, item.Wheres, fields, rows);
+    if (!read)
+        return Fail(db.Problem());
+    if (passwords.Field >= 0) {
+        Filter_Catalog_Rows(passwords, column, rows);
+        fields.resize(selected);
+        for (TqServer_Row& row : rows)
+            row.resize(selected);
+    }
+    return Write_Rows(table, fields, rows, answer);
 }
 
 bool TqBatch_Executor::Save(const TqRequest_Parser& request, const TqServer_Request& item, bool selected_fields)
@@ -344,29 +360,49 @@ bool TqBatch_Executor::Online_Users(const TqServer_Request& item, TqXML_Processo
     return true;
 }
 
+bool TqBatch_Executor::Grant(const TqServer_Request& item, TqFile_Operation operation, TqFile_Grant& grant)
+{
+    const std::u16string folder = item.Folder ? *item.Folder : std::u16string();
+    if (context_.Grant_Files)
+        grant = context_.Grant_Files(folder, user_, operation);
+    if (!grant.Store)
+        return Fail("no server folder \"" + Utf8(folder) + "\"");
+    return grant.Verdict.Allowed || Fail("\"" + Utf8(folder) + "\": " + grant.Verdict.Reason);
+}
+
 bool TqBatch_Executor::Load_File(const TqServer_Request& item, TqXML_Processor& answer)
 {
     const std::u16string name = item.PsKey ? *item.PsKey : std::u16string();
     const std::u16string folder = item.Folder ? *item.Folder : std::u16string();
-    TqFile_Store& files = *context_.Files;
     if (!TqFile_Store::Is_Safe_Name(folder) || !TqFile_Store::Is_Safe_Name(name))
         return Fail("\"" + Utf8(folder) + "/" + Utf8(name) + "\" is not a file name the server accepts");
-    if (!files.Folder_Exists(folder))
-        return Fail("no server folder \"" + Utf8(folder) + "\"");
-    TqStored_File file;
-    if (!files.Find(folder, name, file))
+    TqFile_Grant grant;
+    if (!Grant(item, TqFile_Operation::Download, grant))
+        return false;
+    TqOpen_File file;
+    if (!grant.Store->Open(folder, name, grant.Verdict.Staff_View, file))
         return Fail("no file \"" + Utf8(name) + "\" in \"" + Utf8(folder) + "\"");
-    if (file.Size > context_.Max_Answer_Bytes)
+    if (file.Size() > context_.Max_Answer_Bytes)
         return Fail("the file \"" + Utf8(name) + "\" is too large for a request; use a large-file transfer");
-    const std::filesystem::path path = files.File_Path(folder, name);
-    answer.Push_Buffer("VerifyUpdateUTC", &file.Time_UTC, sizeof(file.Time_UTC));
+    const double time = file.Time_UTC();
+    answer.Push_Buffer("VerifyUpdateUTC", &time, sizeof(time));
     const bool current = item.Verify_Size && item.Verify_Time && item.Verify_CRC &&
-                         Copy_Is_Current(*item.Verify_Size, *item.Verify_Time, *item.Verify_CRC, file, path);
-    if (current || file.Size == 0)
+                         Copy_Is_Current(*item.Verify_Size, *item.Verify_Time, *item.Verify_CRC, *grant.Store, file);
+    if (current || file.Size() == 0)
         return true;
-    return (answer.Push_Stream_Header("Data") && Read_File_Into(path, file.Size, *answer.Write_XML_MS) &&
-            answer.Push_Stream_Footer()) ||
-           Fail("cannot read \"" + Utf8(name) + "\"");
+    TqMemoryStream& document = *answer.Write_XML_MS;
+    if (context_.Budget && !context_.Budget->Hold(document.Size() + file.Size()))
+        return Fail("the server is busy; try again later");
+    // Room for the bytes now; the file workers read them in before the answer is sealed.
+    if (!answer.Push_Stream_Header("Data"))
+        return Fail("the answer does not fit in memory");
+    const int64_t offset = document.Position();
+    document.SetSize(offset + file.Size());
+    if (document.Size() != offset + file.Size())
+        return Fail("the answer does not fit in memory");
+    document.SetPosition(offset + file.Size());
+    fills_.push_back(TqFile_Fill{offset, std::move(file)});
+    return answer.Push_Stream_Footer() || Fail("the answer does not fit in memory");
 }
 
 bool TqBatch_Executor::Files_List(const TqServer_Request& item, TqXML_Processor& answer)
@@ -378,10 +414,12 @@ bool TqBatch_Executor::Files_List(const TqServer_Request& item, TqXML_Processor&
     const std::u16string mask = item.PsKey ? *item.PsKey : std::u16string();
     if (mask.empty())
         return Fail("Cannot list files without Mask");
-    if (!context_.Files->Folder_Exists(folder))
-        return Fail("no server folder \"" + Utf8(folder) + "\"");
+    const bool deleted = Same_Text(item.Folder_Attrib, u"D");
+    TqFile_Grant grant;
+    if (!Grant(item, deleted ? TqFile_Operation::List_Deleted : TqFile_Operation::List, grant))
+        return false;
     std::vector<TqStored_File> files;
-    if (!context_.Files->List(folder, Same_Text(item.Folder_Attrib, u"D"), mask, files))
+    if (!grant.Store->List(folder, deleted, grant.Verdict.Staff_View, mask, files))
         return Fail("cannot list \"" + Utf8(folder) + "\"");
     // Rows in the layout of the request's table, filled by field name.
     const int all = table->Fields.Count();

@@ -4,17 +4,22 @@
 // The whole batch is one transaction: either every request happened (the answer has one Response
 // block per request, in order) or none did (the answer is an ERROR element naming the request that
 // failed, and nothing was changed). In the supervisor's folder, whose key every program carries,
-// clients may only write the tables listed in Public_Writable_Tables.
+// clients may only write the tables listed in Public_Writable_Tables, and the catalog's passwords
+// stay on the server (Catalog_Passwords). Elsewhere a suspended user's batch is refused. Files
+// are reached through the server's grant (TqFile_Access); their bytes are not read here but left
+// as fills for the file workers, so that the folder's queue never waits on a disk.
 
 #include "data/App_Schema.h"
+#include "server/policy/TqFile_Access.h"
 #include "server/requests/TqServer_Request.h"
+#include "server/storage/TqOpen_File.h"
 #include "server/storage/TqServer_Row.h"
+#include "server/wire/TqMemory_Budget.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class TqFile_Store;
 class TqFolder_Database;
 class TqRequest_Parser;
 class TqScmTable;
@@ -25,12 +30,26 @@ struct TqBatch_Context {
     // The supervisor's folder: writes are limited to the public tables.
     bool Public_Folder = false;
     TqFolder_Database* Database = nullptr;
-    TqFile_Store* Files = nullptr;
     std::string Peer_Address;
-    // The login names connected to a folder, each once.
+    // The login names a login of a folder sees online.
     std::function<std::vector<std::u16string>(std::u16string_view folder)> Online_Users;
-    // The largest answer document the server builds.
+    // How the batch's user reaches a server folder.
+    std::function<TqFile_Grant(std::u16string_view server_folder, std::u16string_view user, TqFile_Operation)>
+        Grant_Files;
+    std::function<bool(std::u16string_view user)> Suspended;
+    // Counts catalog password tries from the peer: 0 to go on, else the seconds it must wait.
+    std::function<int64_t(int tries)> Password_Tries;
+    // The request's share of the memory budget, which the answer grows; none: unbounded.
+    TqBudget_Share* Budget = nullptr;
+    // The largest request, decompressed, and the largest answer document the server builds.
+    int64_t Max_Request_Bytes = int64_t(256) << 20;
     int64_t Max_Answer_Bytes = int64_t(256) << 20;
+};
+
+// A file's bytes that the answer document has room for at Offset.
+struct TqFile_Fill {
+    int64_t Offset = 0;
+    TqOpen_File File;
 };
 
 class TqBatch_Executor {
@@ -44,6 +63,8 @@ public:
     // The writing requests of the last batch, for the log ("Save T (2 rows); Delete T"); empty when
     // it only read.
     const std::string& Changes() const { return changes_; }
+    // The files to read into the answer before it is sealed.
+    std::vector<TqFile_Fill>& Fills() { return fills_; }
 
 private:
     bool Run_Request(const TqRequest_Parser& request, const TqServer_Request& item, TqXML_Processor& answer);
@@ -61,6 +82,10 @@ private:
 
     bool Load(const TqServer_Request& item, TqXML_Processor& answer);
     bool Query(const TqServer_Request& item, TqXML_Processor& answer);
+    // Reads rows as Load or Query do; in the public folder the catalog's passwords stay out.
+    bool Read_Rows(const TqServer_Request& item, const TqScmTable& table, std::vector<int> fields,
+                   const std::u16string& attrib, const TqServer_Value* key, TqXML_Processor& answer);
+    bool Grant(const TqServer_Request& item, TqFile_Operation operation, TqFile_Grant& grant);
     bool Save(const TqRequest_Parser& request, const TqServer_Request& item, bool selected_fields);
     bool Append(const TqRequest_Parser& request, const TqServer_Request& item);
     bool Delete(const TqServer_Request& item);
@@ -72,8 +97,10 @@ private:
     void Note_Change(const std::string& change);
 
     const TqBatch_Context& context_;
+    std::u16string user_;
     std::string problem_;
     std::string changes_;
+    std::vector<TqFile_Fill> fills_;
 };
 
 // Tables that clients may write in the supervisor's folder.

@@ -76,7 +76,8 @@ bool TqData_Folder::Init(std::string& problem)
         problem = "cannot create " + root_.string() + ": " + error.message();
         return false;
     }
-    if (!fs::exists(Ini_Path(), error)) {
+    const bool fresh = !fs::exists(Ini_Path(), error);
+    if (fresh) {
         std::ofstream out(Ini_Path(), std::ios::binary);
         out << TqServer_Settings::Default_Text();
         if (!out.good()) {
@@ -84,6 +85,8 @@ bool TqData_Folder::Init(std::string& problem)
             return false;
         }
     }
+    if (!Standard_Modes(fresh, problem))
+        return false;
     const std::u16string supervisor(Supervisor_DB_Folder);
     fs::create_directories(Files_Path(supervisor), error);
     TqFolder_Database db(Server_Schema());
@@ -94,6 +97,32 @@ bool TqData_Folder::Init(std::string& problem)
     for (std::u16string_view server_folder : {App_Updates_Folder, Profiles_Folder, Uploads_Folder})
         if (!Add_Server_Folder(supervisor, server_folder, problem))
             return false;
+    return true;
+}
+
+bool TqData_Folder::Standard_Modes(bool fresh, std::string& problem) const
+{
+    // Everyone fetches packages and profiles by name; customers drop files for the support team.
+    static const std::pair<std::u16string_view, const char*> standard[] = {
+        {App_Updates_Folder, "public-read"}, {Profiles_Folder, "public-read"}, {Uploads_Folder, "drop-box"}};
+    TqIni_File ini;
+    ini.Load(Ini_Path().string());
+    const TqAccess_Rules rules = TqAccess_Rules::From_Ini(ini);
+    bool changed = false;
+    for (const auto& [server_folder, mode] : standard) {
+        if (rules.Has_Mode(Supervisor_DB_Folder, server_folder))
+            continue;
+        TqAccess_Rules::Set_Mode(ini, Supervisor_DB_Folder, server_folder, mode, problem);
+        changed = true;
+    }
+    // A new data folder bounds what customers may drop.
+    if (fresh)
+        changed = TqAccess_Rules::Set_Quota(ini, Supervisor_DB_Folder, Uploads_Folder, Default_Drop_Box_Quota_MB,
+                                            problem) || changed;
+    if (changed && !ini.Save(Ini_Path().string())) {
+        problem = "cannot write " + Ini_Path().string();
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+// The quota of the support drop-box in a new data folder.
+inline constexpr std::string_view Default_Drop_Box_Quota_MB = "4096";
+
 class TqData_Folder {
 public:
     explicit TqData_Folder(std::filesystem::path root);
@@ -32,7 +35,7 @@ public:
     // True when DIR holds an initialised data folder.
     bool Exists() const;
     // Creates the data folder (keeping whatever is there): settings, logs, the supervisor's folder
-    // with its database and its server folders.
+    // with its database and its server folders, whose modes are set unless the administrator has.
     bool Init(std::string& problem);
     // A new database folder with a fresh session key, registered in "ORV_IP Signals" at the
     // advertised address. Fails for an invalid name or one that exists.
@@ -55,5 +58,7 @@ public:
     static std::u16string New_Session_Key();
 
 private:
+    bool Standard_Modes(bool fresh, std::string& problem) const;
+
     std::filesystem::path root_;
 };

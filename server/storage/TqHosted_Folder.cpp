@@ -5,12 +5,13 @@
 #include "server/TqServer_Log.h"
 
 TqHosted_Folder::TqHosted_Folder(std::u16string name, std::u16string key, bool public_folder,
-                                 std::filesystem::path database, std::filesystem::path files, asio::thread_pool& pool)
+                                 std::filesystem::path database, std::filesystem::path files, int deleted_versions,
+                                 asio::thread_pool& pool)
     : name_(std::move(name)),
       key_(std::move(key)),
       public_(public_folder),
       database_path_(std::move(database)),
-      files_(std::move(files)),
+      files_(std::move(files), deleted_versions),
       strand_(asio::make_strand(pool.get_executor()))
 {
 }

@@ -9,6 +9,7 @@
 #include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ public:
     using Strand = asio::strand<asio::thread_pool::executor_type>;
 
     TqHosted_Folder(std::u16string name, std::u16string key, bool public_folder, std::filesystem::path database,
-                    std::filesystem::path files, asio::thread_pool& pool);
+                    std::filesystem::path files, int deleted_versions, asio::thread_pool& pool);
 
     const std::u16string& Name() const { return name_; }
     const std::u16string& Key() const { return key_; }
@@ -26,6 +27,8 @@ public:
     bool Public() const { return public_; }
     TqFile_Store& Files() { return files_; }
     Strand& Executor() { return strand_; }
+    // Batches queued on the strand or running there.
+    std::atomic<int>& Queued() { return queued_; }
 
     // On the strand only: the open database, or nothing (logged once per attempt) when it cannot open.
     TqFolder_Database* Database(bool sync_full);
@@ -37,5 +40,6 @@ private:
     std::filesystem::path database_path_;
     TqFile_Store files_;
     Strand strand_;
+    std::atomic<int> queued_{0};
     std::unique_ptr<TqFolder_Database> database_;
 };

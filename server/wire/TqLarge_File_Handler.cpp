@@ -1,9 +1,9 @@
 #include "server/wire/TqLarge_File_Handler.h"
 
 #include "platform/Unicode.h"
-#include "server/Server_Names.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqHosted_Folder.h"
+#include "server/storage/TqOpen_File.h"
 #include "server/TqServer.h"
 #include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 // What a transfer's worker jobs and the network thread share.
 struct TqLarge_Transfer {
+    // Download: the file, held open for the whole transfer.
+    TqOpen_File source;
+    // Upload: the partial file being written, and its source's facts.
     int fd = -1;
     fs::path path;
     fs::path info_path;
@@ -29,11 +32,16 @@ struct TqLarge_Transfer {
     // Download: bytes still to send; upload: bytes still to receive.
     int64_t remaining = 0;
     std::string chunk;
+    // An upload's name stays reserved until the last job that touches its files is done.
+    TqFile_Store* reserved_in = nullptr;
+    std::u16string folder, name;
 
     ~TqLarge_Transfer()
     {
         if (fd >= 0)
             close(fd);
+        if (reserved_in)
+            reserved_in->Release(folder, name);
     }
 };
 
@@ -72,62 +80,81 @@ bool Write_All(int fd, const char* data, size_t size)
     return true;
 }
 
-// The answer to a download frame, with the file opened at the start offset when bytes follow; an
-// empty answer and a problem when it cannot be served.
-std::string Prepare_Download(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_Transfer& transfer,
+// The answer to a download frame, with the file held open when bytes follow; an empty answer and a
+// problem when it cannot be served.
+std::string Prepare_Download(const TqFile_Grant& grant, const TqLarge_File_Head& head, TqLarge_Transfer& transfer,
                              std::string& problem)
 {
-    TqStored_File file;
-    if (!files.Find(head.Folder, head.Name, file)) {
+    TqFile_Store& files = *grant.Store;
+    TqOpen_File& file = transfer.source;
+    if (!files.Open(head.Folder, head.Name, grant.Verdict.Staff_View, file)) {
         problem = "no such file";
         return {};
     }
-    transfer.path = files.File_Path(head.Folder, head.Name);
-    if (head.Checksum != 0 && head.Size == file.Size &&
-        Copy_Is_Current(uint32_t(head.Size), head.Time, head.Checksum, file, transfer.path))
+    if (head.Checksum != 0 && head.Size == file.Size() &&
+        Copy_Is_Current(uint32_t(head.Size), head.Time, head.Checksum, files, file))
         return std::string(Large_File_Current);
     // A partial copy continues when it was written after the file last changed.
-    const bool resume = head.Checksum == 0 && head.Offset > 0 && head.Offset < file.Size && head.Time >= file.Time_UTC;
-    transfer.fd = open(transfer.path.c_str(), O_RDONLY | O_CLOEXEC);
-    transfer.total = file.Size;
+    const bool resume =
+        head.Checksum == 0 && head.Offset > 0 && head.Offset < file.Size() && head.Time >= file.Time_UTC();
+    transfer.total = file.Size();
     transfer.offset = resume ? head.Offset : 0;
-    transfer.remaining = file.Size - transfer.offset;
-    if (transfer.fd < 0 || lseek(transfer.fd, transfer.offset, SEEK_SET) < 0) {
-        problem = "the file cannot be read";
-        return {};
-    }
+    transfer.remaining = file.Size() - transfer.offset;
     std::string answer(Large_File_Follows);
     Put_Value(answer, transfer.total);
     Put_Value(answer, transfer.offset);
-    Put_Value(answer, File_Checksum(transfer.path));
-    Put_Value(answer, double(file.Time_UTC));
+    Put_Value(answer, files.Checksum(file));
+    Put_Value(answer, double(file.Time_UTC()));
     return answer;
 }
 
 // Opens the partial file of an upload: continued when the same source was partly sent before,
-// otherwise started afresh with the source's facts beside it.
+// otherwise a new file of its own (any stale one removed first) with the source's facts beside it.
 bool Prepare_Upload(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_Transfer& transfer)
 {
     transfer.path = files.Partial_Path(head.Folder, head.Name);
-    transfer.info_path = transfer.path;
-    transfer.info_path += ".info";
+    transfer.info_path = files.Partial_Info_Path(head.Folder, head.Name);
     transfer.total = head.Size;
     std::error_code error;
-    fs::create_directories(transfer.path.parent_path(), error);
+    fs::create_directories(transfer.info_path.parent_path(), error);
     struct stat info {};
     const std::string facts = Upload_Facts(head);
-    const bool resume = Read_Text(transfer.info_path) == facts && stat(transfer.path.c_str(), &info) == 0 &&
-                        info.st_size < head.Size;
+    const bool resume = Read_Text(transfer.info_path) == facts && lstat(transfer.path.c_str(), &info) == 0 &&
+                        S_ISREG(info.st_mode) && info.st_size < head.Size;
     transfer.offset = resume ? info.st_size : 0;
     transfer.remaining = head.Size - transfer.offset;
-    transfer.fd = open(transfer.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? 0 : O_TRUNC), 0600);
-    if (transfer.fd < 0 || lseek(transfer.fd, transfer.offset, SEEK_SET) < 0)
+    if (resume) {
+        transfer.fd = open(transfer.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        return transfer.fd >= 0 && lseek(transfer.fd, transfer.offset, SEEK_SET) >= 0;
+    }
+    fs::remove(transfer.path, error);
+    transfer.fd = open(transfer.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (transfer.fd < 0)
         return false;
-    if (resume)
-        return true;
     std::ofstream out(transfer.info_path, std::ios::binary | std::ios::trunc);
     out << facts;
     return out.good();
+}
+
+// Checks a complete upload and installs it; the problem, or nothing.
+std::string Install_Upload(const TqFile_Grant& grant, const TqLarge_File_Head& head, TqLarge_Transfer& transfer,
+                           std::u16string& stored_as)
+{
+    const bool flushed = fsync(transfer.fd) == 0;
+    close(transfer.fd);
+    transfer.fd = -1;
+    if (!flushed)
+        return "the disk refused the file";
+    TqOpen_File staged;
+    if (!staged.Open(transfer.path) || staged.Compute_Checksum() != head.Checksum)
+        return "the file's checksum does not match";
+    std::string problem;
+    stored_as = head.Name;
+    if (grant.Mode == TqFolder_Mode::Drop_Box && !grant.Verdict.Staff_View)
+        grant.Store->Install_Dropped(head.Folder, head.Name, transfer.path, head.Time, stored_as, problem);
+    else
+        grant.Store->Install(head.Folder, head.Name, transfer.path, head.Time, problem);
+    return problem;
 }
 
 }  // namespace
@@ -187,8 +214,9 @@ size_t TqLarge_File_Handler::Read_Names(const uint8_t* data, size_t size)
         return 0;
     Parse_Large_File_Names(data, head_);
     const size_t used = head_.Names_Bytes();
-    folder_ = connection_.Server().Folder(head_.DB_Folder);
-    if (!folder_) {
+    TqServer& server = connection_.Server();
+    TqHosted_Folder* folder = server.Folder(head_.DB_Folder);
+    if (!folder) {
         connection_.Close("large-file frame for the unknown folder \"" + Wide_To_Utf8(head_.DB_Folder) + "\"");
         return used;
     }
@@ -196,18 +224,24 @@ size_t TqLarge_File_Handler::Read_Names(const uint8_t* data, size_t size)
         Refuse("not a plain folder and file name");
         return used;
     }
-    if (!folder_->Files().Folder_Exists(head_.Folder)) {
-        Refuse("no such server folder");
+    if (head_.Operation != Large_File_Download && head_.Operation != Large_File_Upload) {
+        Refuse("unknown operation " + std::to_string(head_.Operation));
+        return used;
+    }
+    const bool upload = head_.Operation == Large_File_Upload;
+    grant_ = server.Grant_Files(*folder, head_.Folder, head_.User, connection_.Peer(),
+                                upload ? TqFile_Operation::Upload : TqFile_Operation::Download);
+    if (!grant_.Verdict.Allowed) {
+        Refuse(grant_.Store ? grant_.Verdict.Reason : "no such server folder");
         return used;
     }
     state_ = State::Waiting;
+    connection_.Expect_Bytes(0);
     connection_.Pause_Input();
-    if (head_.Operation == Large_File_Download)
-        Start_Download();
-    else if (head_.Operation == Large_File_Upload)
+    if (upload)
         Start_Upload();
     else
-        Refuse("unknown operation " + std::to_string(head_.Operation));
+        Start_Download();
     return used;
 }
 
@@ -216,10 +250,9 @@ void TqLarge_File_Handler::Start_Download()
     auto transfer = std::make_shared<TqLarge_Transfer>();
     transfer_ = transfer;
     auto connection = connection_.shared_from_this();
-    TqHosted_Folder* folder = folder_;
-    asio::post(connection_.Server().Pool(), [this, connection, folder, transfer, head = head_] {
+    asio::post(connection_.Server().File_Pool(), [this, connection, transfer, grant = grant_, head = head_] {
         std::string problem;
-        const std::string answer = Prepare_Download(folder->Files(), head, *transfer, problem);
+        const std::string answer = Prepare_Download(grant, head, *transfer, problem);
         connection->Post([this, answer, problem] {
             if (!problem.empty())
                 return Refuse(problem);
@@ -245,10 +278,11 @@ void TqLarge_File_Handler::Send_Next_Chunk()
     }
     chunk_pending_ = true;
     auto connection = connection_.shared_from_this();
-    asio::post(connection_.Server().Pool(), [this, connection, transfer = transfer_] {
+    const int64_t at = transfer_->total - transfer_->remaining;
+    asio::post(connection_.Server().File_Pool(), [this, connection, at, transfer = transfer_] {
         auto chunk = std::make_shared<std::string>(size_t(std::min<int64_t>(transfer->remaining, Chunk_Size)), '\0');
-        const ssize_t got = read(transfer->fd, chunk->data(), chunk->size());
-        chunk->resize(got > 0 ? size_t(got) : 0);
+        if (!transfer->source.Read_At(at, chunk->data(), chunk->size()))
+            chunk->clear();
         connection->Post([this, chunk] {
             chunk_pending_ = false;
             if (chunk->empty())
@@ -263,20 +297,22 @@ void TqLarge_File_Handler::Start_Upload()
 {
     if (head_.Size < 0 || head_.Size > Max_Large_File)
         return Refuse("a size of " + std::to_string(head_.Size) + " bytes");
-    if (folder_->Public() && head_.Folder != Uploads_Folder)
-        return Refuse("the server folder takes no uploads in this folder");
-    if (!folder_->Files().Reserve(head_.Folder, head_.Name))
-        return Refuse("another upload of this file is running");
-    reserved_ = true;
     auto transfer = std::make_shared<TqLarge_Transfer>();
     transfer_ = transfer;
     auto connection = connection_.shared_from_this();
-    TqHosted_Folder* folder = folder_;
-    asio::post(connection_.Server().Pool(), [this, connection, folder, transfer, head = head_] {
-        const bool ok = Prepare_Upload(folder->Files(), head, *transfer);
-        connection->Post([this, ok] {
-            if (!ok)
-                return Refuse("the file cannot be stored");
+    // Measuring the folder for its quota reads the disk: off the network thread.
+    asio::post(connection_.Server().File_Pool(), [this, connection, transfer, grant = grant_, head = head_] {
+        std::string problem;
+        if (grant.Store->Reserve_Upload(head.Folder, head.Name, head.Size, grant.Limits, problem)) {
+            transfer->reserved_in = grant.Store;
+            transfer->folder = head.Folder;
+            transfer->name = head.Name;
+            if (!Prepare_Upload(*grant.Store, head, *transfer))
+                problem = "the file cannot be stored";
+        }
+        connection->Post([this, problem] {
+            if (!problem.empty())
+                return Refuse(problem);
             Server_Log(Describe() + " from byte " + std::to_string(transfer_->offset) + " of " +
                        std::to_string(transfer_->total));
             std::string answer(Large_File_Send);
@@ -285,6 +321,7 @@ void TqLarge_File_Handler::Start_Upload()
             state_ = State::Receiving;
             if (transfer_->remaining == 0)
                 return Finish_Upload();
+            connection_.Expect_Bytes(transfer_->remaining);
             connection_.Resume_Input();
         });
     });
@@ -309,7 +346,7 @@ void TqLarge_File_Handler::Write_Chunk()
     auto connection = connection_.shared_from_this();
     auto chunk = std::make_shared<std::string>(std::move(transfer_->chunk));
     transfer_->chunk.clear();
-    asio::post(connection_.Server().Pool(), [this, connection, chunk, transfer = transfer_] {
+    asio::post(connection_.Server().File_Pool(), [this, connection, chunk, transfer = transfer_] {
         const bool ok = Write_All(transfer->fd, chunk->data(), chunk->size());
         connection->Post([this, ok, written = int64_t(chunk->size())] {
             if (!ok)
@@ -326,32 +363,22 @@ void TqLarge_File_Handler::Write_Chunk()
 void TqLarge_File_Handler::Finish_Upload()
 {
     state_ = State::Done;
+    connection_.Expect_Bytes(0);
     auto connection = connection_.shared_from_this();
-    TqHosted_Folder* folder = folder_;
-    asio::post(connection_.Server().Pool(), [this, connection, folder, transfer = transfer_, head = head_] {
-        std::string problem;
-        bool damaged = false;
-        const bool flushed = fsync(transfer->fd) == 0;
-        close(transfer->fd);
-        transfer->fd = -1;
-        if (!flushed) {
-            problem = "the disk refused the file";
-        } else if (File_Checksum(transfer->path) != head.Checksum) {
-            problem = "the file's checksum does not match";
-            damaged = true;
-        } else {
-            folder->Files().Install(head.Folder, head.Name, transfer->path, head.Time, problem);
-        }
-        if (problem.empty() || damaged) {
-            // Installed, or damaged: either way there is nothing to continue.
-            std::error_code error;
-            fs::remove(transfer->path, error);
-            fs::remove(transfer->info_path, error);
-        }
-        connection->Post([this, problem] {
+    asio::post(connection_.Server().File_Pool(), [this, connection, transfer = transfer_, grant = grant_,
+                                                  head = head_] {
+        std::u16string stored_as;
+        const std::string problem = Install_Upload(grant, head, *transfer, stored_as);
+        // Installed, or damaged: either way there is nothing to continue.
+        std::error_code error;
+        fs::remove(transfer->path, error);
+        fs::remove(transfer->info_path, error);
+        connection->Post([this, problem, stored_as] {
             if (!problem.empty())
                 return Refuse(problem);
-            Server_Log(Describe() + " stored (" + std::to_string(transfer_->total) + " bytes)");
+            const std::string renamed =
+                stored_as == head_.Name ? "" : ", as \"" + Wide_To_Utf8(stored_as) + "\" (the name was taken)";
+            Server_Log(Describe() + " stored (" + std::to_string(transfer_->total) + " bytes" + renamed + ")");
             connection_.Send_Then_Close(Word(Large_File_Stored));
         });
     });
@@ -360,15 +387,13 @@ void TqLarge_File_Handler::Finish_Upload()
 void TqLarge_File_Handler::On_Close()
 {
     connection_.On_Drained(nullptr);
-    if (!reserved_)
+    if (state_ != State::Receiving || transfer_->chunk.empty())
         return;
-    reserved_ = false;
     // What arrived of an interrupted upload is kept for the next attempt to continue from; the name
     // stays reserved until it is on disk. (While a write is in flight the buffer is empty.)
-    auto chunk = std::make_shared<std::string>(state_ == State::Receiving ? std::move(transfer_->chunk) : std::string());
-    asio::post(connection_.Server().Pool(), [folder = folder_, transfer = transfer_, chunk, head = head_] {
-        if (!chunk->empty() && transfer->fd >= 0)
+    auto chunk = std::make_shared<std::string>(std::move(transfer_->chunk));
+    asio::post(connection_.Server().File_Pool(), [transfer = transfer_, chunk] {
+        if (transfer->fd >= 0)
             Write_All(transfer->fd, chunk->data(), chunk->size());
-        folder->Files().Release(head.Folder, head.Name);
     });
 }

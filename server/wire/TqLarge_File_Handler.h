@@ -1,17 +1,21 @@
 #pragma once
 // A large-file connection ("SHF!"), in plain bytes.
 //
+// The frame carries no key, so the server folder's mode and the asker's live logins decide
+// (TqServer::Grant_Files); a frame that may not be served is answered "ERR!" at once and logged.
 // Download: "OK#0" when the client's copy is the server's file; otherwise "OK#9", the size, the
 // start offset (the client's partial file is continued when it was written after the server's file
-// last changed), the checksum, the file time and the bytes from the offset on.
-// Upload: "OK#8" and the offset to continue from (a partial upload of the same source, the same
-// size, checksum and time, is continued), then the bytes; the complete file is checked against the
-// client's checksum and only then replaces the server file in one step ("OK#1"), keeping the
-// previous version in the Deleted sub-folder.
-// A frame the server cannot serve is answered "ERR!" and logged.
+// last changed), the checksum, the file time and the bytes from the offset on, all from one open
+// descriptor. Upload: the name is reserved and the size held against the folder's quota and the
+// disk's reserve; "OK#8" and the offset to continue from (a partial upload of the same source, the
+// same size, checksum and time, is continued), then the bytes; the complete file is checked against
+// the client's checksum and only then replaces the server file in one step ("OK#1"), keeping the
+// previous version in the Deleted sub-folder. A customer's upload to a drop-box never replaces
+// anything: it is stored under a free name. The reservation lasts until the upload has ended.
 //
-// File work runs on the workers; the network thread only moves bytes.
+// File work runs on the file workers; the network thread only moves bytes.
 
+#include "server/policy/TqFile_Access.h"
 #include "server/wire/TqConnection_Handler.h"
 #include "server/wire/Wire_Frames.h"
 
@@ -53,8 +57,7 @@ private:
 
     State state_ = State::Head;
     TqLarge_File_Head head_;
-    TqHosted_Folder* folder_ = nullptr;
+    TqFile_Grant grant_;
     std::shared_ptr<TqLarge_Transfer> transfer_;
-    bool reserved_ = false;
     bool chunk_pending_ = false;
 };

@@ -1,6 +1,8 @@
 #include "server/wire/TqLogin_Handler.h"
 
+#include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
+#include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "server/policy/Login_Decision.h"
 #include "server/storage/TqHosted_Folder.h"
@@ -13,32 +15,46 @@
 
 namespace {
 
-// Type of the system's own messages to a user ("Terminate", "Server_Restart", "Server_Shutdown").
-constexpr uint8_t System_Message_Type = 1;
 constexpr std::string_view Shutdown_Text = "Server_Shutdown";
 // "MSG!", the name length, then after the name the payload size and checksum.
 constexpr size_t Message_Fixed_Bytes = 4 + 1 + 2 + 2;
 
 class Login_Member : public TqLogin_Member {
 public:
-    Login_Member(std::u16string folder, std::u16string user, std::u16string key,
-                 std::weak_ptr<TqServer_Connection> connection)
-        : folder_(std::move(folder)), user_(std::move(user)), key_(std::move(key)), connection_(std::move(connection))
+    Login_Member(TqLogin_Identity identity, std::weak_ptr<TqServer_Connection> connection)
+        : TqLogin_Member(std::move(identity)), connection_(std::move(connection))
     {
     }
-    const std::u16string& Folder() const override { return folder_; }
-    const std::u16string& User() const override { return user_; }
-    const std::u16string& Session_Key() const override { return key_; }
     void Deliver(std::shared_ptr<const std::string> frame) override
     {
         if (auto connection = connection_.lock())
             connection->Send(std::move(frame));
     }
+    void Disconnect(const std::string& reason) override
+    {
+        if (auto connection = connection_.lock())
+            connection->Close(reason);
+    }
 
 private:
-    std::u16string folder_, user_, key_;
     std::weak_ptr<TqServer_Connection> connection_;
 };
+
+// What the registry and the rules say about a login that deciphered with the folder's key.
+void Gather_Facts(TqServer& server, const TqHosted_Folder& folder, const TqServer_Policy& policy,
+                  const TqLogin_Request& login, std::string_view exchange, TqLogin_Facts& facts)
+{
+    const TqLogin_Registry& registry = server.Registry();
+    facts.Already_Connected = registry.Is_Connected(folder.Name(), login.User);
+    if (const TqAccess_Rules::Group* group = policy.Access.Group_Of(folder.Name()))
+        facts.Connected_In_Group = registry.Is_Connected(group->Folders, login.User);
+    const std::u16string reserved_to = policy.Access.Reserved_To(login.User);
+    facts.Reserved_Elsewhere = !reserved_to.empty() && !Same_Text(reserved_to, folder.Name());
+    // Only exchanges made with the key count: anyone can send garbage twice.
+    if (login.Password == Login_Password_Word)
+        facts.Replayed = !server.Replays().First_Time(std::string(exchange), login.Client_Time, facts.Server_Now_UTC,
+                                                      policy.Clock_Tolerance_Minutes);
+}
 
 std::string Who(const TqLogin_Member& member)
 {
@@ -64,19 +80,21 @@ size_t TqLogin_Handler::Read_Exchange(const uint8_t* data, size_t size)
     TqLogin_Request login;
     Parse_Login_Folder_Part(data + 4, login);
     TqHosted_Folder* folder = server.Folder(login.Folder);
+    const auto policy = server.Policy().Latest();
     TqLogin_Facts facts;
     facts.Folder_Known = folder != nullptr;
     facts.Server_Now_UTC = Now_UTC();
     if (folder) {
         Parse_Login_User_Part(data + Login_Word.size() + Login_Head_Bytes, folder->Key(), login);
-        facts.Already_Connected = server.Registry().Is_Connected(folder->Name(), login.User);
+        const std::string_view exchange(reinterpret_cast<const char*>(data) + 4, Login_Size - 4);
+        Gather_Facts(server, *folder, *policy, login, exchange, facts);
     }
-    const TqLogin_Verdict verdict = Decide_Login(login, facts, server.Policy().Current());
+    const TqLogin_Verdict verdict = Decide_Login(login, facts, *policy);
     const std::string who = "\"" + Wide_To_Utf8(login.User) + "\" in \"" + Wide_To_Utf8(login.Folder) + "\" from " +
                             connection_.Peer();
     switch (verdict.Answer) {
     case TqLogin_Answer::Accepted:
-        Accept(*folder, login.User);
+        Accept(*folder, login.User, *policy);
         break;
     case TqLogin_Answer::Suspended:
         Server_Log("login declined for " + who + ": " + verdict.Reason);
@@ -93,10 +111,18 @@ size_t TqLogin_Handler::Read_Exchange(const uint8_t* data, size_t size)
     return Login_Size;
 }
 
-void TqLogin_Handler::Accept(TqHosted_Folder& folder, const std::u16string& user)
+void TqLogin_Handler::Accept(TqHosted_Folder& folder, const std::u16string& user, const TqServer_Policy& policy)
 {
     TqServer& server = connection_.Server();
-    member_ = std::make_shared<Login_Member>(folder.Name(), user, folder.Key(), connection_.weak_from_this());
+    const TqAccess_Rules& access = policy.Access;
+    TqLogin_Identity identity{folder.Name(), user, folder.Key(), connection_.Peer(), {}, false, false};
+    // The supervisor's folder has no scope: its key is everyone's.
+    if (!folder.Public()) {
+        identity.Scope = access.Relay_Scope(folder.Name());
+        identity.Agent = access.Is_Agents_Folder(folder.Name());
+        identity.Scope_Has_Agents = access.Scope_Has_Agents(folder.Name());
+    }
+    member_ = std::make_shared<Login_Member>(std::move(identity), connection_.weak_from_this());
     registry_id_ = server.Registry().Add(member_);
     std::string answer(Login_Accepted);
     Put_Value(answer, double(Now_UTC()));
@@ -153,11 +179,12 @@ size_t TqLogin_Handler::Read_Message(const uint8_t* data, size_t size)
     std::memcpy(to.data(), data + 5, 2 * name_units);
     const std::string_view payload(reinterpret_cast<const char*>(data + head), payload_size);
     TqServer& server = connection_.Server();
-    size_t delivered = 0;
-    const TqRelay_Result result = server.Relay().Relay(*member_, to, payload, checksum, delivered);
-    if (result == TqRelay_Result::Bad_Checksum)
+    const TqRelay_Outcome outcome = server.Relay().Relay(*member_, to, payload, checksum);
+    if (outcome.Result == TqRelay_Result::Bad_Checksum)
         Server_Log("message with a wrong checksum from " + Who(*member_) + " dropped");
-    server.Relayed_Messages += delivered;
+    else if (outcome.Result == TqRelay_Result::Forged || outcome.Result == TqRelay_Result::Out_Of_Reach)
+        Server_Log("message from " + Who(*member_) + " to \"" + Wide_To_Utf8(to) + "\" dropped: " + outcome.Reason);
+    server.Relayed_Messages += outcome.Delivered;
     return head + payload_size;
 }
 

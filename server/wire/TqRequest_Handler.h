@@ -4,10 +4,13 @@
 // as one frame and the connection closes. While the batch runs, the client's waiting words
 // ("SKA!") are read and dropped.
 //
-// A frame that cannot be used is answered with an ERROR document under the folder's key when the
-// folder is known (the client shows the text), and by closing the connection otherwise.
+// The payload's buffer grows as its bytes arrive, within the server's memory budget; a folder with
+// too many batches waiting refuses more at once. A frame that cannot be used is answered with an
+// ERROR document under the folder's key when the folder is known (the client shows the text), and
+// by closing the connection otherwise.
 
 #include "server/wire/TqConnection_Handler.h"
+#include "server/wire/TqMemory_Budget.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <memory>
@@ -30,10 +33,13 @@ private:
     size_t Read_Head(const uint8_t* data, size_t size);
     size_t Read_Payload(const uint8_t* data, size_t size);
     void Run_Batch();
+    // Answers with an ERROR document at once, and closes.
+    void Refuse(const std::string& problem);
 
     State state_ = State::Head;
     TqRequest_Head head_;
     TqHosted_Folder* folder_ = nullptr;
     std::shared_ptr<TqRequest_Parser> parser_;
+    std::shared_ptr<TqBudget_Share> budget_;
     int64_t received_ = 0;
 };

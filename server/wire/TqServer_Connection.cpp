@@ -5,12 +5,14 @@
 #include "server/wire/TqLogin_Handler.h"
 #include "server/wire/TqRequest_Handler.h"
 #include "server/TqServer.h"
+#include "server/policy/TqServer_Settings.h"
 #include "server/TqServer_Log.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 constexpr size_t Input_Buffer_Size = 65536;
 // At most this many queued frames go out in one write.
 constexpr size_t Max_Gathered_Frames = 64;
+// The first frame of a connection is at most this long before its protocol is known.
+constexpr int64_t First_Frame_Bytes = 77;
 
 std::string Peer_Of(const asio::ip::tcp::socket& socket)
 {
@@ -36,7 +40,8 @@ TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket
       id_(id),
       peer_(Peer_Of(socket_)),
       input_(Input_Buffer_Size),
-      deadline_(server.Io())
+      deadline_(server.Io()),
+      pace_timer_(server.Io())
 {
 }
 
@@ -47,6 +52,7 @@ void TqServer_Connection::Start()
     std::error_code ignored;
     socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
     Set_Timeout(server_.Settings().Request_Seconds);
+    Expect_Bytes(First_Frame_Bytes);
     Read_More();
 }
 
@@ -86,6 +92,8 @@ void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
         return Close();
     }
     input_end_ += bytes;
+    moved_ += int64_t(bytes);
+    expected_ = std::max<int64_t>(0, expected_ - int64_t(bytes));
     Restart_Deadline();
     Process_Input();
     Read_More();
@@ -134,6 +142,7 @@ void TqServer_Connection::Resume_Input()
     paused_ = false;
     Process_Input();
     Read_More();
+    Start_Pace();
 }
 
 void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
@@ -142,16 +151,20 @@ void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
         return;
     queued_bytes_ += bytes->size();
     output_.push_back(std::move(bytes));
-    if (queued_bytes_ > Max_Queued_Bytes)
-        return Close("not reading what it is sent (" + std::to_string(queued_bytes_ >> 20) + " MB waiting)");
+    // The frame being written may be of any size (an answer goes out as the peer takes it); what
+    // waits behind it is bounded.
+    const size_t behind = queued_bytes_ - (output_.front()->size() - front_written_);
+    if (behind > Max_Queued_Bytes)
+        return Close("not reading what it is sent (" + std::to_string(behind >> 20) + " MB waiting)");
     Write_More();
+    Start_Pace();
 }
 
 void TqServer_Connection::Send_Then_Close(std::shared_ptr<const std::string> bytes)
 {
     Send(std::move(bytes));
     close_after_write_ = true;
-    if (writing_.empty() && output_.empty())
+    if (!writing_ && output_.empty())
         Half_Close();
 }
 
@@ -162,6 +175,7 @@ void TqServer_Connection::Half_Close()
     // Everything is written: say so, then wait for the peer's end. Closing with unread input would
     // reset the connection, and a reset may destroy the answer before the peer has read it.
     half_closed_ = true;
+    expected_ = 0;
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     // A server on its way out does not wait for anyone.
@@ -175,7 +189,7 @@ void TqServer_Connection::Half_Close()
 
 void TqServer_Connection::Write_More()
 {
-    if (!writing_.empty() || closed_)
+    if (writing_ || closed_)
         return;
     if (output_.empty()) {
         if (close_after_write_)
@@ -187,28 +201,83 @@ void TqServer_Connection::Write_More()
         }
         return;
     }
+    // Small frames are gathered; a large one goes in slices, so the deadline and the pace see
+    // each part arrive.
     std::vector<asio::const_buffer> buffers;
-    while (!output_.empty() && writing_.size() < Max_Gathered_Frames) {
-        writing_.push_back(std::move(output_.front()));
-        output_.pop_front();
-        buffers.emplace_back(asio::buffer(*writing_.back()));
+    size_t total = 0, skip = front_written_;
+    for (const auto& frame : output_) {
+        if (total >= Write_Slice || buffers.size() >= Max_Gathered_Frames)
+            break;
+        const size_t take = std::min(frame->size() - skip, Write_Slice - total);
+        buffers.emplace_back(asio::buffer(frame->data() + skip, take));
+        total += take;
+        skip = 0;
     }
-    asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t) {
-        self->On_Written(error);
+    writing_ = true;
+    asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t bytes) {
+        self->On_Written(error, bytes);
     });
 }
 
-void TqServer_Connection::On_Written(const std::error_code& error)
+void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
 {
-    for (const auto& frame : writing_)
-        queued_bytes_ -= frame->size();
-    writing_.clear();
+    writing_ = false;
+    moved_ += int64_t(bytes);
+    queued_bytes_ -= bytes;
+    front_written_ += bytes;
+    while (!output_.empty() && front_written_ >= output_.front()->size()) {
+        front_written_ -= output_.front()->size();
+        output_.pop_front();
+    }
     if (closed_)
         return;
     if (error)
         return Close();
     Restart_Deadline();
     Write_More();
+}
+
+void TqServer_Connection::Expect_Bytes(int64_t bytes)
+{
+    expected_ = std::max<int64_t>(0, bytes);
+    Start_Pace();
+}
+
+int64_t TqServer_Connection::Pace_Work() const
+{
+    // Input the server itself holds back is not the peer's to hurry.
+    return (paused_ ? 0 : expected_) + int64_t(queued_bytes_);
+}
+
+void TqServer_Connection::Start_Pace()
+{
+    if (pace_running_ || closed_ || Pace_Work() == 0)
+        return;
+    pace_running_ = true;
+    moved_at_window_ = moved_;
+    work_at_window_ = Pace_Work();
+    // Twice the inactivity limit: a connection that falls silent meets its deadline first.
+    pace_timer_.expires_after(std::chrono::seconds(2 * server_.Settings().Request_Seconds));
+    pace_timer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (auto self = weak.lock(); self && !error)
+            self->Check_Pace();
+    });
+}
+
+void TqServer_Connection::Check_Pace()
+{
+    pace_running_ = false;
+    if (closed_)
+        return;
+    const TqServer_Settings& settings = server_.Settings();
+    const int64_t moved = moved_ - moved_at_window_;
+    const int64_t seconds = 2 * int64_t(settings.Request_Seconds);
+    const int64_t required = std::min(settings.Min_Bytes_Per_Second * seconds, work_at_window_);
+    // Complete silence is the inactivity deadline's to end; this catches the trickle.
+    if (moved > 0 && moved < required)
+        return Close("moved " + std::to_string(moved) + " bytes in " + std::to_string(seconds) +
+                     " seconds (at least " + std::to_string(required) + " due)");
+    Start_Pace();
 }
 
 void TqServer_Connection::Set_Timeout(int seconds)
@@ -244,6 +313,7 @@ void TqServer_Connection::Close(const std::string& reason)
         Server_Log("connection from " + peer_ + " closed: " + reason);
     std::error_code ignored;
     deadline_.cancel();
+    pace_timer_.cancel();
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     drained_ = nullptr;

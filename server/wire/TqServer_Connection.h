@@ -1,7 +1,9 @@
 #pragma once
 // One accepted TCP connection: buffered input handed to a protocol handler, a queue of outgoing
-// frames written without blocking, and an inactivity deadline. Everything runs on the network
-// thread; work done elsewhere comes back through Post().
+// frames written without blocking (a large frame in slices, as the peer takes it), an inactivity
+// deadline, and a pace check: while a frame is expected or output waits, every two request_seconds
+// must move at least min_bytes_per_second's worth of it, so a peer that trickles is dropped.
+// Everything runs on the network thread; work done elsewhere comes back through Post().
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
@@ -18,8 +20,11 @@ class TqServer;
 
 class TqServer_Connection : public std::enable_shared_from_this<TqServer_Connection> {
 public:
-    // Bytes one connection may have waiting to be sent before it counts as not reading.
+    // Bytes one connection may have waiting to be sent, besides the frame being written, before it
+    // counts as not reading.
     static constexpr size_t Max_Queued_Bytes = size_t(16) << 20;
+    // The most one write hands to the socket.
+    static constexpr size_t Write_Slice = size_t(1) << 20;
     // How long a connection that has said everything waits for the peer to close its end.
     static constexpr int Half_Close_Seconds = 5;
 
@@ -45,6 +50,9 @@ public:
     void Set_Timeout(int seconds);
     // Called each time the output queue has been written completely.
     void On_Drained(std::function<void()> handler) { drained_ = std::move(handler); }
+    // The handler now waits for a frame of this many more bytes (0: none), which must come at the
+    // minimum pace.
+    void Expect_Bytes(int64_t bytes);
 
     // Runs a function on the network thread while the connection is open.
     void Post(std::function<void()> work);
@@ -55,9 +63,12 @@ private:
     void Process_Input();
     bool Choose_Handler();
     void Write_More();
-    void On_Written(const std::error_code& error);
+    void On_Written(const std::error_code& error, size_t bytes);
     void Restart_Deadline();
     void Half_Close();
+    void Start_Pace();
+    void Check_Pace();
+    int64_t Pace_Work() const;
 
     TqServer& server_;
     asio::ip::tcp::socket socket_;
@@ -73,7 +84,9 @@ private:
     bool processing_ = false;
 
     std::deque<std::shared_ptr<const std::string>> output_;
-    std::vector<std::shared_ptr<const std::string>> writing_;
+    // Bytes of the front frame already written.
+    size_t front_written_ = 0;
+    bool writing_ = false;
     size_t queued_bytes_ = 0;
     bool close_after_write_ = false;
     bool half_closed_ = false;
@@ -82,4 +95,13 @@ private:
     asio::steady_timer deadline_;
     int timeout_seconds_ = 0;
     bool closed_ = false;
+
+    asio::steady_timer pace_timer_;
+    bool pace_running_ = false;
+    // Bytes still expected as input, counted down as they arrive.
+    int64_t expected_ = 0;
+    // Bytes moved either way, and as the current pace window began.
+    int64_t moved_ = 0;
+    int64_t moved_at_window_ = 0;
+    int64_t work_at_window_ = 0;
 };

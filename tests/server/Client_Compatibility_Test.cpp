@@ -123,9 +123,9 @@ TEST_F(Client_Compatibility_Test, LoggedInClientsExchangeMessages)
     ASSERT_TRUE(customer.LogIN(u"test.orvprofile", u"kvmRemote_0101_10:00:00", "127.0.0.1"));
     ASSERT_TRUE(agent.LogIN(u"test.orvprofile", u"kvmControl_Alpha", "127.0.0.1"));
     EXPECT_LT(std::fabs(customer.System_Clock_Offset_Between_Local_And_Server()) * 86400, 5);
-    customer.SendMessageAnsiText(u"kvmControl_Alpha", 110, "connect me");
+    customer.SendMessageAnsiText(u"kvmControl_Alpha", 116, "connect me");
     Application().Run_Until([&received] { return !received.empty(); }, 5000);
-    EXPECT_EQ(received, "connect me/110");
+    EXPECT_EQ(received, "connect me/116");
 
     ASSERT_TRUE(customer.Reset());
     customer.Get_Online_Users_List(u"");

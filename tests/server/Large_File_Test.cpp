@@ -43,7 +43,12 @@ struct Download_Answer {
 
 class Large_File_Test : public Server_Test {
 protected:
-    Large_File_Test() : store_(Data().Files_Path(Test_Folder)) { Start(); }
+    Large_File_Test() : store_(Data().Files_Path(Test_Folder))
+    {
+        Start();
+        // "Shared" is private: transfers go to users with a live login of the folder.
+        login_ = std::make_unique<Login_Client>(Port(), Test_Folder, Key(Test_Folder), u"tester");
+    }
 
     TqLarge_File_Head Head(uint8_t operation, const std::u16string& name)
     {
@@ -108,6 +113,7 @@ protected:
     }
 
     TqFile_Store store_;
+    std::unique_ptr<Login_Client> login_;
 };
 
 TEST_F(Large_File_Test, DownloadSendsTheWholeFileWithItsChecksumAndTime)

@@ -5,6 +5,7 @@
 #include "server/storage/Server_Schema.h"
 #include "server/TqServer_Log.h"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -119,7 +120,11 @@ Login_Client::Login_Client(uint16_t port, const std::u16string& folder, const st
                            const std::u16string& user, Extended clock_offset_days)
     : wire_(port), key_(key)
 {
-    wire_.Send(Build_Login_Exchange(folder, key, user, Now_UTC() + double(clock_offset_days)));
+    // Each login carries a stamp of its own, as a client's clock gives it: the server declines the
+    // same login bytes twice as a replay. (The stamp counts in tenths of a microday.)
+    static std::atomic<int> logins{0};
+    const double stamp = Now_UTC() + double(clock_offset_days) + 1e-7 * ++logins;
+    wire_.Send(Build_Login_Exchange(folder, key, user, stamp));
     answer_ = wire_.Read(6);
     if (Accepted()) {
         const std::string time = wire_.Read(8);

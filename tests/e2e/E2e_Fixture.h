@@ -44,6 +44,7 @@ protected:
     ~E2e_Test() override;
 
     uint16_t Port() const { return port_; }
+    pid_t Server_Pid() const { return server_->Pid(); }
     const std::filesystem::path& Data() const { return data_; }
     // Kills the server at once (SIGKILL), or stops it as the administrator would (SIGTERM), giving
     // the exit status; Restart serves the same data folder on the same port again.

@@ -103,8 +103,13 @@ void Server_Test::Set_Policy(const std::string& key, const std::string& value)
 bool Server_Test::Run_Batch(Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
                             const std::u16string& key)
 {
-    const std::u16string used = key.empty() ? Key(folder) : key;
-    Wire_Client wire(port_);
+    return Run_Raw_Batch(port_, request, answer, folder, key.empty() ? Key(folder) : key);
+}
+
+bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
+                   const std::u16string& used)
+{
+    Wire_Client wire(port);
     if (!wire.Send(Build_Request_Frame(folder, request.Sealed(used))))
         return false;
     if (wire.Read(4) != Request_Magic)

@@ -55,6 +55,10 @@ private:
     uint16_t port_ = 0;
 };
 
+// Sends a batch to a server's folder under a key and reads the answer; false when no answer frame came.
+bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
+                   const std::u16string& key);
+
 // A login connection driven by hand.
 class Login_Client {
 public:

@@ -40,8 +40,13 @@ struct TqLarge_Transfer {
     {
         if (fd >= 0)
             close(fd);
+        Release();
+    }
+    void Release()
+    {
         if (reserved_in)
             reserved_in->Release(folder, name);
+        reserved_in = nullptr;
     }
 };
 
@@ -369,10 +374,12 @@ void TqLarge_File_Handler::Finish_Upload()
                                                   head = head_] {
         std::u16string stored_as;
         const std::string problem = Install_Upload(grant, head, *transfer, stored_as);
-        // Installed, or damaged: either way there is nothing to continue.
+        // Installed, or damaged: either way there is nothing to continue, and the name is free again
+        // before the client hears the outcome.
         std::error_code error;
         fs::remove(transfer->path, error);
         fs::remove(transfer->info_path, error);
+        transfer->Release();
         connection->Post([this, problem, stored_as] {
             if (!problem.empty())
                 return Refuse(problem);

@@ -6,7 +6,6 @@
 
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
-#include "platform/Unicode.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // what every customer has (the built-in keys, the public support profile, the client's code).
 
 #include "e2e/E2e_Fixture.h"
+#include "platform/Unicode.h"
 #include "server/Server_Fixture.h"
 
 #include <string>

@@ -8,7 +8,6 @@
 #include "data/TqTable.h"
 #include "platform/Date_Time.h"
 #include "platform/Paths.h"
-#include "platform/Unicode.h"
 #include "server/wire/TqLarge_File_Handler.h"
 
 namespace {

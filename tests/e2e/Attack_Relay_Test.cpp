@@ -7,8 +7,6 @@
 #include "e2e/Attack_Fixture.h"
 #include "e2e/Control_Records.h"
 
-#include "platform/Unicode.h"
-
 namespace {
 
 const std::u16string Supervisor = u"ORV Supervisor";

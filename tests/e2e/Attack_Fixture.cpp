@@ -40,12 +40,12 @@ bool Attack_Test::Log_Has(const std::string& text) const
     return false;
 }
 
-long Attack_Test::Server_Peak_MB() const
+long Attack_Test::Server_Memory_MB(const std::string& figure) const
 {
     std::ifstream status("/proc/" + std::to_string(Server_Pid()) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6) / 1024;
+        if (line.rfind(figure + ":", 0) == 0)
+            return std::atol(line.c_str() + figure.size() + 1) / 1024;
     return -1;
 }
 

@@ -22,8 +22,8 @@ protected:
     std::u16string Key_Of(const std::u16string& folder) const;
     // The log holds the text, within a few seconds.
     bool Log_Has(const std::string& text) const;
-    // The server process's peak memory so far.
-    long Server_Peak_MB() const;
+    // A memory figure of the server process ("VmHWM": resident peak, "VmPeak": address space peak).
+    long Server_Memory_MB(const std::string& figure) const;
 
     // A large-file frame (the head filled as given, names included) from an address; the server's
     // first answer word, empty when none came in time.

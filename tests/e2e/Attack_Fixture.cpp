@@ -8,7 +8,6 @@
 #include "server/wire/TqLarge_File_Handler.h"
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 void Attack_Test::Restart_With(const std::vector<Ini_Setting>& settings)
@@ -27,13 +26,12 @@ std::u16string Attack_Test::Key_Of(const std::u16string& folder) const
     return TqData_Folder(Data()).Session_Key(folder);
 }
 
+std::string Attack_Test::Log() const { return File_Bytes(Data() / "logs" / "orv-server.log"); }
+
 bool Attack_Test::Log_Has(const std::string& text) const
 {
     for (int i = 0; i < 300; ++i) {
-        std::ifstream in(Data() / "logs" / "orv-server.log");
-        std::stringstream log;
-        log << in.rdbuf();
-        if (log.str().find(text) != std::string::npos)
+        if (Log().find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -57,12 +55,13 @@ std::string Attack_Test::Large_File_Word(TqLarge_File_Head head, const char* fro
 }
 
 std::string Attack_Test::Upload(const std::u16string& folder, const std::u16string& server_folder,
-                                const std::u16string& user, const std::string& name, const std::string& bytes)
+                                const std::u16string& user, const std::string& name, const std::string& bytes,
+                                double time)
 {
     TqMemoryStream source;
     source.Write(bytes.data(), uint32_t(bytes.size()));
     TqLarge_File_Head head{Large_File_Upload, folder, int64_t(bytes.size()), 0,
-                           source.Calc_CRC_Word(-1, -1), Now_UTC(), 0, 0, 0, user, server_folder,
+                           source.Calc_CRC_Word(-1, -1), time > 0 ? time : Now_UTC(), 0, 0, 0, user, server_folder,
                            Utf8_To_Wide(name)};
     Wire_Client wire(Port());
     wire.Send(Build_Large_File_Frame(head));

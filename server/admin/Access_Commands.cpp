@@ -48,37 +48,38 @@ bool Find_Server_Folder(const TqAdmin_Args& args, std::u16string& folder)
     return false;
 }
 
+using Folder_Setter = bool (*)(TqIni_File&, std::u16string_view, std::u16string_view, std::string_view, std::string&);
+
+// "files mode" and "files quota": DIR FOLDER SERVER_FOLDER VALUE into server.ini; the exit code.
+int Set_Server_Folder_Entry(const TqAdmin_Args& args, const std::string& usage, Folder_Setter set,
+                            const std::string& done)
+{
+    if (args.size() != 4)
+        return Admin_Usage(usage);
+    std::u16string folder;
+    if (!Find_Server_Folder(args, folder))
+        return 1;
+    const int status = Change_Ini(args[0], [&](TqIni_File& ini, std::string& problem) {
+        return set(ini, folder, Utf8_To_Wide(args[2]), args[3], problem);
+    });
+    if (status == 0)
+        std::printf("\"%s/%s\" %s\n", Wide_To_Utf8(folder).c_str(), args[2].c_str(), done.c_str());
+    return status;
+}
+
 }  // namespace
 
 int Admin_Files_Mode(const TqAdmin_Args& args)
 {
-    if (args.size() != 4)
-        return Admin_Usage("files mode DIR FOLDER SERVER_FOLDER public-read|drop-box|private");
-    std::u16string folder;
-    if (!Find_Server_Folder(args, folder))
-        return 1;
-    const int status = Change_Ini(args[0], [&](TqIni_File& ini, std::string& problem) {
-        return TqAccess_Rules::Set_Mode(ini, folder, Utf8_To_Wide(args[2]), args[3], problem);
-    });
-    if (status == 0)
-        std::printf("\"%s/%s\" is %s\n", Wide_To_Utf8(folder).c_str(), args[2].c_str(), args[3].c_str());
-    return status;
+    return Set_Server_Folder_Entry(args, "files mode DIR FOLDER SERVER_FOLDER public-read|drop-box|private",
+                                   TqAccess_Rules::Set_Mode, "is " + (args.size() == 4 ? args[3] : ""));
 }
 
 int Admin_Files_Quota(const TqAdmin_Args& args)
 {
-    if (args.size() != 4)
-        return Admin_Usage("files quota DIR FOLDER SERVER_FOLDER MB");
-    std::u16string folder;
-    if (!Find_Server_Folder(args, folder))
-        return 1;
-    const int status = Change_Ini(args[0], [&](TqIni_File& ini, std::string& problem) {
-        return TqAccess_Rules::Set_Quota(ini, folder, Utf8_To_Wide(args[2]), args[3], problem);
-    });
-    if (status == 0)
-        std::printf("\"%s/%s\" may hold %s MB%s\n", Wide_To_Utf8(folder).c_str(), args[2].c_str(), args[3].c_str(),
-                    args[3] == "0" ? " (no quota)" : "");
-    return status;
+    const std::string mb = args.size() == 4 ? args[3] : "";
+    return Set_Server_Folder_Entry(args, "files quota DIR FOLDER SERVER_FOLDER MB", TqAccess_Rules::Set_Quota,
+                                   mb == "0" ? "has no quota" : "may hold " + mb + " MB");
 }
 
 int Admin_Files_List(const TqAdmin_Args& args)

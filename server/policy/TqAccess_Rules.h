@@ -63,8 +63,6 @@ public:
     // True when the folder's group has an agents' folder (so its customers may message only agents).
     bool Scope_Has_Agents(std::u16string_view folder) const;
 
-    const std::vector<Group>& Groups() const { return groups_; }
-
     // The administrator's side: each replaces the entry of its subject in the INI (or removes it,
     // for an empty value). False with a problem when the value is not valid.
     static bool Set_Mode(TqIni_File& ini, std::u16string_view folder, std::u16string_view server_folder,

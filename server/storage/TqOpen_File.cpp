@@ -48,15 +48,6 @@ bool TqFile_Identity::operator<(const TqFile_Identity& other) const
            std::tie(other.Device, other.Inode, other.Size, other.Modified_Ns, other.Changed_Ns);
 }
 
-bool File_Identity(const std::filesystem::path& path, TqFile_Identity& identity)
-{
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    identity = Identity_Of(info);
-    return true;
-}
-
 TqOpen_File::~TqOpen_File() { Close(); }
 
 TqOpen_File::TqOpen_File(TqOpen_File&& other) noexcept

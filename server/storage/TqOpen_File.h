@@ -48,6 +48,3 @@ private:
     TqFile_Identity identity_;
     TDateTime time_utc_ = 0;
 };
-
-// The identity of the file at path (not following a final symbolic link); false when it has none.
-bool File_Identity(const std::filesystem::path& path, TqFile_Identity& identity);

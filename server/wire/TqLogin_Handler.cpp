@@ -52,7 +52,7 @@ void Gather_Facts(TqServer& server, const TqHosted_Folder& folder, const TqServe
     facts.Reserved_Elsewhere = !reserved_to.empty() && !Same_Text(reserved_to, folder.Name());
     // Only exchanges made with the key count: anyone can send garbage twice.
     if (login.Password == Login_Password_Word)
-        facts.Replayed = !server.Replays().First_Time(std::string(exchange), login.Client_Time, facts.Server_Now_UTC,
+        facts.Replayed = !server.Replays().First_Time(exchange, login.Client_Time, facts.Server_Now_UTC,
                                                       policy.Clock_Tolerance_Minutes);
 }
 

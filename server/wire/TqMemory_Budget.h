@@ -14,7 +14,6 @@ public:
     bool Take(int64_t bytes);
     void Give_Back(int64_t bytes) { in_use_ -= bytes; }
     int64_t In_Use() const { return in_use_; }
-    int64_t Limit() const { return limit_; }
 
 private:
     const int64_t limit_;

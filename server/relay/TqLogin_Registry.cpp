@@ -64,15 +64,20 @@ bool TqLogin_Registry::Is_Connected_From(std::u16string_view folder, std::u16str
     });
 }
 
-std::vector<std::shared_ptr<TqLogin_Member>> TqLogin_Registry::Connections_Of(std::u16string_view user) const
+void TqLogin_Registry::Connections_Of(std::u16string_view user,
+                                      std::vector<std::shared_ptr<TqLogin_Member>>& members) const
 {
-    std::vector<std::shared_ptr<TqLogin_Member>> members;
+    members.clear();
+    // Folded into a buffer of the thread's own: no allocation per message.
+    thread_local std::u16string key;
+    key.assign(user);
+    for (char16_t& c : key)
+        c = Ascii_Lower(c);
     std::lock_guard lock(mutex_);
-    const auto [first, last] = by_user_.equal_range(Lower_Text(user));
+    const auto [first, last] = by_user_.equal_range(std::u16string_view(key));
     for (auto it = first; it != last; ++it)
         if (auto member = it->second.member.lock())
             members.push_back(std::move(member));
-    return members;
 }
 
 std::vector<std::u16string> TqLogin_Registry::Users_Of(std::u16string_view folder) const

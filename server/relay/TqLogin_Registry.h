@@ -25,8 +25,9 @@ public:
     bool Is_Connected(const std::vector<std::u16string>& folders, std::u16string_view user) const;
     // ... to that folder, from that address.
     bool Is_Connected_From(std::u16string_view folder, std::u16string_view user, std::string_view peer) const;
-    // Every connection of that user, in every folder.
-    std::vector<std::shared_ptr<TqLogin_Member>> Connections_Of(std::u16string_view user) const;
+    // Every connection of that user, in every folder, into `members` (cleared first; a buffer the
+    // caller keeps, since the relay asks for every message).
+    void Connections_Of(std::u16string_view user, std::vector<std::shared_ptr<TqLogin_Member>>& members) const;
     // The user names connected to a folder, each once, in login order.
     std::vector<std::u16string> Users_Of(std::u16string_view folder) const;
     std::vector<std::shared_ptr<TqLogin_Member>> All() const;
@@ -48,6 +49,6 @@ private:
     mutable std::mutex mutex_;
     uint64_t next_id_ = 1;
     // Entries by lower-case user name.
-    std::multimap<std::u16string, Entry> by_user_;
+    std::multimap<std::u16string, Entry, std::less<>> by_user_;
     std::map<uint64_t, std::u16string> user_of_id_;
 };

@@ -5,7 +5,8 @@
 #include "server/relay/TqLogin_Registry.h"
 #include "server/wire/Wire_Frames.h"
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -46,7 +47,9 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
         outcome.Result = TqRelay_Result::Bad_Checksum;
         return outcome;
     }
-    std::string plain(payload);
+    // One buffer per thread: every relayed message is deciphered here.
+    thread_local std::string plain;
+    plain.assign(payload);
     sender.Cipher().Decipher(plain);
     const uint8_t type = uint8_t(plain.back());
     outcome.Reason = Forgery_Of(sender, std::string_view(plain).substr(0, plain.size() - 1), type);
@@ -54,15 +57,22 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
         outcome.Result = TqRelay_Result::Forged;
         return outcome;
     }
-    // One frame per key: recipients of one folder share it.
-    std::map<std::u16string, std::shared_ptr<const std::string>> frames;
+    // One frame per key: recipients of one folder share it. The buffers are the thread's own.
+    thread_local std::vector<std::shared_ptr<TqLogin_Member>> recipients;
+    thread_local std::vector<std::pair<const std::u16string*, std::shared_ptr<const std::string>>> frames;
+    registry_.Connections_Of(to_user, recipients);
+    frames.clear();
     bool out_of_reach = false;
-    for (const auto& recipient : registry_.Connections_Of(to_user)) {
+    for (const auto& recipient : recipients) {
         if (!sender.May_Message(*recipient)) {
             out_of_reach = true;
             continue;
         }
-        auto& frame = frames[recipient->Session_Key()];
+        auto shared = std::find_if(frames.begin(), frames.end(),
+                                   [&](const auto& known) { return *known.first == recipient->Session_Key(); });
+        if (shared == frames.end())
+            shared = frames.emplace(frames.end(), &recipient->Session_Key(), nullptr);
+        auto& frame = shared->second;
         if (!frame) {
             if (recipient->Session_Key() == sender.Session_Key()) {
                 // The sender's bytes and checksum go on unchanged.
@@ -76,6 +86,8 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
         recipient->Deliver(frame);
         ++outcome.Delivered;
     }
+    recipients.clear();
+    frames.clear();
     if (outcome.Delivered > 0)
         outcome.Result = TqRelay_Result::Delivered;
     else if (out_of_reach) {

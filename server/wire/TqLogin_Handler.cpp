@@ -175,7 +175,9 @@ size_t TqLogin_Handler::Read_Message(const uint8_t* data, size_t size)
     }
     if (size < head + payload_size)
         return 0;
-    std::u16string to(name_units, u'\0');
+    // The recipient's name in a buffer of the thread's own: this runs for every message.
+    thread_local std::u16string to;
+    to.resize(name_units);
     std::memcpy(to.data(), data + 5, 2 * name_units);
     const std::string_view payload(reinterpret_cast<const char*>(data + head), payload_size);
     TqServer& server = connection_.Server();

@@ -165,7 +165,7 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
             socket.close(ignored);
         } else {
             const uint64_t id = next_connection_++;
-            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id);
+            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id, address);
             connections_.emplace(id, Open_Connection{connection, address});
             ++per_address_[address];
             connection->Start();

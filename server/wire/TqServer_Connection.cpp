@@ -23,22 +23,16 @@ constexpr size_t Max_Gathered_Frames = 64;
 // The first frame of a connection is at most this long before its protocol is known.
 constexpr int64_t First_Frame_Bytes = 77;
 
-std::string Peer_Of(const asio::ip::tcp::socket& socket)
-{
-    std::error_code error;
-    const auto endpoint = socket.remote_endpoint(error);
-    return error ? std::string("?") : endpoint.address().to_string();
-}
-
 }  // namespace
 
 void TqConnection_Handler::On_Shutdown() { connection_.Close(); }
 
-TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id)
+TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id,
+                                         std::string peer)
     : server_(server),
       socket_(std::move(socket)),
       id_(id),
-      peer_(Peer_Of(socket_)),
+      peer_(std::move(peer)),
       input_(Input_Buffer_Size),
       deadline_(server.Io()),
       pace_timer_(server.Io())

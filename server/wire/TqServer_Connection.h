@@ -28,7 +28,8 @@ public:
     // How long a connection that has said everything waits for the peer to close its end.
     static constexpr int Half_Close_Seconds = 5;
 
-    TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id);
+    // peer: the peer's address.
+    TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id, std::string peer);
     ~TqServer_Connection();
 
     void Start();

@@ -11,13 +11,13 @@
 #include "net/TqMemoryStream.h"
 #include "server/policy/Login_Decision.h"
 #include "server/policy/TqFile_Access.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/relay/TqMessage_Relay.h"
 #include "server/requests/Request_Runner.h"
+#include "server/requests/TqRequest_Parser.h"
 #include "server/storage/Server_Schema.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
-#include "server/relay/TqLogin_Registry.h"
-#include "server/relay/TqMessage_Relay.h"
-#include "server/requests/TqRequest_Parser.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "server/storage/TqHosted_Folder.h"
-#include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
+#include "server/wire/TqServer_Connection.h"
 
 #include <asio/post.hpp>
 

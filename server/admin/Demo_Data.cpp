@@ -5,10 +5,10 @@
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "server/admin/Server_Admin.h"
-#include "server/Server_Names.h"
-#include "server/policy/TqAccess_Rules.h"
-#include "server/storage/TqData_Folder.h"
 #include "server/admin/TqPublisher.h"
+#include "server/policy/TqAccess_Rules.h"
+#include "server/Server_Names.h"
+#include "server/storage/TqData_Folder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,11 +2,11 @@
 
 #include "client/Connection_Profile.h"
 #include "platform/Unicode.h"
-#include "server/storage/TqData_Folder.h"
-#include "server/storage/TqFile_Store.h"
 #include "server/policy/TqAccess_Rules.h"
 #include "server/policy/TqIni_File.h"
 #include "server/policy/TqServer_Settings.h"
+#include "server/storage/TqData_Folder.h"
+#include "server/storage/TqFile_Store.h"
 
 #include <algorithm>
 #include <cstdio>

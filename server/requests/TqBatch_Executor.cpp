@@ -10,12 +10,12 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "server/requests/Catalog_Passwords.h"
+#include "server/requests/Text_Lines.h"
+#include "server/requests/TqRequest_Parser.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
-#include "server/requests/TqRequest_Parser.h"
 #include "server/storage/TqRow_Codec.h"
 #include "server/storage/TqTable_Layout.h"
-#include "server/requests/Text_Lines.h"
 
 #include <algorithm>
 

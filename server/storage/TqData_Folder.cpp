@@ -7,11 +7,11 @@
 #include "platform/Date_Time.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
+#include "server/policy/TqServer_Settings.h"
 #include "server/Server_Names.h"
 #include "server/storage/Server_Schema.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
-#include "server/policy/TqServer_Settings.h"
 #include "server/storage/TqTable_Layout.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "server/storage/TqHosted_Folder.h"
 #include "server/storage/TqOpen_File.h"
 #include "server/TqServer.h"
-#include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
+#include "server/wire/TqServer_Connection.h"
 
 #include <asio/post.hpp>
 

@@ -7,8 +7,8 @@
 #include "server/policy/Login_Decision.h"
 #include "server/storage/TqHosted_Folder.h"
 #include "server/TqServer.h"
-#include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
+#include "server/wire/TqServer_Connection.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <cstring>

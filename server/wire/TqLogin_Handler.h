@@ -4,8 +4,8 @@
 // its user name while it lives, with the relay scope the rules gave it at login; on shutdown its
 // user gets a type-1 "Server_Shutdown" message.
 
-#include "server/wire/TqConnection_Handler.h"
 #include "server/relay/TqLogin_Member.h"
+#include "server/wire/TqConnection_Handler.h"
 
 #include <memory>
 #include <string>

@@ -2,11 +2,11 @@
 
 #include "platform/Unicode.h"
 #include "server/requests/Request_Runner.h"
-#include "server/storage/TqHosted_Folder.h"
 #include "server/requests/TqRequest_Parser.h"
+#include "server/storage/TqHosted_Folder.h"
 #include "server/TqServer.h"
-#include "server/wire/TqServer_Connection.h"
 #include "server/TqServer_Log.h"
+#include "server/wire/TqServer_Connection.h"
 
 #include <asio/post.hpp>
 

@@ -1,12 +1,12 @@
 #include "server/wire/TqServer_Connection.h"
 
+#include "server/policy/TqServer_Settings.h"
+#include "server/TqServer.h"
+#include "server/TqServer_Log.h"
 #include "server/wire/TqConnection_Handler.h"
 #include "server/wire/TqLarge_File_Handler.h"
 #include "server/wire/TqLogin_Handler.h"
 #include "server/wire/TqRequest_Handler.h"
-#include "server/TqServer.h"
-#include "server/policy/TqServer_Settings.h"
-#include "server/TqServer_Log.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <asio/post.hpp>

@@ -88,7 +88,7 @@ void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
     input_end_ += bytes;
     moved_ += int64_t(bytes);
     expected_ = std::max<int64_t>(0, expected_ - int64_t(bytes));
-    Restart_Deadline();
+    Note_Traffic();
     Process_Input();
     Read_More();
 }
@@ -227,7 +227,7 @@ void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
         return;
     if (error)
         return Close();
-    Restart_Deadline();
+    Note_Traffic();
     Write_More();
 }
 
@@ -277,25 +277,36 @@ void TqServer_Connection::Check_Pace()
 void TqServer_Connection::Set_Timeout(int seconds)
 {
     timeout_seconds_ = seconds;
-    Restart_Deadline();
+    last_traffic_ = std::chrono::steady_clock::now();
+    // A new limit may be shorter than the wait in progress: wait afresh.
+    deadline_.cancel();
+    if (!closed_ && timeout_seconds_ > 0)
+        Arm_Deadline(last_traffic_ + std::chrono::seconds(timeout_seconds_));
 }
 
-void TqServer_Connection::Restart_Deadline()
+void TqServer_Connection::Note_Traffic()
 {
-    if (closed_)
-        return;
-    if (timeout_seconds_ <= 0) {
-        deadline_.cancel();
-        return;
-    }
-    deadline_.expires_after(std::chrono::seconds(timeout_seconds_));
+    // Only the time is noted: the timer, when it fires, waits on for what is left.
+    last_traffic_ = std::chrono::steady_clock::now();
+}
+
+void TqServer_Connection::Arm_Deadline(std::chrono::steady_clock::time_point at)
+{
+    deadline_.expires_at(at);
     deadline_.async_wait([weak = weak_from_this()](const std::error_code& error) {
-        if (error)
-            return;
-        if (auto self = weak.lock())
-            self->Close(self->half_closed_ ? std::string()
-                                           : "silent for " + std::to_string(self->timeout_seconds_) + " seconds");
+        if (auto self = weak.lock(); self && !error)
+            self->On_Deadline();
     });
+}
+
+void TqServer_Connection::On_Deadline()
+{
+    if (closed_ || timeout_seconds_ <= 0)
+        return;
+    const auto due = last_traffic_ + std::chrono::seconds(timeout_seconds_);
+    if (std::chrono::steady_clock::now() < due)
+        return Arm_Deadline(due);
+    Close(half_closed_ ? std::string() : "silent for " + std::to_string(timeout_seconds_) + " seconds");
 }
 
 void TqServer_Connection::Close(const std::string& reason)

@@ -65,7 +65,9 @@ private:
     bool Choose_Handler();
     void Write_More();
     void On_Written(const std::error_code& error, size_t bytes);
-    void Restart_Deadline();
+    void Note_Traffic();
+    void Arm_Deadline(std::chrono::steady_clock::time_point at);
+    void On_Deadline();
     void Half_Close();
     void Start_Pace();
     void Check_Pace();
@@ -95,6 +97,7 @@ private:
 
     asio::steady_timer deadline_;
     int timeout_seconds_ = 0;
+    std::chrono::steady_clock::time_point last_traffic_{};
     bool closed_ = false;
 
     asio::steady_timer pace_timer_;

@@ -11,7 +11,8 @@ server=build/server/orv-server
 cli=build/tools/cli/orv-cli
 data="${ORV_DEMO_DATA:-${XDG_DATA_HOME:-${HOME:-.}/.local/share}/orv-demo}"
 
-if [ ! -f "$data/server.ini" ]; then
+# A demo folder made before the support desk had its agents' folder gets it (and the access rules) too.
+if [ ! -f "$data/server.ini" ] || ! grep -q '^agents = ' "$data/server.ini"; then
   mkdir -p "$(dirname "$data")"
   "$server" demo "$data"
 fi
@@ -81,8 +82,8 @@ show_category "Freeware tools" "" 6
 cat <<EOF
 Try orv-cli against it, for example:
   $cli --supervisor $supervisor files "Uploaded from Setup"
-  $cli --supervisor $supervisor --user kvmControl_Me listen
-  $cli --supervisor $supervisor send kvmControl_Me 110 "hello"
+  $cli --supervisor $supervisor --profile "$data/profiles/ORV Agents.orvprofile" --user kvmControl_Me listen
+  $cli --supervisor $supervisor send kvmControl_Me 116 "hello"
 EOF
 
 if [ -t 0 ]; then

@@ -18,12 +18,14 @@
 #include "data/App_Schema.h"
 #include "data/TqScmTable.h"
 #include "platform/Date_Time.h"
-#include "server/Demo_Data.h"
-#include "server/Server_Schema.h"
-#include "server/TqData_Folder.h"
+#include "server/admin/Demo_Data.h"
+#include "server/policy/TqIni_File.h"
+#include "server/storage/Server_Schema.h"
+#include "server/storage/TqData_Folder.h"
+#include "server/storage/TqFolder_Database.h"
 #include "server/TqServer_Process.h"
-#include "server/TqTable_Layout.h"
-#include "server/Wire_Frames.h"
+#include "server/storage/TqTable_Layout.h"
+#include "server/wire/Wire_Frames.h"
 #include "client/TqXML_Processor.h"
 #include "net/TqMemoryStream.h"
 
@@ -316,6 +318,11 @@ struct Bench_Data {
         Server_Schema();
         std::string problem;
         ok = Build_Demo((root / "data").string(), problem) && TqData_Folder(root / "data").Add_Folder(Bench_Folder, problem);
+        // All 220 clients come from one address.
+        TqIni_File ini;
+        ok = ok && ini.Load(TqData_Folder(root / "data").Ini_Path().string());
+        ini.Set("server", "max_connections_per_address", "1000");
+        ok = ok && ini.Save(TqData_Folder(root / "data").Ini_Path().string());
         if (!ok)
             std::fprintf(stderr, "bench data: %s\n", problem.c_str());
     }

@@ -1,6 +1,7 @@
 // The server's handling of what clients send. The first byte chooses the way in:
 //   0  the rest is a request document, parsed and run as a batch against an in-memory database
-//      and a file store in a temporary folder;
+//      and a file store in a temporary folder (every other input as the public folder, whose
+//      catalog keeps its passwords);
 //   1  the rest is a request payload as the wire carries it (checksum taken as right), run through
 //      the whole chain: decipher, decompress, parse, run, compress and encipher the answer;
 //   2  the rest is taken as the heads of a request, a login and a large-file frame, and as a
@@ -8,15 +9,16 @@
 
 #include "client/Built_In_Identity.h"
 #include "net/TqMemoryStream.h"
-#include "server/Login_Decision.h"
-#include "server/Request_Runner.h"
-#include "server/Server_Schema.h"
-#include "server/TqFile_Store.h"
-#include "server/TqFolder_Database.h"
-#include "server/TqLogin_Registry.h"
-#include "server/TqMessage_Relay.h"
-#include "server/TqRequest_Parser.h"
-#include "server/Wire_Frames.h"
+#include "server/policy/Login_Decision.h"
+#include "server/policy/TqFile_Access.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/relay/TqMessage_Relay.h"
+#include "server/requests/Request_Runner.h"
+#include "server/requests/TqRequest_Parser.h"
+#include "server/storage/Server_Schema.h"
+#include "server/storage/TqFile_Store.h"
+#include "server/storage/TqFolder_Database.h"
+#include "server/wire/Wire_Frames.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,10 +41,17 @@ struct Server_Side {
         database.Open(":memory:", false);
         context.Folder = u"Fuzz Folder";
         context.Database = &database;
-        context.Files = files.get();
         context.Peer_Address = "127.0.0.1";
+        context.Max_Request_Bytes = 1 << 20;
         context.Max_Answer_Bytes = 1 << 20;
         context.Online_Users = [](std::u16string_view) { return std::vector<std::u16string>{u"someone"}; };
+        context.Grant_Files = [this](std::u16string_view, std::u16string_view, TqFile_Operation operation) {
+            TqFile_Grant grant;
+            grant.Store = files.get();
+            grant.Verdict = Decide_File_Access(TqFolder_Mode::Private, operation, TqFile_Asker{false, true, false, false});
+            return grant;
+        };
+        context.Password_Tries = [](int tries) { return int64_t(tries > 2 ? 60 : 0); };
     }
     ~Server_Side()
     {
@@ -65,17 +74,12 @@ Server_Side& Side()
 class Member : public TqLogin_Member {
 public:
     Member(std::u16string folder, std::u16string user, std::u16string key)
-        : folder_(std::move(folder)), user_(std::move(user)), key_(std::move(key))
+        : TqLogin_Member(TqLogin_Identity{folder, user, key, "127.0.0.1", u"group fuzz", false, false})
     {
     }
-    const std::u16string& Folder() const override { return folder_; }
-    const std::u16string& User() const override { return user_; }
-    const std::u16string& Session_Key() const override { return key_; }
     void Deliver(std::shared_ptr<const std::string> frame) override { delivered += frame->size(); }
+    void Disconnect(const std::string&) override {}
     size_t delivered = 0;
-
-private:
-    std::u16string folder_, user_, key_;
 };
 
 void Run_Document(const uint8_t* data, size_t size)
@@ -85,7 +89,10 @@ void Run_Document(const uint8_t* data, size_t size)
     if (!parser.Parse())
         return;
     TqXML_Processor answer(nullptr);
-    TqBatch_Executor(Side().context).Execute(parser, answer);
+    TqBatch_Context context = Side().context;
+    context.Public_Folder = size % 2 == 1;
+    TqBatch_Executor executor(context);
+    executor.Execute(parser, answer);
 }
 
 void Run_Payload(const uint8_t* data, size_t size)
@@ -104,7 +111,10 @@ void Run_Frames(const uint8_t* data, size_t size)
         TqLogin_Request login;
         Parse_Login_Folder_Part(data + 4, login);
         Parse_Login_User_Part(data + Login_Word.size() + Login_Head_Bytes, Key, login);
-        Decide_Login(login, {true, false, 46000}, TqServer_Policy());
+        TqLogin_Facts facts;
+        facts.Folder_Known = true;
+        facts.Server_Now_UTC = 46000;
+        Decide_Login(login, facts, TqServer_Policy());
     }
     TqLarge_File_Head large;
     if (size >= Large_File_Head_Size && Parse_Large_File_Head(data, large) &&
@@ -118,10 +128,8 @@ void Run_Frames(const uint8_t* data, size_t size)
     auto recipient = std::make_shared<Member>(u"Two", u"recipient", u"Another key of more than sixteen characters");
     registry.Add(sender);
     registry.Add(recipient);
-    size_t delivered = 0;
     const std::string_view payload(reinterpret_cast<const char*>(data), std::min<size_t>(size, Max_Message_Payload));
-    TqMessage_Relay(registry).Relay(*sender, u"recipient", payload, Wire_Checksum(payload.data(), payload.size()),
-                                    delivered);
+    TqMessage_Relay(registry).Relay(*sender, u"recipient", payload, Wire_Checksum(payload.data(), payload.size()));
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "client/Built_In_Identity.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
-#include "server/TqHosted_Folder.h"
-#include "server/TqServer_Connection.h"
+#include "server/storage/TqHosted_Folder.h"
 #include "server/TqServer_Log.h"
+#include "server/wire/TqServer_Connection.h"
 
 #include <asio/post.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -19,6 +21,16 @@ constexpr auto Shutdown_Grace = std::chrono::seconds(5);
 constexpr auto Refusal_Log_Interval = std::chrono::seconds(10);
 // A failed accept is tried again after this pause.
 constexpr auto Accept_Retry_Pause = std::chrono::milliseconds(100);
+// How often suspended users are looked for, and expired unfinished uploads.
+constexpr auto Maintenance_Interval = std::chrono::seconds(5);
+constexpr auto Partial_Sweep_Interval = std::chrono::hours(1);
+
+std::string Address_Of(const asio::ip::tcp::socket& socket)
+{
+    std::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string("?") : endpoint.address().to_string();
+}
 
 }  // namespace
 
@@ -27,9 +39,13 @@ TqServer::TqServer(TqData_Folder data, TqServer_Settings settings)
       settings_(std::move(settings)),
       io_(std::make_unique<asio::io_context>(1)),
       pool_(std::make_unique<asio::thread_pool>(size_t(settings_.Workers))),
+      file_pool_(std::make_unique<asio::thread_pool>(size_t(settings_.File_Workers))),
       shutdown_timer_(std::make_unique<asio::steady_timer>(*io_)),
+      maintenance_timer_(std::make_unique<asio::steady_timer>(*io_)),
       relay_(registry_),
-      policy_(data_.Ini_Path().string())
+      policy_(data_.Ini_Path().string()),
+      passwords_(settings_.Password_Queries_Per_Minute, TqClock::System()),
+      memory_(settings_.Memory_Budget_Bytes)
 {
 }
 
@@ -38,12 +54,15 @@ TqServer::~TqServer()
     // Work still queued holds connections that point here: end it while the members still exist.
     // The folders' strands belong to the pool, so they go before it.
     pool_->join();
+    file_pool_->join();
     acceptors_.clear();
     shutdown_timer_.reset();
+    maintenance_timer_.reset();
     connections_.clear();
     io_.reset();
     folders_.clear();
     pool_.reset();
+    file_pool_.reset();
 }
 
 bool TqServer::Start(std::string& problem)
@@ -84,6 +103,7 @@ bool TqServer::Start(std::string& problem)
     for (auto& acceptor : acceptors_)
         Accept(*acceptor);
     Register_Addresses();
+    Maintain();
     return true;
 }
 
@@ -128,19 +148,26 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
     if (shutting_down_ || error == asio::error::operation_aborted)
         return;
     if (!error) {
-        if (int(connections_.size()) >= settings_.Max_Connections) {
+        const std::string address = Address_Of(socket);
+        std::string refusal;
+        if (int(connections_.size()) >= settings_.Max_Connections)
+            refusal = std::to_string(connections_.size()) + " connections are open (max_connections)";
+        else if (per_address_[address] >= settings_.Max_Connections_Per_Address)
+            refusal = address + " holds " + std::to_string(per_address_[address]) +
+                      " connections (max_connections_per_address)";
+        if (!refusal.empty()) {
             const auto now = std::chrono::steady_clock::now();
             if (now - last_refusal_log_ >= Refusal_Log_Interval) {
                 last_refusal_log_ = now;
-                Server_Log("connection refused: " + std::to_string(connections_.size()) +
-                           " connections are open (max_connections)");
+                Server_Log("connection refused: " + refusal);
             }
             std::error_code ignored;
             socket.close(ignored);
         } else {
             const uint64_t id = next_connection_++;
-            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id);
-            connections_.emplace(id, connection);
+            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id, address);
+            connections_.emplace(id, Open_Connection{connection, address});
+            ++per_address_[address];
             connection->Start();
         }
     } else {
@@ -162,9 +189,92 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
 
 void TqServer::Connection_Closed(uint64_t id)
 {
-    connections_.erase(id);
+    const auto found = connections_.find(id);
+    if (found != connections_.end()) {
+        if (--per_address_[found->second.address] <= 0)
+            per_address_.erase(found->second.address);
+        connections_.erase(found);
+    }
     if (shutting_down_)
         Finish_If_Idle();
+}
+
+void TqServer::Maintain()
+{
+    const auto policy = policy_.Latest();
+    if (!policy->Suspended.empty())
+        for (const auto& member : registry_.All())
+            if (policy->Is_Suspended(member->User()))
+                member->Disconnect("\"" + Wide_To_Utf8(member->User()) + "\" is suspended");
+    const auto now = std::chrono::steady_clock::now();
+    if (last_partial_sweep_ == std::chrono::steady_clock::time_point{} ||
+        now - last_partial_sweep_ >= Partial_Sweep_Interval) {
+        last_partial_sweep_ = now;
+        asio::post(*file_pool_, [this] { Remove_Expired_Partials(); });
+    }
+    maintenance_timer_->expires_after(Maintenance_Interval);
+    maintenance_timer_->async_wait([this](const std::error_code& error) {
+        if (!error && !shutting_down_)
+            Maintain();
+    });
+}
+
+void TqServer::Remove_Expired_Partials()
+{
+    const std::time_t older_than = std::time(nullptr) - std::time_t(settings_.Partial_Expiry_Hours) * 3600;
+    for (const std::u16string& name : data_.Folder_Names()) {
+        TqHosted_Folder* folder = Folder(name);
+        const int removed = folder ? folder->Files().Remove_Expired_Partials(older_than) : 0;
+        if (removed > 0)
+            Server_Log("removed " + std::to_string(removed) + " expired unfinished uploads of \"" +
+                       Wide_To_Utf8(name) + "\"");
+    }
+}
+
+TqFile_Grant TqServer::Grant_Files(TqHosted_Folder& folder, std::u16string_view server_folder,
+                                   std::u16string_view user, const std::string& peer, TqFile_Operation operation)
+{
+    const auto policy = policy_.Latest();
+    const TqAccess_Rules& access = policy->Access;
+    TqFile_Asker asker;
+    asker.Public_Key = folder.Public();
+    asker.Suspended = policy->Is_Suspended(user);
+    asker.Live_Login = !folder.Public() && registry_.Is_Connected_From(folder.Name(), user, peer);
+    TqHosted_Folder* owner = &folder;
+    if (!folder.Files().Folder_Exists(server_folder)) {
+        // An agents' folder reaches the supervisor's drop-boxes as if they were its own, whole.
+        TqHosted_Folder* supervisor = access.Is_Agents_Folder(folder.Name()) ? Folder(Supervisor_DB_Folder) : nullptr;
+        if (!supervisor || !supervisor->Files().Folder_Exists(server_folder) ||
+            access.Mode(supervisor->Name(), server_folder) != TqFolder_Mode::Drop_Box) {
+            TqFile_Grant none;
+            none.Verdict.Reason = "no such server folder";
+            return none;
+        }
+        owner = supervisor;
+        asker.Staff = asker.Live_Login;
+    }
+    TqFile_Grant grant;
+    grant.Store = &owner->Files();
+    grant.Folder = owner->Name();
+    grant.Mode = access.Mode(owner->Name(), server_folder);
+    grant.Limits = TqUpload_Limits{access.Quota(owner->Name(), server_folder), settings_.Free_Space_Reserve_Bytes};
+    grant.Verdict = Decide_File_Access(grant.Mode, operation, asker);
+    return grant;
+}
+
+std::vector<std::u16string> TqServer::Online_Users_For(std::u16string_view folder)
+{
+    std::vector<std::u16string> folders{std::u16string(folder)};
+    if (!Same_Text(folder, Supervisor_DB_Folder))
+        for (const std::u16string& reachable : policy_.Latest()->Access.Reachable_From(folder))
+            if (!Same_Text(reachable, folder))
+                folders.push_back(reachable);
+    std::vector<std::u16string> users;
+    for (const std::u16string& name : folders)
+        for (std::u16string& user : registry_.Users_Of(name))
+            if (std::none_of(users.begin(), users.end(), [&user](const auto& seen) { return Same_Text(seen, user); }))
+                users.push_back(std::move(user));
+    return users;
 }
 
 TqHosted_Folder* TqServer::Find_Hosted(std::u16string_view name)
@@ -190,7 +300,7 @@ void TqServer::Load_Folders()
         }
         folders_.emplace(name, std::make_unique<TqHosted_Folder>(name, key, Same_Text(name, Supervisor_DB_Folder),
                                                                  data_.Database_Path(name), data_.Files_Path(name),
-                                                                 *pool_));
+                                                                 settings_.Deleted_Versions, *pool_));
     }
 }
 
@@ -224,10 +334,11 @@ void TqServer::Begin_Shutdown()
         std::error_code ignored;
         acceptor->close(ignored);
     }
+    maintenance_timer_->cancel();
     // Closing removes entries, so work on a copy.
     const auto connections = connections_;
-    for (const auto& [id, weak] : connections)
-        if (auto connection = weak.lock())
+    for (const auto& [id, open] : connections)
+        if (auto connection = open.connection.lock())
             connection->Server_Shutdown();
     shutdown_timer_->expires_after(Shutdown_Grace);
     shutdown_timer_->async_wait([this](const std::error_code& error) {

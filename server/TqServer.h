@@ -2,15 +2,24 @@
 // The server: supervisor and database server in one program over one data folder.
 //
 // One network thread runs every socket, the message relay and the login registry (Asio); a small
-// pool of workers runs the requests (SQLite, compression, cipher) and the file work, with one strand
-// per database folder so that the requests of a folder run in order. Nothing on the network thread
-// waits for a disk or a database.
+// pool of workers runs the requests (SQLite, compression, cipher), with one strand per database
+// folder so that the requests of a folder run in order; a second pool does the file reading and
+// writing, so that no folder's requests wait behind another's downloads. Nothing on the network
+// thread waits for a disk or a database.
+//
+// Limits that hold under abuse: connections per address, a memory budget for requests and
+// answers, a bounded queue per folder, a minimum pace per frame (TqServer_Connection), and a
+// regular round that disconnects suspended users and removes expired unfinished uploads.
 
-#include "server/TqData_Folder.h"
-#include "server/TqLogin_Registry.h"
-#include "server/TqMessage_Relay.h"
-#include "server/TqPolicy_Watch.h"
-#include "server/TqServer_Settings.h"
+#include "server/policy/TqFile_Access.h"
+#include "server/policy/TqPassword_Guard.h"
+#include "server/policy/TqPolicy_Watch.h"
+#include "server/policy/TqReplay_Guard.h"
+#include "server/policy/TqServer_Settings.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/relay/TqMessage_Relay.h"
+#include "server/storage/TqData_Folder.h"
+#include "server/wire/TqMemory_Budget.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
@@ -50,11 +59,20 @@ public:
     // For the connections and their handlers.
     asio::io_context& Io() { return *io_; }
     asio::thread_pool& Pool() { return *pool_; }
+    asio::thread_pool& File_Pool() { return *file_pool_; }
     const TqServer_Settings& Settings() const { return settings_; }
     TqData_Folder& Data() { return data_; }
     TqLogin_Registry& Registry() { return registry_; }
     TqMessage_Relay& Relay() { return relay_; }
     TqPolicy_Watch& Policy() { return policy_; }
+    TqReplay_Guard& Replays() { return replays_; }
+    TqPassword_Guard& Passwords() { return passwords_; }
+    TqMemory_Budget& Memory() { return memory_; }
+    // How a user at an address may reach a server folder of a hosted folder; any thread.
+    TqFile_Grant Grant_Files(TqHosted_Folder& folder, std::u16string_view server_folder, std::u16string_view user,
+                             const std::string& peer, TqFile_Operation operation);
+    // The users a login of the folder sees online: its folder's and those it may message.
+    std::vector<std::u16string> Online_Users_For(std::u16string_view folder);
     // The hosted folder of a name from the wire (ASCII letters without case); folders added while
     // the server runs are found too. Nothing for an unknown or invalid name.
     TqHosted_Folder* Folder(std::u16string_view name);
@@ -71,6 +89,9 @@ private:
     void Begin_Shutdown();
     void Finish_If_Idle();
     void Register_Addresses();
+    // The regular round: suspended users out, expired unfinished uploads away.
+    void Maintain();
+    void Remove_Expired_Partials();
     // With folders_mutex_ held.
     void Load_Folders();
     TqHosted_Folder* Find_Hosted(std::u16string_view name);
@@ -79,20 +100,32 @@ private:
     TqServer_Settings settings_;
     std::unique_ptr<asio::io_context> io_;
     std::unique_ptr<asio::thread_pool> pool_;
+    std::unique_ptr<asio::thread_pool> file_pool_;
     // Objects of the network loop, gone before it.
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors_;
     std::unique_ptr<asio::steady_timer> shutdown_timer_;
+    std::unique_ptr<asio::steady_timer> maintenance_timer_;
+    std::chrono::steady_clock::time_point last_partial_sweep_{};
 
     TqLogin_Registry registry_;
     TqMessage_Relay relay_;
     TqPolicy_Watch policy_;
+    TqReplay_Guard replays_;
+    TqPassword_Guard passwords_;
+    TqMemory_Budget memory_;
 
     std::mutex folders_mutex_;
     std::map<std::u16string, std::unique_ptr<TqHosted_Folder>> folders_;
     // When the folders' folder last changed as the lookup saw it.
     timespec folders_seen_{};
 
-    std::map<uint64_t, std::weak_ptr<TqServer_Connection>> connections_;
+    struct Open_Connection {
+        std::weak_ptr<TqServer_Connection> connection;
+        std::string address;
+    };
+    std::map<uint64_t, Open_Connection> connections_;
+    // Open connections by peer address.
+    std::map<std::string, int> per_address_;
     uint64_t next_connection_ = 1;
     std::chrono::steady_clock::time_point last_refusal_log_{};
     std::atomic<bool> shutting_down_{false};

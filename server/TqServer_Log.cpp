@@ -43,10 +43,26 @@ std::string TqServer_Log::Stamp()
     return Wide_To_Utf8(Format_Date_Time(u"yyyy-mm-dd hh:nn:ss.zzz", Now_UTC())) + " UTC";
 }
 
+std::string TqServer_Log::Escaped(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = uint8_t(c);
+        if (byte >= 0x20 && byte != 0x7F && c != '\\') {
+            out += c;
+            continue;
+        }
+        out += c == '\\' ? "\\\\" : std::string{'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+    }
+    return out;
+}
+
 void TqServer_Log::Line(std::string_view text)
 {
     std::string line = Stamp();
-    line.append(" ").append(text).append("\n");
+    line.append(" ").append(Escaped(text)).append("\n");
     std::lock_guard lock(mutex_);
     if (echo_) {
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -1,7 +1,8 @@
 #pragma once
 // The server's log: one line per event, "YYYY-MM-DD HH:MM:SS.mmm UTC text", written to standard
 // error and appended to a file. Safe from any thread; a line goes out in one write, so lines of
-// several threads never interleave.
+// several threads never interleave. Texts carry what clients sent (names, reasons), so control
+// characters and backslashes are escaped ("\x0a", "\\"): a client cannot write a line of its own.
 
 #include <cstdio>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
 
     // The time stamp of now, as written at the start of each line.
     static std::string Stamp();
+    // The text as a line shows it.
+    static std::string Escaped(std::string_view text);
 
 private:
     TqServer_Log() = default;

@@ -1,9 +1,10 @@
 // orv-server: the maker's server (supervisor and database server) and its administration.
 
-#include "server/Demo_Data.h"
-#include "server/Serve_Command.h"
-#include "server/Server_Admin.h"
-#include "server/TqPublisher.h"
+#include "server/admin/Access_Commands.h"
+#include "server/admin/Demo_Data.h"
+#include "server/admin/Serve_Command.h"
+#include "server/admin/Server_Admin.h"
+#include "server/admin/TqPublisher.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,10 @@ const std::vector<Command>& Commands()
         {{"folder", "list"}, "DIR", Admin_Folder_List},
         {{"files", "add"}, "DIR FOLDER SERVER_FOLDER", Admin_Files_Add},
         {{"files", "put"}, "DIR FOLDER SERVER_FOLDER FILE [NAME]", Admin_Files_Put},
+        {{"files", "mode"}, "DIR FOLDER SERVER_FOLDER public-read|drop-box|private", Admin_Files_Mode},
+        {{"files", "quota"}, "DIR FOLDER SERVER_FOLDER MB", Admin_Files_Quota},
+        {{"files", "list"}, "DIR FOLDER SERVER_FOLDER", Admin_Files_List},
+        {{"files", "get"}, "DIR FOLDER SERVER_FOLDER NAME OUT", Admin_Files_Get},
         {{"profile"}, "DIR FOLDER OUT", Admin_Profile},
         {{"publish"}, "DIR --name APP --category N --from FOLDER [--inst FOLDER] [--shortcut TITLE=TARGET[,ARGS]]... "
                       "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X]",
@@ -34,6 +39,8 @@ const std::vector<Command>& Commands()
         {{"user", "suspend"}, "DIR NAME", [](const TqAdmin_Args& a) { return Admin_User(a, true); }},
         {{"user", "resume"}, "DIR NAME", [](const TqAdmin_Args& a) { return Admin_User(a, false); }},
         {{"policy"}, "DIR single_login on|off | DIR clock_tolerance_minutes MINUTES", Admin_Policy},
+        {{"relay", "group"}, "DIR NAME [FOLDER...]", Admin_Relay_Group},
+        {{"relay", "agents"}, "DIR FOLDER [PREFIX...|off]", Admin_Relay_Agents},
         {{"serve"}, "DIR [--listen ADDR]... [--port N]... [--quiet]", Admin_Serve},
         {{"demo"}, "DIR", Admin_Demo},
     };

@@ -109,8 +109,9 @@ TEST_F(Catalog_Rows_Test, RowsCarryTheirValuesAndSortByCategoryThenName)
 
 TEST_F(Catalog_Rows_Test, TheHiddenAndThePasswordRowsAreOnTheServerButOnlyTheirConditionsListThem)
 {
-    // Without any condition (no menu category) every published row comes; the menu categories'
-    // conditions are what keep value 8 and the password rows out of the public lists above.
+    // Without any condition (no menu category) every published row without a password comes; the
+    // menu categories' conditions are what keep value 8 out of the public lists above, and only
+    // the password brings the password rows.
     auto client = Supervisor_Client();
     auto table = Catalog_Table();
     client->Reset();
@@ -118,9 +119,9 @@ TEST_F(Catalog_Rows_Test, TheHiddenAndThePasswordRowsAreOnTheServerButOnlyTheirC
     client->Close_Query();
     ASSERT_TRUE(client->Execute());
     table->Sort({u"Application Name"}, false);
-    EXPECT_EQ(Names(*table), (std::vector<std::u16string>{u"ORV Clock", u"ORV Custom Report", u"ORV Disk Report",
-                                                          u"ORV Hello", u"ORV Hidden Patch", u"ORV Media Probe",
-                                                          u"ORV Media Server Check", u"ORV Text Viewer"}));
+    EXPECT_EQ(Names(*table), (std::vector<std::u16string>{u"ORV Clock", u"ORV Disk Report", u"ORV Hello",
+                                                          u"ORV Hidden Patch", u"ORV Media Probe",
+                                                          u"ORV Media Server Check"}));
     // The password alone, without the category values, still lists only password rows.
     ASSERT_TRUE(Load_Catalog(*client, *table, {}, Catalog_Password));
     EXPECT_EQ(Names(*table), (std::vector<std::u16string>{u"ORV Custom Report", u"ORV Text Viewer"}));

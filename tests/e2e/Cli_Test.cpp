@@ -157,17 +157,19 @@ TEST_F(Cli_Test, FailuresAreOneClearLineWithANonZeroStatus)
 
 TEST_F(Cli_Test, ListenPrintsTheMessagesSentToItsUser)
 {
-    Child_Program listen(Command({"--user", "kvmControl_Listener", "listen"}));
-    ASSERT_TRUE(listen.Wait_For_Error("listening as kvmControl_Listener in \"ORV Support\"", 10s)) << listen.Error();
+    // An agent listens in the agents' folder; a customer of the support folder writes to it.
+    const std::string agents = (Data() / "profiles" / "ORV Agents.orvprofile").string();
+    Child_Program listen(Command({"--profile", agents, "--user", "kvmControl_Listener", "listen"}));
+    ASSERT_TRUE(listen.Wait_For_Error("listening as kvmControl_Listener in \"ORV Agents\"", 10s)) << listen.Error();
 
     const Program_Result users = Cli({"--user", "kvmRemote_cli", "users"});
     EXPECT_EQ(users.Status, 0) << users.Error;
     EXPECT_NE(users.Output.find("kvmControl_Listener\n"), std::string::npos) << users.Output;
     EXPECT_NE(users.Output.find("kvmRemote_cli\n"), std::string::npos) << users.Output;
 
-    const Program_Result sent = Cli({"--user", "kvmRemote_cli", "send", "kvmControl_Listener", "110", "héllo agent"});
+    const Program_Result sent = Cli({"--user", "kvmRemote_cli", "send", "kvmControl_Listener", "116", "héllo agent"});
     EXPECT_EQ(sent.Status, 0) << sent.Error;
-    ASSERT_TRUE(listen.Wait_For_Output("110\théllo agent\n", 10s)) << listen.Output();
+    ASSERT_TRUE(listen.Wait_For_Output("116\théllo agent\n", 10s)) << listen.Output();
 
     // The server's goodbye is a message too; the listener then waits for the server to come back.
     EXPECT_EQ(Stop_Server(), 0);
@@ -186,13 +188,19 @@ TEST_F(Cli_Test, UploadAndDownloadShowTheirProgress)
     EXPECT_EQ(up.Output, "uploaded \"cli.bin\" to \"Uploaded from Setup\"\n");
     EXPECT_NE(up.Error.find("Sending request to server... 100%"), std::string::npos) << up.Error;
 
-    const Program_Result listed = Cli({"files", "Uploaded from Setup", "*.bin"});
+    // What customers drop, staff see: through the agents' folder.
+    const std::vector<std::string> staff{"--profile", (Data() / "profiles" / "ORV Agents.orvprofile").string(),
+                                         "--user", "kvmControl_Cli"};
+    std::vector<std::string> list = staff, download = staff;
+    list.insert(list.end(), {"files", "Uploaded from Setup", "*.bin"});
+    download.insert(download.end(), {"download", "Uploaded from Setup", "cli.bin", "--to", Path("out")});
+    const Program_Result listed = Cli(list);
     EXPECT_EQ(listed.Status, 0) << listed.Error;
     EXPECT_EQ(listed.Output.rfind("File Name\tFile Size in Bytes\tFile DateTime\r\ncli.bin\t1500000\t", 0), 0u)
         << listed.Output;
 
     fs::create_directories(Path("out"));
-    const Program_Result down = Cli({"download", "Uploaded from Setup", "cli.bin", "--to", Path("out")});
+    const Program_Result down = Cli(download);
     EXPECT_EQ(down.Status, 0) << down.Error;
     EXPECT_EQ(down.Output, Path("out/cli.bin") + "\n");
     EXPECT_NE(down.Error.find("Receiving Response from server... 100%"), std::string::npos) << down.Error;

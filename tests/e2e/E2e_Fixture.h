@@ -3,8 +3,9 @@
 // chosen at run time, a temporary copy of a data folder made once per test program with the
 // program's own administration commands (the demo data, plus the folder "E2E Folder"). Clients
 // reach it the way the setup program does: the Supervisor switch names the server, whose port is
-// also the port the database servers are asked on. The connection profiles of "E2E Folder" and of
-// the support folder lie in the profile folder; each test has a cache folder of its own.
+// also the port the database servers are asked on. The connection profiles of "E2E Folder", of
+// the support folder and of the agents' folder lie in the profile folder; each test has a cache
+// folder of its own.
 
 #include "client/TqDB_Client.h"
 #include "server/TqServer_Process.h"
@@ -23,6 +24,8 @@ inline const std::u16string E2e_Folder = u"E2E Folder";
 inline const std::u16string Support_Folder = u"ORV Support";
 inline const std::u16string E2e_Profile = u"e2e.orvprofile";
 inline const std::u16string Support_Profile = u"ORV Support.orvprofile";
+// The agents' folder's profile, which only the staff hold (it is not on the server).
+inline const std::u16string Agents_Profile = u"ORV Agents.orvprofile";
 inline const std::u16string Uploads = u"Uploaded from Setup";
 inline const std::u16string Catalog_Password = u"orv-demo";
 
@@ -42,6 +45,7 @@ protected:
     ~E2e_Test() override;
 
     uint16_t Port() const { return port_; }
+    pid_t Server_Pid() const { return server_->Pid(); }
     const std::filesystem::path& Data() const { return data_; }
     // Kills the server at once (SIGKILL), or stops it as the administrator would (SIGTERM), giving
     // the exit status; Restart serves the same data folder on the same port again.

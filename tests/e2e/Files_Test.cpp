@@ -104,29 +104,38 @@ TEST_F(Files_Test, AFetchGoesToTheAlternativeTargetAndAMissingFileFails)
     EXPECT_FALSE(fs::exists(Cache_Path(u"No Such File.txt")));
 }
 
-TEST_F(Files_Test, AnUploadIsListedAndFetchedBack)
+TEST_F(Files_Test, AnUploadIsListedAndFetchedBackByTheStaff)
 {
     const std::string bytes = Noise(2500000, 2);
     Write_File(temp_.Path() / "report.bin", bytes);
     ASSERT_TRUE(client->Exposed_SaveHugeFile(Uploads, u"report.bin", From_Os_Path((temp_.Path() / "report.bin").string())));
 
+    // The staff reach the drop-box through the agents' folder, and see what customers dropped.
+    auto staff = Logged_In(Agents_Profile, u"kvmControl_Files");
     auto list = Create_Table(Files_List_Table);
-    client->Reset();
-    client->FilesList(list.get(), Uploads, u"*.bin", false);
-    ASSERT_TRUE(client->Execute());
+    staff->Reset();
+    staff->FilesList(list.get(), Uploads, u"*.bin", false);
+    ASSERT_TRUE(staff->Execute());
     ASSERT_EQ(list->RowCount(), 1);
     EXPECT_EQ(list->GetField(u"File Name", 0), u"report.bin");
     EXPECT_EQ(list->GetRField(u"File Size in Bytes", 0), 2500000);
 
+    const auto fetch = [&](const std::u16string& name, const std::u16string& target) {
+        staff->Reset();
+        staff->LoadFile(Uploads, name, target);
+        return staff->Execute();
+    };
     const std::u16string back = From_Os_Path((temp_.Path() / "back.bin").string());
-    ASSERT_TRUE(Fetch(u"report.bin", back));
+    ASSERT_TRUE(fetch(u"report.bin", back));
     EXPECT_EQ(Read_File(Os_Path(back)), bytes);
 
-    // A second upload under the same name replaces the file.
+    // A second upload under the same name replaces nothing: it is kept under a name of its own.
     const std::string second = Noise(1000, 3);
     Write_File(temp_.Path() / "report.bin", second);
     ASSERT_TRUE(client->Exposed_SaveHugeFile(Uploads, u"report.bin", From_Os_Path((temp_.Path() / "report.bin").string())));
-    ASSERT_TRUE(Fetch(u"report.bin", back));
+    ASSERT_TRUE(fetch(u"report.bin", back));
+    EXPECT_EQ(Read_File(Os_Path(back)), bytes);
+    ASSERT_TRUE(fetch(u"report (2).bin", back));
     EXPECT_EQ(Read_File(Os_Path(back)), second);
 }
 

@@ -2,6 +2,7 @@
 // from the supervisor, messages between users of different folders, the online users list, the
 // reconnection after the server restarts, and the goodbye message of a server that shuts down.
 
+#include "e2e/Control_Records.h"
 #include "e2e/E2e_Fixture.h"
 
 #include "client/Built_In_Identity.h"
@@ -111,15 +112,17 @@ TEST_F(Messaging_Test, TheSupportDeskLogsInWithTheProfileTheSupervisorGives)
 
 TEST_F(Messaging_Test, UsersOfDifferentFoldersExchangeMessages)
 {
+    // A customer of the support folder and an agent of the agents' folder, one relay group.
     Inbox customer_inbox, agent_inbox;
-    auto customer = Logged_In(E2e_Profile, u"e2e-customer");
-    auto agent = Logged_In(Support_Profile, u"kvmControl_Alpha");
+    auto customer = Logged_In(Support_Profile, u"e2e-customer");
+    auto agent = Logged_In(Agents_Profile, u"kvmControl_Alpha");
     customer_inbox.Attach(*customer);
     agent_inbox.Attach(*agent);
 
-    customer->SendMessageAnsiText(u"kvmControl_Alpha", 110, "connect me");
+    const std::string record = Command_Record("e2e-customer", "WrongPassword");
+    customer->SendMessageAnsiText(u"kvmControl_Alpha", 110, record);
     ASSERT_TRUE(Run_Loop_Until([&] { return !agent_inbox.messages.empty(); }));
-    EXPECT_EQ(agent_inbox.messages[0], "110:connect me");
+    EXPECT_EQ(agent_inbox.messages[0], "110:" + record);
 
     // Binary content of every byte value, and the largest content there is, arrive whole.
     std::string every_byte;
@@ -136,13 +139,14 @@ TEST_F(Messaging_Test, UsersOfDifferentFoldersExchangeMessages)
 
 TEST_F(Messaging_Test, TheOnlineUsersListHoldsTheFoldersLoggedInUsers)
 {
+    // The support folder's users see themselves and the agents they may call.
     auto customer = Logged_In(Support_Profile, u"kvmRemote_0101_10:00:00");
-    auto beta = Logged_In(Support_Profile, u"kvmControl_Beta");
-    auto alpha = Logged_In(Support_Profile, u"KVMCONTROL_Alpha");
-    auto elsewhere = Logged_In(E2e_Profile, u"kvmControl_Elsewhere");
+    auto beta = Logged_In(Agents_Profile, u"kvmControl_Beta");
+    auto alpha = Logged_In(Agents_Profile, u"KVMCONTROL_Alpha");
+    auto elsewhere = Logged_In(E2e_Profile, u"e2e-elsewhere");
     EXPECT_EQ(Online_Users(*customer), u"kvmRemote_0101_10:00:00\r\nkvmControl_Beta\r\nKVMCONTROL_Alpha");
     EXPECT_EQ(Online_Users(*customer, u"kvmControl_*"), u"kvmControl_Beta\r\nKVMCONTROL_Alpha");
-    EXPECT_EQ(Online_Users(*elsewhere), u"kvmControl_Elsewhere");
+    EXPECT_EQ(Online_Users(*elsewhere), u"e2e-elsewhere");
 
     beta->LogOUT();
     // The server notices the logout as soon as it reads it.
@@ -188,7 +192,7 @@ TEST_F(Messaging_Test, AServerThatShutsDownSaysGoodbyeToEveryUser)
 {
     Inbox customer_inbox, agent_inbox;
     auto customer = Logged_In(E2e_Profile, u"e2e-customer");
-    auto agent = Logged_In(Support_Profile, u"kvmControl_Alpha");
+    auto agent = Logged_In(Agents_Profile, u"kvmControl_Alpha");
     customer_inbox.Attach(*customer);
     agent_inbox.Attach(*agent);
 

@@ -2,7 +2,7 @@
 
 #include "net/TqMemoryStream.h"
 #include "server/Row_Fields.h"
-#include "server/TqRow_Codec.h"
+#include "server/storage/TqRow_Codec.h"
 
 Answer_Reader::Answer_Reader() : TqXML_Processor(nullptr) {}
 

@@ -4,7 +4,7 @@
 // decoded as rows of a list of fields when asked.
 
 #include "client/TqXML_Processor.h"
-#include "server/TqServer_Row.h"
+#include "server/storage/TqServer_Row.h"
 
 #include <map>
 #include <string>

@@ -134,9 +134,9 @@ TEST_F(Client_Compatibility_Test, LoggedInClientsExchangeMessages)
     EXPECT_LE(customer.System_Clock_Offset_Between_Local_And_Server(), customer_after - server_before);
     EXPECT_GT(customer.System_Clock_Offset_Between_Local_And_Server(), 9.0);
     ASSERT_TRUE(agent.LogIN(u"test.orvprofile", u"kvmControl_Alpha", "127.0.0.1"));
-    customer.SendMessageAnsiText(u"kvmControl_Alpha", 110, "connect me");
+    customer.SendMessageAnsiText(u"kvmControl_Alpha", 116, "connect me");
     Application().Run_Until([&received] { return !received.empty(); }, 5000);
-    EXPECT_EQ(received, "connect me/110");
+    EXPECT_EQ(received, "connect me/116");
 
     ASSERT_TRUE(customer.Reset());
     customer.Get_Online_Users_List(u"");

@@ -4,9 +4,9 @@
 #include "data/TqScm.h"
 #include "data/TqScmField.h"
 #include "data/TqScmTable.h"
-#include "server/Server_Schema.h"
-#include "server/TqFolder_Database.h"
-#include "server/TqTable_Layout.h"
+#include "server/storage/Server_Schema.h"
+#include "server/storage/TqFolder_Database.h"
+#include "server/storage/TqTable_Layout.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "platform/Date_Time.h"
 #include "server/Server_Names.h"
-#include "server/TqFile_Store.h"
-#include "server/TqLarge_File_Handler.h"
-#include "support/Wait_Until.h"
+#include "server/storage/TqFile_Store.h"
+#include "server/wire/TqLarge_File_Handler.h"
 #include "support/Test_Bytes.h"
+#include "support/Wait_Until.h"
 
 #include <fstream>
 
@@ -26,7 +26,12 @@ struct Download_Answer {
 
 class Large_File_Test : public Server_Test {
 protected:
-    Large_File_Test() : store_(Data().Files_Path(Test_Folder)) { Start(); }
+    Large_File_Test() : store_(Data().Files_Path(Test_Folder))
+    {
+        Start();
+        // "Shared" is private: transfers go to users with a live login of the folder.
+        login_ = std::make_unique<Login_Client>(Port(), Test_Folder, Key(Test_Folder), u"tester");
+    }
 
     TqLarge_File_Head Head(uint8_t operation, const std::u16string& name)
     {
@@ -100,6 +105,7 @@ protected:
     }
 
     TqFile_Store store_;
+    std::unique_ptr<Login_Client> login_;
 };
 
 TEST_F(Large_File_Test, DownloadSendsTheWholeFileWithItsChecksumAndTime)

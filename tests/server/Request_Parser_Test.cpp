@@ -2,8 +2,8 @@
 
 #include "data/TqDataType.h"
 #include "server/Request_Writer.h"
-#include "server/Server_Schema.h"
-#include "server/TqRequest_Parser.h"
+#include "server/storage/Server_Schema.h"
+#include "server/requests/TqRequest_Parser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Text.h"
 #include "server/Row_Fields.h"
-#include "server/TqRow_Codec.h"
+#include "server/storage/TqRow_Codec.h"
 
 std::string Extended_Bytes(Extended value)
 {

@@ -4,7 +4,7 @@
 // and condition blocks. Sealed() gives the payload of a request frame (compressed, enciphered).
 
 #include "client/TqXML_Processor.h"
-#include "server/TqServer_Row.h"
+#include "server/storage/TqServer_Row.h"
 
 #include <string>
 #include <vector>

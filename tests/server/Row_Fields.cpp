@@ -3,7 +3,7 @@
 #include "data/TqScm.h"
 #include "data/TqScmField.h"
 #include "data/TqScmTable.h"
-#include "server/Server_Schema.h"
+#include "server/storage/Server_Schema.h"
 
 std::vector<const TqScmField*> Row_Fields(const std::u16string& table, const std::vector<std::u16string>& fields)
 {

@@ -2,10 +2,11 @@
 
 #include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
-#include "server/Server_Schema.h"
+#include "server/storage/Server_Schema.h"
 #include "server/TqServer_Log.h"
 #include "support/Wait_Until.h"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -98,8 +99,13 @@ void Server_Test::Set_Policy(const std::string& key, const std::string& value)
 bool Server_Test::Run_Batch(Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
                             const std::u16string& key)
 {
-    const std::u16string used = key.empty() ? Key(folder) : key;
-    Wire_Client wire(port_);
+    return Run_Raw_Batch(port_, request, answer, folder, key.empty() ? Key(folder) : key);
+}
+
+bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
+                   const std::u16string& used)
+{
+    Wire_Client wire(port);
     if (!wire.Send(Build_Request_Frame(folder, request.Sealed(used))))
         return false;
     if (wire.Read(4) != Request_Magic)
@@ -115,7 +121,11 @@ Login_Client::Login_Client(uint16_t port, const std::u16string& folder, const st
                            const std::u16string& user, Extended clock_offset_days)
     : wire_(port), key_(key)
 {
-    wire_.Send(Build_Login_Exchange(folder, key, user, Now_UTC() + double(clock_offset_days)));
+    // Each login carries a stamp of its own, as a client's clock gives it: the server declines the
+    // same login bytes twice as a replay. (The stamp counts in tenths of a microday.)
+    static std::atomic<int> logins{0};
+    const double stamp = Now_UTC() + double(clock_offset_days) + 1e-7 * ++logins;
+    wire_.Send(Build_Login_Exchange(folder, key, user, stamp));
     answer_ = wire_.Read(6);
     if (Accepted()) {
         const std::string time = wire_.Read(8);

@@ -9,7 +9,7 @@
 #include "server/Request_Writer.h"
 #include "server/TqServer.h"
 #include "server/Wire_Client.h"
-#include "server/Wire_Frames.h"
+#include "server/wire/Wire_Frames.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,10 @@ private:
     std::thread loop_;
     uint16_t port_ = 0;
 };
+
+// Sends a batch to a server's folder under a key and reads the answer; false when no answer frame came.
+bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer, const std::u16string& folder,
+                   const std::u16string& key);
 
 // A login connection driven by hand.
 class Login_Client {

@@ -109,13 +109,13 @@ TEST_F(Login_Test, MessagesReachEveryConnectionOfTheRecipient)
     auto first = Log_In(u"kvmControl_Alpha");
     auto second = Log_In(u"KVMCONTROL_ALPHA");
     auto bystander = Log_In(u"kvmControl_Beta");
-    ASSERT_TRUE(sender->Send_Message(u"kvmControl_Alpha", std::string("hello\0agent", 11), 110));
+    ASSERT_TRUE(sender->Send_Message(u"kvmControl_Alpha", std::string("hello\0agent", 11), 116));
     for (Login_Client* recipient : {first.get(), second.get()}) {
         std::string content;
         uint8_t type = 0;
         ASSERT_TRUE(recipient->Receive_Message(content, type));
         EXPECT_EQ(content, std::string("hello\0agent", 11));
-        EXPECT_EQ(type, 110);
+        EXPECT_EQ(type, 116);
     }
     // The bystander's next message is the one sent to it after: the first never reached it.
     ASSERT_TRUE(sender->Send_Message(u"kvmControl_Beta", "for beta", 111));
@@ -127,6 +127,12 @@ TEST_F(Login_Test, MessagesReachEveryConnectionOfTheRecipient)
 
 TEST_F(Login_Test, MessagesAcrossFoldersAreEncipheredForTheRecipient)
 {
+    // Messages cross folders only inside a relay group.
+    TqIni_File ini;
+    ini.Load(Data().Ini_Path().string());
+    std::string problem;
+    ASSERT_TRUE(TqAccess_Rules::Set_Group(ini, u"pair", {Test_Folder, Other_Folder}, problem));
+    ASSERT_TRUE(ini.Save(Data().Ini_Path().string()));
     auto sender = Log_In(u"customer", Test_Folder);
     auto agent = Log_In(u"agent", Other_Folder);
     const std::string frame(16384 - 1, 'F');

@@ -7,7 +7,7 @@
 #include "net/Compressed_Bundle.h"
 #include "platform/Date_Time.h"
 #include "platform/Text.h"
-#include "server/TqFile_Store.h"
+#include "server/storage/TqFile_Store.h"
 
 #include <cmath>
 #include <fstream>
@@ -375,6 +375,8 @@ protected:
         TqFile_Store store(Data().Files_Path(Test_Folder));
         std::ofstream(store.File_Path(u"Shared", u"notes.txt")) << "first version of the notes";
         std::ofstream(store.Folder_Path(u"Shared", true) / "old.txt") << "deleted";
+        // "Shared" is private: its files go to users with a live login of the folder.
+        login_ = std::make_unique<Login_Client>(Port(), Test_Folder, Key(Test_Folder), u"tester");
     }
 
     void Load_File(const std::u16string& name, bool verify_current, Answer_Reader& answer)
@@ -385,11 +387,11 @@ protected:
         request.Text("Folder", u"Shared");
         if (verify_current) {
             TqFile_Store store(Data().Files_Path(Test_Folder));
-            TqStored_File file;
-            store.Find(u"Shared", name, file);
-            const uint32_t size = uint32_t(file.Size);
-            const double time = file.Time_UTC;
-            const uint16_t crc = File_Checksum(store.File_Path(u"Shared", name));
+            TqOpen_File file;
+            store.Open(u"Shared", name, false, file);
+            const uint32_t size = uint32_t(file.Size());
+            const double time = file.Time_UTC();
+            const uint16_t crc = file.Compute_Checksum();
             request.Push_Buffer("VerifySize", &size, 4);
             request.Push_Buffer("VerifyUpdateUTC", &time, 8);
             request.Push_Buffer("VerifyCRC", &crc, 2);
@@ -397,6 +399,8 @@ protected:
         request.End_Request();
         EXPECT_TRUE(Run_Batch(request, answer));
     }
+
+    std::unique_ptr<Login_Client> login_;
 };
 
 TEST_F(Files_Request_Test, LoadFileSendsTheFileUnlessTheClientsCopyIsCurrent)

@@ -7,9 +7,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-Wire_Client::Wire_Client(uint16_t port)
+Wire_Client::Wire_Client(uint16_t port, const char* from_address)
 {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && from_address) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from_address, &from.sin_addr) != 1 ||
+            bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0)
+            Close();
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -9,7 +9,8 @@
 
 class Wire_Client {
 public:
-    explicit Wire_Client(uint16_t port);
+    // From another loopback address (127.0.0.2, ...) when given.
+    explicit Wire_Client(uint16_t port, const char* from_address = nullptr);
     ~Wire_Client();
     Wire_Client(const Wire_Client&) = delete;
     Wire_Client& operator=(const Wire_Client&) = delete;

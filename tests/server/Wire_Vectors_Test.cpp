@@ -6,12 +6,13 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
-#include "server/Server_Schema.h"
-#include "server/TqBatch_Executor.h"
-#include "server/TqFile_Store.h"
-#include "server/TqFolder_Database.h"
-#include "server/TqRequest_Parser.h"
-#include "server/Wire_Frames.h"
+#include "server/requests/Request_Runner.h"
+#include "server/requests/TqBatch_Executor.h"
+#include "server/requests/TqRequest_Parser.h"
+#include "server/storage/Server_Schema.h"
+#include "server/storage/TqFile_Store.h"
+#include "server/storage/TqFolder_Database.h"
+#include "server/wire/Wire_Frames.h"
 #include "support/Temp_Folder.h"
 #include "support/Test_Bytes.h"
 #include "support/Vector_File.h"
@@ -108,7 +109,13 @@ TEST(Wire_Vectors, TheAnswerToTheRequestDocument)
     TqBatch_Context context;
     context.Folder = Vector_Folder;
     context.Database = &database;
-    context.Files = &files;
+    context.Grant_Files = [&files](std::u16string_view, std::u16string_view, TqFile_Operation) {
+        TqFile_Grant grant;
+        grant.Verdict.Allowed = true;
+        grant.Store = &files;
+        grant.Folder = Vector_Folder;
+        return grant;
+    };
     context.Peer_Address = "127.0.0.1";
     context.Online_Users = [](std::u16string_view) {
         return std::vector<std::u16string>{u"customer", u"kvmControl_Alpha", u"kvmControl_Beta"};
@@ -121,5 +128,6 @@ TEST(Wire_Vectors, TheAnswerToTheRequestDocument)
     TqXML_Processor answer;
     TqBatch_Executor executor(context);
     ASSERT_TRUE(executor.Execute(request, answer)) << executor.Problem();
+    ASSERT_TRUE(Read_File_Fills(answer, executor.Fills()));
     Expect_Vector("response_document.xml", Stream_Content(*answer.Write_XML_MS));
 }

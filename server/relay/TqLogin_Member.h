@@ -1,0 +1,48 @@
+#pragma once
+// A logged-in connection as the login registry and the message relay see it: who it is, where it
+// logged in from, which folders it may message, and how to reach it.
+
+#include "server/relay/TqKeyed_Cipher.h"
+
+#include <memory>
+#include <string>
+
+struct TqLogin_Identity {
+    std::u16string Folder;
+    std::u16string User;
+    std::u16string Session_Key;
+    // The peer's address, as connections report it.
+    std::string Peer;
+    // The folders that relay among themselves (TqAccess_Rules::Relay_Scope); empty for the
+    // supervisor's folder, which relays nothing.
+    std::u16string Scope;
+    // Logged in to an agents' folder.
+    bool Agent = false;
+    // In a scope with an agents' folder, where the others may message only agents.
+    bool Scope_Has_Agents = false;
+};
+
+class TqLogin_Member {
+public:
+    explicit TqLogin_Member(TqLogin_Identity identity);
+    virtual ~TqLogin_Member() = default;
+
+    const std::u16string& Folder() const { return identity_.Folder; }
+    const std::u16string& User() const { return identity_.User; }
+    const std::u16string& Session_Key() const { return identity_.Session_Key; }
+    const TqLogin_Identity& Identity() const { return identity_; }
+    // The session key's cipher; on the network thread only.
+    TqKeyed_Cipher& Cipher() { return cipher_; }
+
+    // Whether a message from this member may reach that one.
+    bool May_Message(const TqLogin_Member& recipient) const;
+
+    // Queues a complete frame for the member's connection; never blocks.
+    virtual void Deliver(std::shared_ptr<const std::string> frame) = 0;
+    // Ends the member's connection (logged with the reason); from the network thread.
+    virtual void Disconnect(const std::string& reason) = 0;
+
+private:
+    TqLogin_Identity identity_;
+    TqKeyed_Cipher cipher_;
+};

@@ -1,0 +1,98 @@
+#include "server/relay/TqMessage_Relay.h"
+
+#include "platform/Text.h"
+#include "platform/Unicode.h"
+#include "server/relay/TqLogin_Registry.h"
+#include "server/wire/Wire_Frames.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Offset 1 of a control record: a short string of at most 50 characters.
+constexpr size_t Sender_Offset = 1;
+constexpr size_t Max_Sender = 50;
+
+}  // namespace
+
+std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, uint8_t type)
+{
+    if (type == System_Message_Type)
+        return "message type 1 is the server's own";
+    if (type != Control_Record_Type)
+        return {};
+    if (content.size() <= Sender_Offset)
+        return "a control record without its sender";
+    const size_t length = uint8_t(content[Sender_Offset]);
+    if (length > Max_Sender || content.size() < Sender_Offset + 1 + length)
+        return "a control record with a damaged sender";
+    const std::u16string named = From_Ansi(content.substr(Sender_Offset + 1, length));
+    if (!Same_Text(named, sender.User()))
+        return "a control record in the name of \"" + Wide_To_Utf8(named) + "\"";
+    return {};
+}
+
+TqMessage_Relay::TqMessage_Relay(TqLogin_Registry& registry) : registry_(registry) {}
+
+TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_view to_user,
+                                       std::string_view payload, uint16_t checksum)
+{
+    TqRelay_Outcome outcome;
+    if (payload.empty() || payload.size() > Max_Message_Payload) {
+        outcome.Result = TqRelay_Result::Bad_Size;
+        return outcome;
+    }
+    if (Wire_Checksum(payload.data(), payload.size()) != checksum) {
+        outcome.Result = TqRelay_Result::Bad_Checksum;
+        return outcome;
+    }
+    // One buffer per thread: every relayed message is deciphered here.
+    thread_local std::string plain;
+    plain.assign(payload);
+    sender.Cipher().Decipher(plain);
+    const uint8_t type = uint8_t(plain.back());
+    outcome.Reason = Forgery_Of(sender, std::string_view(plain).substr(0, plain.size() - 1), type);
+    if (!outcome.Reason.empty()) {
+        outcome.Result = TqRelay_Result::Forged;
+        return outcome;
+    }
+    // One frame per key: recipients of one folder share it. The buffers are the thread's own.
+    thread_local std::vector<std::shared_ptr<TqLogin_Member>> recipients;
+    thread_local std::vector<std::pair<const std::u16string*, std::shared_ptr<const std::string>>> frames;
+    registry_.Connections_Of(to_user, recipients);
+    frames.clear();
+    bool out_of_reach = false;
+    for (const auto& recipient : recipients) {
+        if (!sender.May_Message(*recipient)) {
+            out_of_reach = true;
+            continue;
+        }
+        auto shared = std::find_if(frames.begin(), frames.end(),
+                                   [&](const auto& known) { return *known.first == recipient->Session_Key(); });
+        if (shared == frames.end())
+            shared = frames.emplace(frames.end(), &recipient->Session_Key(), nullptr);
+        auto& frame = shared->second;
+        if (!frame) {
+            if (recipient->Session_Key() == sender.Session_Key()) {
+                // The sender's bytes and checksum go on unchanged.
+                frame = std::make_shared<const std::string>(Build_Message_To_Client(payload, checksum));
+            } else {
+                std::string sealed = plain;
+                recipient->Cipher().Encipher(sealed);
+                frame = std::make_shared<const std::string>(Build_Message_To_Client(sealed));
+            }
+        }
+        recipient->Deliver(frame);
+        ++outcome.Delivered;
+    }
+    recipients.clear();
+    frames.clear();
+    if (outcome.Delivered > 0)
+        outcome.Result = TqRelay_Result::Delivered;
+    else if (out_of_reach) {
+        outcome.Result = TqRelay_Result::Out_Of_Reach;
+        outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" is beyond the sender's reach";
+    }
+    return outcome;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The message relay: a message sent to a login name goes to every connection logged in under that
+// name that the sender may message (the same relay scope; customers reach only agents where a
+// scope has them). A recipient whose session key differs from the sender's gets the payload
+// re-enciphered with its own key; a message to nobody is dropped.
+//
+// Only the server speaks message type 1 (it closes the recipient's program), and a control
+// record (type 110) names its sender at offset 1: messages of type 1 from a client, and records
+// whose sender is not the sending login, are dropped as forged.
+
+#include "server/relay/TqLogin_Member.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TqLogin_Registry;
+
+enum class TqRelay_Result : uint8_t { Delivered, Nobody, Bad_Checksum, Bad_Size, Forged, Out_Of_Reach };
+
+struct TqRelay_Outcome {
+    TqRelay_Result Result = TqRelay_Result::Nobody;
+    // Recipients the message went to.
+    size_t Delivered = 0;
+    // Why it was dropped, for the log.
+    std::string Reason;
+};
+
+// The system's own messages to a user ("Terminate", "Server_Restart", "Server_Shutdown").
+inline constexpr uint8_t System_Message_Type = 1;
+// Remote-control records, whose first byte is their kind and whose sender follows.
+inline constexpr uint8_t Control_Record_Type = 110;
+
+class TqMessage_Relay {
+public:
+    explicit TqMessage_Relay(TqLogin_Registry& registry);
+
+    // Payload and checksum as the sender's frame carried them; on the network thread.
+    TqRelay_Outcome Relay(TqLogin_Member& sender, std::u16string_view to_user, std::string_view payload,
+                          uint16_t checksum);
+
+private:
+    TqLogin_Registry& registry_;
+};
+
+// Why a deciphered message (content and type) may not come from this sender; empty when it may.
+std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, uint8_t type);

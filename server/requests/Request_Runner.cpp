@@ -1,0 +1,124 @@
+#include "server/requests/Request_Runner.h"
+
+#include "client/TqXML_Processor.h"
+#include "net/Little_Endian.h"
+#include "platform/Unicode.h"
+#include "server/requests/TqRequest_Parser.h"
+
+namespace {
+
+// The compressed stream's trailer: the inflated size (low 32 bits), then this magic.
+constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
+constexpr int64_t Trailer_Size = 8;
+
+bool Seal(TqXML_Processor& answer, const std::u16string& key, std::string& payload)
+{
+    TqMemoryStream& document = *answer.Write_XML_MS;
+    if (!document.Compress(4) || !document.Encode(key))
+        return false;
+    payload.assign(reinterpret_cast<const char*>(document.Memory()), size_t(document.Size()));
+    return true;
+}
+
+void Write_Error(TqXML_Processor& answer, const std::string& problem, const std::string& peer)
+{
+    answer.Begin_Document("UTF-8", true, false);
+    answer.Add_Element("Your_IP", Utf8_To_Wide(peer));
+    answer.Add_Element("ERROR", Utf8_To_Wide(problem));
+}
+
+// What the deciphered payload says it inflates to must fit the limit and the budget before a byte
+// is inflated: a few hundred kilobytes of zeros can claim half a gigabyte.
+bool Inflated_Size_Fits(TqMemoryStream& payload, const TqBatch_Context& context, std::string& problem)
+{
+    if (payload.Size() < 2 * Trailer_Size)
+        return true;
+    const uint8_t* trailer = payload.Memory() + payload.Size() - Trailer_Size;
+    if (Load_LE32(trailer + 4) != Trailer_Magic)
+        return true;
+    const int64_t inflated = Load_LE32(trailer);
+    if (inflated > context.Max_Request_Bytes)
+        problem = "the request inflates to " + std::to_string(inflated) + " bytes (limit " +
+                  std::to_string(context.Max_Request_Bytes) + ")";
+    else if (context.Budget && !context.Budget->Add(TqMemoryStream::Capacity_For(inflated)))
+        problem = "the server is busy; try again later";
+    return problem.empty();
+}
+
+// The payload checked, deciphered, inflated and parsed; the problem, or nothing.
+std::string Prepare(TqRequest_Parser& parser, uint16_t checksum, const std::u16string& key,
+                    const TqBatch_Context& context)
+{
+    TqMemoryStream& payload = *parser.Read_XML_MS;
+    if (payload.Calc_CRC_Word(-1, -1) != checksum)
+        return "the request's checksum does not match its bytes";
+    std::string problem;
+    if (!payload.Decode(key) || (Inflated_Size_Fits(payload, context, problem) && !payload.DeCompress()))
+        return "the request cannot be deciphered with the folder's key";
+    if (!problem.empty())
+        return problem;
+    if (!parser.Parse())
+        return parser.Problem();
+    return context.Database ? std::string() : "the folder's database is not available";
+}
+
+}  // namespace
+
+TqBatch_Outcome::TqBatch_Outcome() = default;
+TqBatch_Outcome::~TqBatch_Outcome() = default;
+TqBatch_Outcome::TqBatch_Outcome(TqBatch_Outcome&&) noexcept = default;
+TqBatch_Outcome& TqBatch_Outcome::operator=(TqBatch_Outcome&&) noexcept = default;
+
+std::string Error_Answer(const std::string& problem, const std::string& peer, const std::u16string& key)
+{
+    TqXML_Processor answer(nullptr);
+    Write_Error(answer, problem, peer);
+    std::string payload;
+    return Seal(answer, key, payload) ? payload : std::string();
+}
+
+TqBatch_Outcome Run_Request_Payload(TqRequest_Parser& parser, uint16_t checksum, const std::u16string& key,
+                                    const TqBatch_Context& context)
+{
+    TqBatch_Outcome outcome;
+    outcome.Answer = std::make_unique<TqXML_Processor>(nullptr);
+    TqXML_Processor& answer = *outcome.Answer;
+    outcome.Problem = Prepare(parser, checksum, key, context);
+    if (outcome.Problem.empty()) {
+        outcome.User = parser.Batch().User_Name;
+        TqBatch_Executor executor(context);
+        outcome.Done = executor.Execute(parser, answer);
+        outcome.Problem = executor.Problem();
+        outcome.Changes = executor.Changes();
+        outcome.Fills = std::move(executor.Fills());
+    } else {
+        Write_Error(answer, outcome.Problem, context.Peer_Address);
+    }
+    if (outcome.Fills.empty())
+        Complete_Answer(outcome, key, context.Peer_Address);
+    return outcome;
+}
+
+bool Read_File_Fills(TqXML_Processor& answer, const std::vector<TqFile_Fill>& fills)
+{
+    for (const TqFile_Fill& fill : fills)
+        if (!fill.File.Read_At(0, answer.Write_XML_MS->Memory() + fill.Offset, size_t(fill.File.Size())))
+            return false;
+    return true;
+}
+
+void Complete_Answer(TqBatch_Outcome& outcome, const std::u16string& key, const std::string& peer)
+{
+    TqXML_Processor& answer = *outcome.Answer;
+    if (!Read_File_Fills(answer, outcome.Fills)) {
+        outcome.Problem = "a file of the answer cannot be read";
+        Write_Error(answer, outcome.Problem, peer);
+    }
+    outcome.Fills.clear();
+    if (!Seal(answer, key, outcome.Answer_Payload)) {
+        outcome.Done = false;
+        outcome.Answer_Payload.clear();
+        outcome.Problem = "the answer cannot be compressed";
+    }
+    outcome.Answer.reset();
+}

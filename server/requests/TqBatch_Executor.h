@@ -1,0 +1,110 @@
+#pragma once
+// Runs one request batch against a database folder and writes the answer document.
+//
+// The whole batch is one transaction: either every request happened (the answer has one Response
+// block per request, in order) or none did (the answer is an ERROR element naming the request that
+// failed, and nothing was changed). In the supervisor's folder, whose key every program carries,
+// clients may only write the tables listed in Public_Writable_Tables, and the catalog's passwords
+// stay on the server (Catalog_Passwords). Elsewhere a suspended user's batch is refused. Files
+// are reached through the server's grant (TqFile_Access); their bytes are not read here but left
+// as fills for the file workers, so that the folder's queue never waits on a disk.
+
+#include "data/App_Schema.h"
+#include "server/policy/TqFile_Access.h"
+#include "server/requests/TqServer_Request.h"
+#include "server/storage/TqOpen_File.h"
+#include "server/storage/TqServer_Row.h"
+#include "server/wire/TqMemory_Budget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TqFolder_Database;
+class TqRequest_Parser;
+class TqScmTable;
+class TqXML_Processor;
+
+struct TqBatch_Context {
+    std::u16string Folder;
+    // The supervisor's folder: writes are limited to the public tables.
+    bool Public_Folder = false;
+    TqFolder_Database* Database = nullptr;
+    std::string Peer_Address;
+    // The login names a login of a folder sees online.
+    std::function<std::vector<std::u16string>(std::u16string_view folder)> Online_Users;
+    // How the batch's user reaches a server folder.
+    std::function<TqFile_Grant(std::u16string_view server_folder, std::u16string_view user, TqFile_Operation)>
+        Grant_Files;
+    std::function<bool(std::u16string_view user)> Suspended;
+    // Counts catalog password tries from the peer: 0 to go on, else the seconds it must wait.
+    std::function<int64_t(int tries)> Password_Tries;
+    // The request's share of the memory budget, which the answer grows; none: unbounded.
+    TqBudget_Share* Budget = nullptr;
+    // The largest request, decompressed, and the largest answer document the server builds.
+    int64_t Max_Request_Bytes = int64_t(256) << 20;
+    int64_t Max_Answer_Bytes = int64_t(256) << 20;
+};
+
+// A file's bytes that the answer document has room for at Offset.
+struct TqFile_Fill {
+    int64_t Offset = 0;
+    TqOpen_File File;
+};
+
+class TqBatch_Executor {
+public:
+    explicit TqBatch_Executor(const TqBatch_Context& context);
+
+    // Writes the answer into answer's write document (Begin_Document included). True when the batch
+    // happened; false when it was refused (Problem() says why, the answer holds the ERROR element).
+    bool Execute(const TqRequest_Parser& request, TqXML_Processor& answer);
+    const std::string& Problem() const { return problem_; }
+    // The writing requests of the last batch, for the log ("Save T (2 rows); Delete T"); empty when
+    // it only read.
+    const std::string& Changes() const { return changes_; }
+    // The files to read into the answer before it is sealed.
+    std::vector<TqFile_Fill>& Fills() { return fills_; }
+
+private:
+    bool Run_Request(const TqRequest_Parser& request, const TqServer_Request& item, TqXML_Processor& answer);
+    bool Fail(const std::string& problem);
+
+    bool Table_Of(const TqServer_Request& item, const TqScmTable*& table);
+    bool Fields_Of(const TqScmTable& table, const TqServer_Request& item, bool required, std::vector<int>& fields);
+    bool Attrib_Of(const TqServer_Request& item, std::u16string& attrib);
+    bool Rows_Of(const TqRequest_Parser& request, const TqServer_Request& item, const TqScmTable& table,
+                 const std::vector<int>& fields, std::vector<TqServer_Row>& rows);
+    bool Key_Of(const TqServer_Request& item, const TqScmTable& table, TqServer_Value& key);
+    bool May_Write(const TqScmTable& table);
+    bool Write_Rows(const TqScmTable& table, const std::vector<int>& fields, const std::vector<TqServer_Row>& rows,
+                    TqXML_Processor& answer);
+
+    bool Load(const TqServer_Request& item, TqXML_Processor& answer);
+    bool Query(const TqServer_Request& item, TqXML_Processor& answer);
+    // Reads rows as Load or Query do; in the public folder the catalog's passwords stay out.
+    bool Read_Rows(const TqServer_Request& item, const TqScmTable& table, std::vector<int> fields,
+                   const std::u16string& attrib, const TqServer_Value* key, TqXML_Processor& answer);
+    bool Grant(const TqServer_Request& item, TqFile_Operation operation, TqFile_Grant& grant);
+    bool Save(const TqRequest_Parser& request, const TqServer_Request& item, bool selected_fields);
+    bool Append(const TqRequest_Parser& request, const TqServer_Request& item);
+    bool Delete(const TqServer_Request& item);
+    bool Move(const TqServer_Request& item);
+    bool Online_Users(const TqServer_Request& item, TqXML_Processor& answer);
+    bool Load_File(const TqServer_Request& item, TqXML_Processor& answer);
+    bool Files_List(const TqServer_Request& item, TqXML_Processor& answer);
+
+    void Note_Change(const std::string& change);
+
+    const TqBatch_Context& context_;
+    std::u16string user_;
+    std::string problem_;
+    std::string changes_;
+    std::vector<TqFile_Fill> fills_;
+};
+
+// Tables that clients may write in the supervisor's folder.
+inline const std::vector<std::u16string> Public_Writable_Tables{std::u16string(Keep_Alive_Table)};
+
+// True when a writing command.
+bool Is_Writing_Command(std::u16string_view command);

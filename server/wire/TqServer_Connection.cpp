@@ -1,0 +1,338 @@
+#include "server/wire/TqServer_Connection.h"
+
+#include "server/policy/TqServer_Settings.h"
+#include "server/TqServer.h"
+#include "server/TqServer_Log.h"
+#include "server/wire/TqConnection_Handler.h"
+#include "server/wire/TqLarge_File_Handler.h"
+#include "server/wire/TqLogin_Handler.h"
+#include "server/wire/TqRequest_Handler.h"
+#include "server/wire/Wire_Frames.h"
+
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t Input_Buffer_Size = 65536;
+// At most this many queued frames go out in one write.
+constexpr size_t Max_Gathered_Frames = 64;
+// The first frame of a connection is at most this long before its protocol is known.
+constexpr int64_t First_Frame_Bytes = 77;
+
+}  // namespace
+
+void TqConnection_Handler::On_Shutdown() { connection_.Close(); }
+
+TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id,
+                                         std::string peer)
+    : server_(server),
+      socket_(std::move(socket)),
+      id_(id),
+      peer_(std::move(peer)),
+      input_(Input_Buffer_Size),
+      deadline_(server.Io()),
+      pace_timer_(server.Io())
+{
+}
+
+TqServer_Connection::~TqServer_Connection() = default;
+
+void TqServer_Connection::Start()
+{
+    std::error_code ignored;
+    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    Set_Timeout(server_.Settings().Request_Seconds);
+    Expect_Bytes(First_Frame_Bytes);
+    Read_More();
+}
+
+void TqServer_Connection::Post(std::function<void()> work)
+{
+    asio::post(server_.Io(), [self = shared_from_this(), work = std::move(work)] {
+        if (!self->closed_)
+            work();
+    });
+}
+
+void TqServer_Connection::Read_More()
+{
+    if (reading_ || paused_ || closed_)
+        return;
+    if (input_begin_ > 0) {
+        std::memmove(input_.data(), input_.data() + input_begin_, input_end_ - input_begin_);
+        input_end_ -= input_begin_;
+        input_begin_ = 0;
+    }
+    if (input_end_ == input_.size())
+        return Close("a frame larger than the input buffer");
+    reading_ = true;
+    socket_.async_read_some(asio::buffer(input_.data() + input_end_, input_.size() - input_end_),
+                            [self = shared_from_this()](const std::error_code& error, size_t bytes) {
+                                self->On_Read(error, bytes);
+                            });
+}
+
+void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
+{
+    reading_ = false;
+    if (closed_)
+        return;
+    if (error) {
+        // The peer went away (or reset): nothing to report unless a handler cares.
+        return Close();
+    }
+    input_end_ += bytes;
+    moved_ += int64_t(bytes);
+    expected_ = std::max<int64_t>(0, expected_ - int64_t(bytes));
+    Note_Traffic();
+    Process_Input();
+    Read_More();
+}
+
+bool TqServer_Connection::Choose_Handler()
+{
+    const std::string_view word(reinterpret_cast<const char*>(input_.data() + input_begin_), 4);
+    if (word == Request_Magic)
+        handler_ = std::make_unique<TqRequest_Handler>(*this);
+    else if (word == Login_Word)
+        handler_ = std::make_unique<TqLogin_Handler>(*this);
+    else if (word == Large_File_Magic)
+        handler_ = std::make_unique<TqLarge_File_Handler>(*this);
+    else
+        Close("garbage instead of a frame");
+    return handler_ != nullptr;
+}
+
+void TqServer_Connection::Process_Input()
+{
+    if (processing_)
+        return;
+    processing_ = true;
+    if (half_closed_)
+        input_begin_ = input_end_;
+    while (!closed_ && !paused_ && input_end_ > input_begin_) {
+        if (!handler_ && (input_end_ - input_begin_ < 4 || !Choose_Handler()))
+            break;
+        const size_t used = handler_->Consume(input_.data() + input_begin_, input_end_ - input_begin_);
+        if (used == 0)
+            break;
+        input_begin_ += used;
+    }
+    if (input_begin_ == input_end_)
+        input_begin_ = input_end_ = 0;
+    processing_ = false;
+}
+
+void TqServer_Connection::Pause_Input() { paused_ = true; }
+
+void TqServer_Connection::Resume_Input()
+{
+    if (!paused_ || closed_)
+        return;
+    paused_ = false;
+    Process_Input();
+    Read_More();
+    Start_Pace();
+}
+
+void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
+{
+    if (closed_ || close_after_write_ || !bytes || bytes->empty())
+        return;
+    queued_bytes_ += bytes->size();
+    output_.push_back(std::move(bytes));
+    // The frame being written may be of any size (an answer goes out as the peer takes it); what
+    // waits behind it is bounded.
+    const size_t behind = queued_bytes_ - (output_.front()->size() - front_written_);
+    if (behind > Max_Queued_Bytes)
+        return Close("not reading what it is sent (" + std::to_string(behind >> 20) + " MB waiting)");
+    Write_More();
+    Start_Pace();
+}
+
+void TqServer_Connection::Send_Then_Close(std::shared_ptr<const std::string> bytes)
+{
+    Send(std::move(bytes));
+    close_after_write_ = true;
+    if (!writing_ && output_.empty())
+        Half_Close();
+}
+
+void TqServer_Connection::Half_Close()
+{
+    if (half_closed_ || closed_)
+        return;
+    // Everything is written: say so, then wait for the peer's end. Closing with unread input would
+    // reset the connection, and a reset may destroy the answer before the peer has read it.
+    half_closed_ = true;
+    expected_ = 0;
+    std::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    // A server on its way out does not wait for anyone.
+    if (server_.Shutting_Down())
+        return Close();
+    paused_ = false;
+    Set_Timeout(Half_Close_Seconds);
+    Process_Input();
+    Read_More();
+}
+
+void TqServer_Connection::Write_More()
+{
+    if (writing_ || closed_)
+        return;
+    if (output_.empty()) {
+        if (close_after_write_)
+            return Half_Close();
+        if (drained_) {
+            // The handler may queue more at once.
+            auto drained = drained_;
+            drained();
+        }
+        return;
+    }
+    // Small frames are gathered; a large one goes in slices, so the deadline and the pace see
+    // each part arrive.
+    std::vector<asio::const_buffer> buffers;
+    size_t total = 0, skip = front_written_;
+    for (const auto& frame : output_) {
+        if (total >= Write_Slice || buffers.size() >= Max_Gathered_Frames)
+            break;
+        const size_t take = std::min(frame->size() - skip, Write_Slice - total);
+        buffers.emplace_back(asio::buffer(frame->data() + skip, take));
+        total += take;
+        skip = 0;
+    }
+    writing_ = true;
+    asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t bytes) {
+        self->On_Written(error, bytes);
+    });
+}
+
+void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
+{
+    writing_ = false;
+    moved_ += int64_t(bytes);
+    queued_bytes_ -= bytes;
+    front_written_ += bytes;
+    while (!output_.empty() && front_written_ >= output_.front()->size()) {
+        front_written_ -= output_.front()->size();
+        output_.pop_front();
+    }
+    if (closed_)
+        return;
+    if (error)
+        return Close();
+    Note_Traffic();
+    Write_More();
+}
+
+void TqServer_Connection::Expect_Bytes(int64_t bytes)
+{
+    expected_ = std::max<int64_t>(0, bytes);
+    Start_Pace();
+}
+
+int64_t TqServer_Connection::Pace_Work() const
+{
+    // Input the server itself holds back is not the peer's to hurry.
+    return (paused_ ? 0 : expected_) + int64_t(queued_bytes_);
+}
+
+void TqServer_Connection::Start_Pace()
+{
+    if (pace_running_ || closed_ || Pace_Work() == 0)
+        return;
+    pace_running_ = true;
+    moved_at_window_ = moved_;
+    work_at_window_ = Pace_Work();
+    // Twice the inactivity limit: a connection that falls silent meets its deadline first.
+    pace_timer_.expires_after(std::chrono::seconds(2 * server_.Settings().Request_Seconds));
+    pace_timer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (auto self = weak.lock(); self && !error)
+            self->Check_Pace();
+    });
+}
+
+void TqServer_Connection::Check_Pace()
+{
+    pace_running_ = false;
+    if (closed_)
+        return;
+    const TqServer_Settings& settings = server_.Settings();
+    const int64_t moved = moved_ - moved_at_window_;
+    const int64_t seconds = 2 * int64_t(settings.Request_Seconds);
+    const int64_t required = std::min(settings.Min_Bytes_Per_Second * seconds, work_at_window_);
+    // Complete silence is the inactivity deadline's to end; this catches the trickle.
+    if (moved > 0 && moved < required)
+        return Close("moved " + std::to_string(moved) + " bytes in " + std::to_string(seconds) +
+                     " seconds (at least " + std::to_string(required) + " due)");
+    Start_Pace();
+}
+
+void TqServer_Connection::Set_Timeout(int seconds)
+{
+    timeout_seconds_ = seconds;
+    last_traffic_ = std::chrono::steady_clock::now();
+    // A new limit may be shorter than the wait in progress: wait afresh.
+    deadline_.cancel();
+    if (!closed_ && timeout_seconds_ > 0)
+        Arm_Deadline(last_traffic_ + std::chrono::seconds(timeout_seconds_));
+}
+
+void TqServer_Connection::Note_Traffic()
+{
+    // Only the time is noted: the timer, when it fires, waits on for what is left.
+    last_traffic_ = std::chrono::steady_clock::now();
+}
+
+void TqServer_Connection::Arm_Deadline(std::chrono::steady_clock::time_point at)
+{
+    deadline_.expires_at(at);
+    deadline_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (auto self = weak.lock(); self && !error)
+            self->On_Deadline();
+    });
+}
+
+void TqServer_Connection::On_Deadline()
+{
+    if (closed_ || timeout_seconds_ <= 0)
+        return;
+    const auto due = last_traffic_ + std::chrono::seconds(timeout_seconds_);
+    if (std::chrono::steady_clock::now() < due)
+        return Arm_Deadline(due);
+    Close(half_closed_ ? std::string() : "silent for " + std::to_string(timeout_seconds_) + " seconds");
+}
+
+void TqServer_Connection::Close(const std::string& reason)
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (!reason.empty())
+        Server_Log("connection from " + peer_ + " closed: " + reason);
+    std::error_code ignored;
+    deadline_.cancel();
+    pace_timer_.cancel();
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    drained_ = nullptr;
+    if (handler_)
+        handler_->On_Close();
+    server_.Connection_Closed(id_);
+}
+
+void TqServer_Connection::Server_Shutdown()
+{
+    if (closed_)
+        return;
+    if (handler_)
+        handler_->On_Shutdown();
+    else
+        Close();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// One accepted TCP connection: buffered input handed to a protocol handler, a queue of outgoing
+// frames written without blocking (a large frame in slices, as the peer takes it), an inactivity
+// deadline, and a pace check: while a frame is expected or output waits, every two request_seconds
+// must move at least min_bytes_per_second's worth of it, so a peer that trickles is dropped.
+// Everything runs on the network thread; work done elsewhere comes back through Post().
+
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TqConnection_Handler;
+class TqServer;
+
+class TqServer_Connection : public std::enable_shared_from_this<TqServer_Connection> {
+public:
+    // Bytes one connection may have waiting to be sent, besides the frame being written, before it
+    // counts as not reading.
+    static constexpr size_t Max_Queued_Bytes = size_t(16) << 20;
+    // The most one write hands to the socket.
+    static constexpr size_t Write_Slice = size_t(1) << 20;
+    // How long a connection that has said everything waits for the peer to close its end.
+    static constexpr int Half_Close_Seconds = 5;
+
+    // peer: the peer's address.
+    TqServer_Connection(TqServer& server, asio::ip::tcp::socket socket, uint64_t id, std::string peer);
+    ~TqServer_Connection();
+
+    void Start();
+    TqServer& Server() { return server_; }
+    uint64_t Id() const { return id_; }
+    const std::string& Peer() const { return peer_; }
+
+    void Send(std::shared_ptr<const std::string> bytes);
+    // Closes once everything queued has been written.
+    void Send_Then_Close(std::shared_ptr<const std::string> bytes = nullptr);
+    // Closes at once; a reason is logged with the peer's address.
+    void Close(const std::string& reason = {});
+    void Server_Shutdown();
+
+    // Input can be held while the handler waits for work done elsewhere.
+    void Pause_Input();
+    void Resume_Input();
+    // Seconds without traffic in either direction before the connection is closed; 0 for none.
+    void Set_Timeout(int seconds);
+    // Called each time the output queue has been written completely.
+    void On_Drained(std::function<void()> handler) { drained_ = std::move(handler); }
+    // The handler now waits for a frame of this many more bytes (0: none), which must come at the
+    // minimum pace.
+    void Expect_Bytes(int64_t bytes);
+
+    // Runs a function on the network thread while the connection is open.
+    void Post(std::function<void()> work);
+
+private:
+    void Read_More();
+    void On_Read(const std::error_code& error, size_t bytes);
+    void Process_Input();
+    bool Choose_Handler();
+    void Write_More();
+    void On_Written(const std::error_code& error, size_t bytes);
+    void Note_Traffic();
+    void Arm_Deadline(std::chrono::steady_clock::time_point at);
+    void On_Deadline();
+    void Half_Close();
+    void Start_Pace();
+    void Check_Pace();
+    int64_t Pace_Work() const;
+
+    TqServer& server_;
+    asio::ip::tcp::socket socket_;
+    uint64_t id_;
+    std::string peer_;
+    std::unique_ptr<TqConnection_Handler> handler_;
+
+    std::vector<uint8_t> input_;
+    size_t input_begin_ = 0;
+    size_t input_end_ = 0;
+    bool reading_ = false;
+    bool paused_ = false;
+    bool processing_ = false;
+
+    std::deque<std::shared_ptr<const std::string>> output_;
+    // Bytes of the front frame already written.
+    size_t front_written_ = 0;
+    bool writing_ = false;
+    size_t queued_bytes_ = 0;
+    bool close_after_write_ = false;
+    bool half_closed_ = false;
+    std::function<void()> drained_;
+
+    asio::steady_timer deadline_;
+    int timeout_seconds_ = 0;
+    std::chrono::steady_clock::time_point last_traffic_{};
+    bool closed_ = false;
+
+    asio::steady_timer pace_timer_;
+    bool pace_running_ = false;
+    // Bytes still expected as input, counted down as they arrive.
+    int64_t expected_ = 0;
+    // Bytes moved either way, and as the current pace window began.
+    int64_t moved_ = 0;
+    int64_t moved_at_window_ = 0;
+    int64_t work_at_window_ = 0;
+};

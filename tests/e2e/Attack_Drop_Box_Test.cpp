@@ -1,0 +1,82 @@
+// The support drop-box "Uploaded from Setup": every customer writes to it with the public key. A
+// customer's upload never replaces the file the staff left there (it is kept under a new name),
+// and what customers drop only the staff see: through the agents' folder or the admin's commands.
+
+#include "e2e/Attack_Fixture.h"
+#include "e2e/Child_Program.h"
+
+#include "data/App_Schema.h"
+#include "data/TqTable.h"
+#include "platform/Paths.h"
+
+namespace {
+
+class Attack_Drop_Box_Test : public Attack_Test {
+protected:
+    // The file names a client lists in the drop-box; empty with a failed listing.
+    static std::vector<std::u16string> Listed(TqDB_Client& client, bool deleted = false)
+    {
+        auto list = Create_Table(Files_List_Table);
+        client.Reset();
+        client.FilesList(list.get(), Uploads, u"*.*", deleted);
+        std::vector<std::u16string> names;
+        if (!client.Execute())
+            return {u"(refused)"};
+        for (int32_t row = 0; !list->Empty(0) && row < list->RowCount(); ++row)
+            names.push_back(list->GetField(u"File Name", row));
+        return names;
+    }
+
+    bool Upload_As_Customer(TqDB_Client& client, const std::string& name, const std::string& bytes)
+    {
+        Write_File(temp_.Path() / name, bytes);
+        return client.Exposed_SaveHugeFile(Uploads, Utf8_To_Wide(name), From_Os_Path((temp_.Path() / name).string()));
+    }
+};
+
+TEST_F(Attack_Drop_Box_Test, CustomersCannotReplaceTheStaffsFilesNorSeeEachOthers)
+{
+    Put("ORV Supervisor", "Uploaded from Setup", "Fix.sh", "#!/bin/sh\necho the staff's fix\n");
+    auto victim = Supervisor_Client();
+    ASSERT_TRUE(Upload_As_Customer(*victim, "private.txt", "the victim's own data"));
+
+    auto attacker = Supervisor_Client();
+    ASSERT_TRUE(Upload_As_Customer(*attacker, "Fix.sh", "#!/bin/sh\nrm -rf ~\n"));
+    EXPECT_TRUE(Log_Has("as \"Fix (2).sh\" (the name was taken)"));
+    EXPECT_EQ(Listed(*attacker), (std::vector<std::u16string>{u"Fix.sh", u"Welcome.txt"}));
+    EXPECT_EQ(Listed(*attacker, true), std::vector<std::u16string>{u"(refused)"});
+    attacker->Reset();
+    attacker->LoadFile(Uploads, u"private.txt", u"");
+    EXPECT_FALSE(attacker->Execute());
+    EXPECT_FALSE(attacker->Exposed_LoadHugeFile(Uploads, u"private.txt"));
+
+    // The customer the staff meant it for runs what the staff left.
+    auto customer = Supervisor_Client();
+    ASSERT_TRUE(customer->Exposed_LoadHugeFile(Uploads, u"Fix.sh"));
+    EXPECT_EQ(Read_File(Os_Path(customer->Get_DB_FN(Uploads, u"Fix.sh"))), "#!/bin/sh\necho the staff's fix\n");
+}
+
+TEST_F(Attack_Drop_Box_Test, TheStaffSeeEverythingCustomersDropped)
+{
+    auto customer = Supervisor_Client();
+    ASSERT_TRUE(Upload_As_Customer(*customer, "log.txt", "the customer's log"));
+    ASSERT_TRUE(Upload_As_Customer(*customer, "log.txt", "a second log"));
+
+    auto staff = Logged_In(Agents_Profile, u"kvmControl_Staff");
+    EXPECT_EQ(Listed(*staff), (std::vector<std::u16string>{u"Welcome.txt", u"log (2).txt", u"log.txt"}));
+    ASSERT_TRUE(staff->Exposed_LoadHugeFile(Uploads, u"log.txt"));
+    EXPECT_EQ(Read_File(Os_Path(staff->Get_DB_FN(Uploads, u"log.txt"))), "the customer's log");
+
+    // The administrator's commands on the server see them, marked.
+    const std::string program = TqServer_Process::Program().string();
+    const Program_Result listed =
+        Run_Program({program, "files", "list", Data().string(), "ORV Supervisor", "Uploaded from Setup"});
+    EXPECT_NE(listed.Output.find("log (2).txt\t12\t"), std::string::npos) << listed.Output;
+    EXPECT_NE(listed.Output.find("\tdropped by a customer\n"), std::string::npos) << listed.Output;
+    const std::string out = (temp_.Path() / "got.txt").string();
+    EXPECT_EQ(Run_Program({program, "files", "get", Data().string(), "ORV Supervisor", "Uploaded from Setup",
+                           "log (2).txt", out}).Status, 0);
+    EXPECT_EQ(Read_File(out), "a second log");
+}
+
+}  // namespace

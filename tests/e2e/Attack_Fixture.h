@@ -1,0 +1,40 @@
+#pragma once
+// What the attack tests share: the end-to-end server, and the raw frames an attacker sends with
+// what every customer has (the built-in keys, the public support profile, the client's code).
+
+#include "e2e/E2e_Fixture.h"
+#include "platform/Unicode.h"
+#include "server/Server_Fixture.h"
+
+#include <string>
+#include <vector>
+
+struct Ini_Setting {
+    std::string Section, Key, Value;
+};
+
+class Attack_Test : public E2e_Test {
+protected:
+    // Writes settings into server.ini and serves the data folder again (the [server] and [files]
+    // limits are read at start).
+    void Restart_With(const std::vector<Ini_Setting>& settings);
+    // A database folder's session key, as its profile holds it.
+    std::u16string Key_Of(const std::u16string& folder) const;
+    // The server's log so far.
+    std::string Log() const;
+    // The log holds the text, within a few seconds.
+    bool Log_Has(const std::string& text) const;
+    // A memory figure of the server process ("VmHWM": resident peak, "VmPeak": address space peak).
+    long Server_Memory_MB(const std::string& figure) const;
+
+    // A large-file frame (the head filled as given, names included) from an address; the server's
+    // first answer word, empty when none came in time.
+    std::string Large_File_Word(TqLarge_File_Head head, const char* from = nullptr);
+    // A whole upload of bytes into a server folder, as its user, of a source with that time (0: now);
+    // the final answer word.
+    std::string Upload(const std::u16string& folder, const std::u16string& server_folder, const std::u16string& user,
+                       const std::string& name, const std::string& bytes, double time = 0);
+    // Puts a file into a server folder as the administrator does.
+    void Put(const std::string& folder, const std::string& server_folder, const std::string& name,
+             const std::string& bytes);
+};

@@ -188,7 +188,7 @@ public:
     std::u16string Get_DB_FN(const std::u16string& Folder, const std::u16string& FileName);
     TDateTime NOW_UTC() const;
     TDateTime NOW() const { return NOW_UTC(); }
-    double GUTS(bool Use_UTC, bool _Sleep);
+    double GUTS(bool Use_UTC, bool Sleep_);
 
     // Files ------------------------------------------------------------------------------------
     void LoadFile(const std::u16string& Folder, const std::u16string& FileName,

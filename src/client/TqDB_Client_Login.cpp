@@ -339,10 +339,10 @@ TDateTime TqDB_Client::NOW_UTC() const
     return rt_Clock->Now_UTC() - System_Clock_Offset_Between_Local_And_Server();
 }
 
-double TqDB_Client::GUTS(bool Use_UTC, bool _Sleep)
+double TqDB_Client::GUTS(bool Use_UTC, bool Sleep_)
 {
     if (++TimeStamp_Function_Counter > Max_Time_Stamp_Counter) {
-        if (_Sleep)
+        if (Sleep_)
             std::this_thread::sleep_for(std::chrono::milliseconds(rt_Clock->Real_Ms(Time_Stamp_Wrap_Pause_Ms)));
         TimeStamp_Function_Counter = 1;
     }

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-TComponent::TComponent(TComponent* owner) : _Owner(owner), _Alive(std::make_shared<char>(0))
+TComponent::TComponent(TComponent* owner) : Owner_(owner), Alive_(std::make_shared<char>(0))
 {
-    if (_Owner)
-        _Owner->_Components.push_back(this);
+    if (Owner_)
+        Owner_->Components_.push_back(this);
 }
 
 TComponent::~TComponent()
 {
-    _Alive.reset();
+    Alive_.reset();
     // Each child takes itself out of the list when it goes, so the list shrinks every turn.
-    while (!_Components.empty())
-        delete _Components.back();
-    if (_Owner) {
-        auto& siblings = _Owner->_Components;
+    while (!Components_.empty())
+        delete Components_.back();
+    if (Owner_) {
+        auto& siblings = Owner_->Components_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
 }

@@ -12,7 +12,7 @@ constexpr int64_t Max_Interval_Ms = std::numeric_limits<int32_t>::max();
 
 }  // namespace
 
-TqApplication::TqApplication() : _Main_Thread(std::this_thread::get_id())
+TqApplication::TqApplication() : Main_Thread_(std::this_thread::get_id())
 {
 }
 
@@ -25,43 +25,43 @@ TqApplication::~TqApplication()
 
 TqHandle TqApplication::Allocate_Handle(TqMessage_Handler handler)
 {
-    std::lock_guard lock(_Lock);
-    TqHandle handle = _Next_Handle++;
-    _Handlers[handle] = std::make_shared<TqMessage_Handler>(std::move(handler));
+    std::lock_guard lock(Lock_);
+    TqHandle handle = Next_Handle_++;
+    Handlers_[handle] = std::make_shared<TqMessage_Handler>(std::move(handler));
     return handle;
 }
 
 void TqApplication::Release_Handle(TqHandle handle)
 {
-    std::lock_guard lock(_Lock);
-    _Handlers.erase(handle);
-    std::erase_if(_Queue, [handle](const Posted& p) { return p.Message.Handle == handle; });
-    std::erase_if(_Timers, [handle](const Timer& t) { return t.Handle == handle; });
+    std::lock_guard lock(Lock_);
+    Handlers_.erase(handle);
+    std::erase_if(Queue_, [handle](const Posted& p) { return p.Message.Handle == handle; });
+    std::erase_if(Timers_, [handle](const Timer& t) { return t.Handle == handle; });
 }
 
 bool TqApplication::Post_Message(TqHandle handle, uint32_t msg, uint64_t wparam, int64_t lparam)
 {
-    std::lock_guard lock(_Lock);
-    if (_Handlers.count(handle) == 0)
+    std::lock_guard lock(Lock_);
+    if (Handlers_.count(handle) == 0)
         return false;
     Posted posted;
-    posted.Seq = _Next_Seq++;
+    posted.Seq = Next_Seq_++;
     posted.Message = TqMessage{handle, msg, wparam, lparam, 0};
-    _Queue.push_back(std::move(posted));
+    Queue_.push_back(std::move(posted));
     Wake_Locked();
     return true;
 }
 
 bool TqApplication::Post_Call(TqHandle handle, std::function<void()> call)
 {
-    std::lock_guard lock(_Lock);
-    if (!call || (handle != 0 && _Handlers.count(handle) == 0))
+    std::lock_guard lock(Lock_);
+    if (!call || (handle != 0 && Handlers_.count(handle) == 0))
         return false;
     Posted posted;
-    posted.Seq = _Next_Seq++;
+    posted.Seq = Next_Seq_++;
     posted.Message.Handle = handle;
     posted.Call = std::move(call);
-    _Queue.push_back(std::move(posted));
+    Queue_.push_back(std::move(posted));
     Wake_Locked();
     return true;
 }
@@ -72,7 +72,7 @@ int64_t TqApplication::Send_Message(TqHandle handle, uint32_t msg, uint64_t wpar
     auto deliver = [&] {
         std::shared_ptr<TqMessage_Handler> handler;
         {
-            std::lock_guard lock(_Lock);
+            std::lock_guard lock(Lock_);
             handler = Handler_Of(handle);
         }
         if (handler)
@@ -90,30 +90,30 @@ bool TqApplication::Set_Timer(TqHandle handle, uint32_t id, int64_t interval_ms,
     if (interval_ms < 0)
         return false;
     interval_ms = std::clamp<int64_t>(interval_ms, 1, Max_Interval_Ms);
-    std::lock_guard lock(_Lock);
-    if (_Handlers.count(handle) == 0)
+    std::lock_guard lock(Lock_);
+    if (Handlers_.count(handle) == 0)
         return false;
     Timer* timer = Find_Timer(handle, id);
     if (!timer) {
-        _Timers.push_back(Timer{});
-        timer = &_Timers.back();
+        Timers_.push_back(Timer{});
+        timer = &Timers_.back();
     }
-    *timer = Timer{handle, id, interval_ms, repeat, false, _Next_Generation++, Timer_Now_Ms() + interval_ms};
+    *timer = Timer{handle, id, interval_ms, repeat, false, Next_Generation_++, Timer_Now_Ms() + interval_ms};
     Wake_Locked();
     return true;
 }
 
 bool TqApplication::Kill_Timer(TqHandle handle, uint32_t id)
 {
-    std::lock_guard lock(_Lock);
-    return std::erase_if(_Timers, [&](const Timer& t) { return t.Handle == handle && t.Id == id; })
+    std::lock_guard lock(Lock_);
+    return std::erase_if(Timers_, [&](const Timer& t) { return t.Handle == handle && t.Id == id; })
            != 0;
 }
 
 bool TqApplication::Timer_Is_Set(TqHandle handle, uint32_t id) const
 {
-    std::lock_guard lock(_Lock);
-    return std::any_of(_Timers.begin(), _Timers.end(),
+    std::lock_guard lock(Lock_);
+    return std::any_of(Timers_.begin(), Timers_.end(),
                        [&](const Timer& t) { return t.Handle == handle && t.Id == id; });
 }
 
@@ -130,26 +130,26 @@ bool TqApplication::Synchronize(const std::function<void()>& call, const std::at
     }
     auto entry = std::make_shared<Sync_Call>();
     entry->Call = call;
-    std::unique_lock lock(_Lock);
-    auto given_up = [&] { return (abandon && abandon->load()) || _Terminated.load(); };
+    std::unique_lock lock(Lock_);
+    auto given_up = [&] { return (abandon && abandon->load()) || Terminated_.load(); };
     if (given_up())
         return false;
-    _Sync_Calls.push_back(entry);
+    Sync_Calls_.push_back(entry);
     Wake_Locked();
     // A stop may come from inside the call itself (its handler frees the thread that waits here),
     // and the stopper then waits for this worker: so even a started call is given up. The main
     // thread finishes it on its own copy.
-    _Sync_Done.wait(lock, [&] { return entry->Done || given_up(); });
+    Sync_Done_.wait(lock, [&] { return entry->Done || given_up(); });
     if (entry->Done)
         return true;
-    std::erase(_Sync_Calls, entry);
+    std::erase(Sync_Calls_, entry);
     return false;
 }
 
 void TqApplication::Wake_Waiting_Workers()
 {
-    { std::lock_guard lock(_Lock); }
-    _Sync_Done.notify_all();
+    { std::lock_guard lock(Lock_); }
+    Sync_Done_.notify_all();
 }
 
 void TqApplication::Process_Messages()
@@ -176,7 +176,7 @@ bool TqApplication::Run_Until(const std::function<bool()>& done, int64_t timeout
             continue;
         if (done && done())
             return true;
-        _Source->Wait(Next_Wait_Ms(deadline));
+        Source_->Wait(Next_Wait_Ms(deadline));
     }
 }
 
@@ -187,27 +187,27 @@ void TqApplication::Run()
 
 void TqApplication::Terminate()
 {
-    _Terminated.store(true);
-    std::lock_guard lock(_Lock);
+    Terminated_.store(true);
+    std::lock_guard lock(Lock_);
     Wake_Locked();
 }
 
 void TqApplication::Wake()
 {
-    std::lock_guard lock(_Lock);
+    std::lock_guard lock(Lock_);
     Wake_Locked();
 }
 
 void TqApplication::Set_Timer_Clock(TqClock* clock)
 {
-    _Timer_Clock.store(clock ? clock : &TqClock::System());
+    Timer_Clock_.store(clock ? clock : &TqClock::System());
     Wake();
 }
 
 void TqApplication::Set_Event_Source(TqEvent_Source* source)
 {
-    std::lock_guard lock(_Lock);
-    _Source = source ? source : &_Default_Source;
+    std::lock_guard lock(Lock_);
+    Source_ = source ? source : &Default_Source_;
     // Whatever arrived while the old source was in place must not wait for the next event.
     Wake_Locked();
 }
@@ -216,13 +216,13 @@ bool TqApplication::Dispatch_Turn()
 {
     uint64_t last_seq;
     {
-        std::lock_guard lock(_Lock);
-        last_seq = _Next_Seq - 1;
+        std::lock_guard lock(Lock_);
+        last_seq = Next_Seq_ - 1;
     }
     bool handled = Run_Sync_Calls();
     handled = Deliver_Posted(last_seq) || handled;
     handled = Fire_Due_Timers() || handled;
-    handled = _Source->Dispatch_Pending() || handled;
+    handled = Source_->Dispatch_Pending() || handled;
     return handled;
 }
 
@@ -230,28 +230,28 @@ bool TqApplication::Run_Sync_Calls()
 {
     size_t pending;
     {
-        std::lock_guard lock(_Lock);
-        pending = _Sync_Calls.size();
+        std::lock_guard lock(Lock_);
+        pending = Sync_Calls_.size();
     }
     bool handled = false;
     for (size_t i = 0; i < pending; ++i) {
         std::shared_ptr<Sync_Call> entry;
         {
-            std::lock_guard lock(_Lock);
-            if (_Sync_Calls.empty())
+            std::lock_guard lock(Lock_);
+            if (Sync_Calls_.empty())
                 break;
-            entry = _Sync_Calls.front();
-            _Sync_Calls.pop_front();
+            entry = Sync_Calls_.front();
+            Sync_Calls_.pop_front();
         }
         try {
             entry->Call();
         } catch (...) {
         }
         {
-            std::lock_guard lock(_Lock);
+            std::lock_guard lock(Lock_);
             entry->Done = true;
         }
-        _Sync_Done.notify_all();
+        Sync_Done_.notify_all();
         handled = true;
     }
     return handled;
@@ -264,17 +264,17 @@ bool TqApplication::Deliver_Posted(uint64_t last_seq)
         Posted posted;
         std::shared_ptr<TqMessage_Handler> handler;
         {
-            std::lock_guard lock(_Lock);
+            std::lock_guard lock(Lock_);
             // Messages posted during this turn wait for the next one; the queue is bounded by
             // the sequence number taken at the start of the turn.
-            if (_Queue.empty() || _Queue.front().Seq > last_seq)
+            if (Queue_.empty() || Queue_.front().Seq > last_seq)
                 break;
-            posted = std::move(_Queue.front());
-            _Queue.pop_front();
+            posted = std::move(Queue_.front());
+            Queue_.pop_front();
             TqHandle handle = posted.Message.Handle;
             if (handle != 0) {
-                auto found = _Handlers.find(handle);
-                if (found == _Handlers.end())
+                auto found = Handlers_.find(handle);
+                if (found == Handlers_.end())
                     continue;
                 handler = found->second;
             }
@@ -301,9 +301,9 @@ bool TqApplication::Fire_Due_Timers()
     };
     std::vector<Due_Timer> due;
     {
-        std::lock_guard lock(_Lock);
+        std::lock_guard lock(Lock_);
         int64_t now = Timer_Now_Ms();
-        for (const Timer& t : _Timers)
+        for (const Timer& t : Timers_)
             if (!t.In_Handler && t.Due_Ms <= now)
                 due.push_back({t.Handle, t.Id, t.Generation});
     }
@@ -317,7 +317,7 @@ void TqApplication::Fire_Timer(TqHandle handle, uint32_t id, uint64_t generation
     std::shared_ptr<TqMessage_Handler> handler;
     bool repeat;
     {
-        std::lock_guard lock(_Lock);
+        std::lock_guard lock(Lock_);
         // An earlier handler of this turn may have killed or re-armed the timer.
         Timer* timer = Find_Timer(handle, id);
         if (!timer || timer->Generation != generation || timer->In_Handler)
@@ -325,7 +325,7 @@ void TqApplication::Fire_Timer(TqHandle handle, uint32_t id, uint64_t generation
         repeat = timer->Repeat;
         handler = Handler_Of(handle);
         if (!handler || !repeat)
-            std::erase_if(_Timers, [&](const Timer& t) { return t.Handle == handle && t.Id == id; });
+            std::erase_if(Timers_, [&](const Timer& t) { return t.Handle == handle && t.Id == id; });
         else
             timer->In_Handler = true;
     }
@@ -335,7 +335,7 @@ void TqApplication::Fire_Timer(TqHandle handle, uint32_t id, uint64_t generation
     Deliver(*handler, message);
     if (!repeat)
         return;
-    std::lock_guard lock(_Lock);
+    std::lock_guard lock(Lock_);
     Timer* timer = Find_Timer(handle, id);
     if (timer && timer->Generation == generation) {
         timer->In_Handler = false;
@@ -349,10 +349,10 @@ int TqApplication::Next_Wait_Ms(Clock::time_point deadline) const
                        ? -1
                        : std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
     {
-        std::lock_guard lock(_Lock);
-        const TqClock& clock = *_Timer_Clock.load();
+        std::lock_guard lock(Lock_);
+        const TqClock& clock = *Timer_Clock_.load();
         int64_t now = clock.Now_Ms();
-        for (const Timer& t : _Timers) {
+        for (const Timer& t : Timers_) {
             if (t.In_Handler)
                 continue;
             int64_t timer_wait = clock.Real_Ms(t.Due_Ms - now);
@@ -367,13 +367,13 @@ int TqApplication::Next_Wait_Ms(Clock::time_point deadline) const
 std::shared_ptr<TqMessage_Handler> TqApplication::Handler_Of(TqHandle handle) const
 {
     // The lock is held by the caller.
-    auto found = _Handlers.find(handle);
-    return found == _Handlers.end() ? nullptr : found->second;
+    auto found = Handlers_.find(handle);
+    return found == Handlers_.end() ? nullptr : found->second;
 }
 
 TqApplication::Timer* TqApplication::Find_Timer(TqHandle handle, uint32_t id)
 {
-    for (Timer& t : _Timers)
+    for (Timer& t : Timers_)
         if (t.Handle == handle && t.Id == id)
             return &t;
     return nullptr;
@@ -381,7 +381,7 @@ TqApplication::Timer* TqApplication::Find_Timer(TqHandle handle, uint32_t id)
 
 void TqApplication::Wake_Locked()
 {
-    _Source->Wake();
+    Source_->Wake();
 }
 
 void TqApplication::Deliver(TqMessage_Handler& handler, TqMessage& message)

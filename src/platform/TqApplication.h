@@ -89,11 +89,11 @@ public:
     void Run();
     // Any thread: ends Run and every modal loop; timers of components stop at their next tick.
     void Terminate();
-    bool Terminated() const { return _Terminated.load(); }
+    bool Terminated() const { return Terminated_.load(); }
     // Any thread: makes the loop look at its queues and `done` predicates again.
     void Wake();
 
-    bool Is_Main_Thread() const { return std::this_thread::get_id() == _Main_Thread; }
+    bool Is_Main_Thread() const { return std::this_thread::get_id() == Main_Thread_; }
 
     // A window host plugs in its own source (not owned; nullptr restores the built-in one).
     void Set_Event_Source(TqEvent_Source* source);
@@ -133,22 +133,22 @@ private:
     void Wake_Locked();
     static void Deliver(TqMessage_Handler& handler, TqMessage& message);
 
-    int64_t Timer_Now_Ms() const { return _Timer_Clock.load()->Now_Ms(); }
+    int64_t Timer_Now_Ms() const { return Timer_Clock_.load()->Now_Ms(); }
 
-    mutable std::mutex _Lock;
-    std::condition_variable _Sync_Done;
-    std::unordered_map<TqHandle, std::shared_ptr<TqMessage_Handler>> _Handlers;
-    TqHandle _Next_Handle = 1;
-    std::deque<Posted> _Queue;
-    uint64_t _Next_Seq = 1;
-    std::deque<std::shared_ptr<Sync_Call>> _Sync_Calls;
-    std::vector<Timer> _Timers;
-    uint64_t _Next_Generation = 1;
-    std::atomic<bool> _Terminated{false};
-    std::thread::id _Main_Thread;
-    TqEvent_Source _Default_Source;
-    TqEvent_Source* _Source = &_Default_Source;
-    std::atomic<TqClock*> _Timer_Clock{&TqClock::System()};
+    mutable std::mutex Lock_;
+    std::condition_variable Sync_Done_;
+    std::unordered_map<TqHandle, std::shared_ptr<TqMessage_Handler>> Handlers_;
+    TqHandle Next_Handle_ = 1;
+    std::deque<Posted> Queue_;
+    uint64_t Next_Seq_ = 1;
+    std::deque<std::shared_ptr<Sync_Call>> Sync_Calls_;
+    std::vector<Timer> Timers_;
+    uint64_t Next_Generation_ = 1;
+    std::atomic<bool> Terminated_{false};
+    std::thread::id Main_Thread_;
+    TqEvent_Source Default_Source_;
+    TqEvent_Source* Source_ = &Default_Source_;
+    std::atomic<TqClock*> Timer_Clock_{&TqClock::System()};
 };
 
 // The process's application object, created by the first call (whose thread becomes the main one).

@@ -15,9 +15,9 @@ constexpr double Max_Speed = 1e6;
 }  // namespace
 
 TqClock::TqClock(double speed)
-    : _Speed(std::isfinite(speed) ? std::clamp(speed, Min_Speed, Max_Speed) : 1.0),
-      _Start(Steady::now()),
-      _Start_UTC(::Now_UTC())
+    : Speed_(std::isfinite(speed) ? std::clamp(speed, Min_Speed, Max_Speed) : 1.0),
+      Start_(Steady::now()),
+      Start_UTC_(::Now_UTC())
 {
 }
 
@@ -30,15 +30,15 @@ TqClock& TqClock::System()
 TDateTime TqClock::Now_UTC() const
 {
     // The real clock follows the system's time, adjustments included.
-    if (_Speed == 1.0 && _Advanced_Ms.load() == 0)
+    if (Speed_ == 1.0 && Advanced_Ms_.load() == 0)
         return ::Now_UTC();
-    return _Start_UTC + double(Now_Ms()) / Ms_Per_Day;
+    return Start_UTC_ + double(Now_Ms()) / Ms_Per_Day;
 }
 
 int64_t TqClock::Now_Ms() const
 {
-    double real_ms = std::chrono::duration<double, std::milli>(Steady::now() - _Start).count();
-    return int64_t(real_ms * _Speed) + _Advanced_Ms.load();
+    double real_ms = std::chrono::duration<double, std::milli>(Steady::now() - Start_).count();
+    return int64_t(real_ms * Speed_) + Advanced_Ms_.load();
 }
 
 void TqClock::Sleep_Ms(int64_t ms) const
@@ -51,11 +51,11 @@ int64_t TqClock::Real_Ms(int64_t ms) const
 {
     if (ms <= 0)
         return 0;
-    return int64_t(std::clamp(std::ceil(double(ms) / _Speed), 1.0, 1e15));
+    return int64_t(std::clamp(std::ceil(double(ms) / Speed_), 1.0, 1e15));
 }
 
 void TqClock::Advance_Ms(int64_t ms)
 {
     if (ms > 0)
-        _Advanced_Ms.fetch_add(ms);
+        Advanced_Ms_.fetch_add(ms);
 }

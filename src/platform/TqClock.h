@@ -26,12 +26,12 @@ public:
     // Moves this clock forward; any thread.
     void Advance_Ms(int64_t ms);
 
-    double Speed() const { return _Speed; }
+    double Speed() const { return Speed_; }
 
 private:
     using Steady = std::chrono::steady_clock;
-    double _Speed;
-    Steady::time_point _Start;
-    TDateTime _Start_UTC;
-    std::atomic<int64_t> _Advanced_Ms{0};
+    double Speed_;
+    Steady::time_point Start_;
+    TDateTime Start_UTC_;
+    std::atomic<int64_t> Advanced_Ms_{0};
 };

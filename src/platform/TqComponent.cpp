@@ -2,22 +2,22 @@
 
 TqComponent::TqComponent(TComponent* owner) : TComponent(owner)
 {
-    _Window_Handle = Application().Allocate_Handle([this](TqMessage& message) { Window_Procedure(message); });
+    Window_Handle_ = Application().Allocate_Handle([this](TqMessage& message) { Window_Procedure(message); });
 }
 
 TqComponent::~TqComponent()
 {
-    Application().Release_Handle(_Window_Handle);
+    Application().Release_Handle(Window_Handle_);
 }
 
 bool TqComponent::Post_Message(uint32_t msg, uint64_t wparam, int64_t lparam)
 {
-    return Application().Post_Message(_Window_Handle, msg, wparam, lparam);
+    return Application().Post_Message(Window_Handle_, msg, wparam, lparam);
 }
 
 bool TqComponent::Post_Call(std::function<void()> call)
 {
-    return Application().Post_Call(_Window_Handle, std::move(call));
+    return Application().Post_Call(Window_Handle_, std::move(call));
 }
 
 bool TqComponent::Message_Handler(TqMessage&)

@@ -13,7 +13,7 @@ public:
     explicit TqComponent(TComponent* owner);
     ~TqComponent() override;
 
-    TqHandle Window_Handle() const { return _Window_Handle; }
+    TqHandle Window_Handle() const { return Window_Handle_; }
 
     // Any thread: queue a message for this component.
     bool Post_Message(uint32_t msg, uint64_t wparam = 0, int64_t lparam = 0);
@@ -30,5 +30,5 @@ protected:
 private:
     void Window_Procedure(TqMessage& message);
 
-    TqHandle _Window_Handle = 0;
+    TqHandle Window_Handle_ = 0;
 };

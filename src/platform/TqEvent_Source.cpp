@@ -4,20 +4,20 @@
 
 void TqEvent_Source::Wait(int timeout_ms)
 {
-    std::unique_lock lock(_Lock);
-    auto woken = [this] { return _Woken; };
+    std::unique_lock lock(Lock_);
+    auto woken = [this] { return Woken_; };
     if (timeout_ms < 0)
-        _Signal.wait(lock, woken);
+        Signal_.wait(lock, woken);
     else
-        _Signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), woken);
-    _Woken = false;
+        Signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), woken);
+    Woken_ = false;
 }
 
 void TqEvent_Source::Wake()
 {
     {
-        std::lock_guard lock(_Lock);
-        _Woken = true;
+        std::lock_guard lock(Lock_);
+        Woken_ = true;
     }
-    _Signal.notify_one();
+    Signal_.notify_one();
 }

@@ -22,7 +22,7 @@ public:
     virtual bool Dispatch_Pending() { return false; }
 
 private:
-    std::mutex _Lock;
-    std::condition_variable _Signal;
-    bool _Woken = false;
+    std::mutex Lock_;
+    std::condition_variable Signal_;
+    bool Woken_ = false;
 };

@@ -20,8 +20,8 @@ TqThread::~TqThread()
 {
     Terminate_NOW_With_Memory_Leak();
     // Freed from its own work: nobody can wait for the worker any more.
-    if (_Worker.joinable())
-        _Worker.detach();
+    if (Worker_.joinable())
+        Worker_.detach();
 }
 
 void TqThread::Set_Command_For_Thread(uint16_t command)
@@ -39,18 +39,18 @@ bool TqThread::Execute_Thread()
 {
     if (Thread_Is_Running())
         return false;
-    if (_Worker.joinable()) {
-        if (_Worker.get_id() == std::this_thread::get_id())
+    if (Worker_.joinable()) {
+        if (Worker_.get_id() == std::this_thread::get_id())
             return false;
-        _Worker.join();  // the previous run has ended; its thread is finishing
+        Worker_.join();  // the previous run has ended; its thread is finishing
     }
-    _Stop = false;
-    _Running = true;
+    Stop_ = false;
+    Running_ = true;
     Set_Thread_Flags();
     try {
-        _Worker = std::thread([this] { Thread_Body(); });
+        Worker_ = std::thread([this] { Thread_Body(); });
     } catch (const std::system_error&) {
-        _Running = false;
+        Running_ = false;
         Clear_Thread_Flags();
         return false;
     }
@@ -60,38 +60,38 @@ bool TqThread::Execute_Thread()
 void TqThread::Terminate_NOW_With_Memory_Leak()
 {
     Request_Stop();
-    if (_Worker.joinable()) {
-        if (_Worker.get_id() == std::this_thread::get_id())
+    if (Worker_.joinable()) {
+        if (Worker_.get_id() == std::this_thread::get_id())
             return;
-        _Worker.join();
+        Worker_.join();
     }
-    _Running = false;
+    Running_ = false;
     Clear_Thread_Flags();
 }
 
 void TqThread::Request_Stop()
 {
     {
-        std::lock_guard lock(_Sleep_Lock);
-        _Stop = true;
+        std::lock_guard lock(Sleep_Lock_);
+        Stop_ = true;
     }
-    _Sleep_Signal.notify_all();
+    Sleep_Signal_.notify_all();
     Application().Wake_Waiting_Workers();
 }
 
 bool TqThread::Sleep_Unless_Stopped(int64_t ms)
 {
-    std::unique_lock lock(_Sleep_Lock);
+    std::unique_lock lock(Sleep_Lock_);
     if (ms > 0)
-        _Sleep_Signal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _Stop.load(); });
-    return !_Stop.load();
+        Sleep_Signal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Stop_.load(); });
+    return !Stop_.load();
 }
 
 bool TqThread::Sync_With_App_GUI(const std::function<void()>& method)
 {
     if (!method || !Thread_Is_Running() || Direct_OS_Threading_API)
         return false;
-    return Application().Synchronize(method, &_Stop);
+    return Application().Synchronize(method, &Stop_);
 }
 
 bool TqThread::Sync_Notify_Event_With_App_GUI(const TNotifyEvent& event)
@@ -108,7 +108,7 @@ void TqThread::PopupMessage(const std::u16string& content, const std::u16string&
         return;
     }
     // By value: a message box is a nested loop, and the thread may be stopped while it shows.
-    Application().Synchronize([content, title, english] { Show_Message(content, title, english); }, &_Stop);
+    Application().Synchronize([content, title, english] { Show_Message(content, title, english); }, &Stop_);
 }
 
 TqThread* TqThread::Current()
@@ -128,8 +128,8 @@ void TqThread::Thread_Body()
             After_Exec_Under_Thread();
     }, u"Exception on TqThread.After_Exec_Under_Thread ");
     Current_Worker = nullptr;
-    bool stopped = _Stop.load();
-    _Running = false;
+    bool stopped = Stop_.load();
+    Running_ = false;
     Post_Call([this, stopped] { Worker_Ended(stopped); });
 }
 
@@ -145,8 +145,8 @@ void TqThread::Run_Guarded(const std::function<void()>& step, const char16_t* la
 void TqThread::Worker_Ended(bool stopped)
 {
     if (!Thread_Is_Running()) {
-        if (_Worker.joinable())
-            _Worker.join();
+        if (Worker_.joinable())
+            Worker_.join();
         Clear_Thread_Flags();
     }
     // A run that was stopped ends quietly, as a killed thread would.
@@ -170,17 +170,17 @@ void TqThread::Set_Thread_Flags()
     TComponent* parent = rt_Set_Components_Thread_Flag_On_Parent ? rt_Set_Components_Thread_Flag_On_Parent : Owner();
     if (!parent)
         return;
-    _Flagged_Parent = parent;
-    _Flagged_Parent_Alive = parent->Alive_Token();
+    Flagged_Parent_ = parent;
+    Flagged_Parent_Alive_ = parent->Alive_Token();
     Set_Components_Thread_Flag(parent, true);
 }
 
 void TqThread::Clear_Thread_Flags()
 {
-    if (_Flagged_Parent && !_Flagged_Parent_Alive.expired())
-        Set_Components_Thread_Flag(_Flagged_Parent, false);
-    _Flagged_Parent = nullptr;
-    _Flagged_Parent_Alive.reset();
+    if (Flagged_Parent_ && !Flagged_Parent_Alive_.expired())
+        Set_Components_Thread_Flag(Flagged_Parent_, false);
+    Flagged_Parent_ = nullptr;
+    Flagged_Parent_Alive_.reset();
 }
 
 bool Current_Thread_Stop_Requested()

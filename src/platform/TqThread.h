@@ -43,12 +43,12 @@ public:
 
     // Starts the work unless it already runs; true when a worker was started.
     bool Execute_Thread();
-    bool Thread_Is_Running() const { return _Running.load(); }
+    bool Thread_Is_Running() const { return Running_.load(); }
     // Asks the work to end and waits until it has. Called from the worker itself it only asks.
     void Terminate_NOW_With_Memory_Leak();
     // Any thread: asks the work to end, without waiting.
     void Request_Stop();
-    bool Stop_Requested() const { return _Stop.load(); }
+    bool Stop_Requested() const { return Stop_.load(); }
     // Sleeps up to ms; false when a stop was asked for (at once, or during the sleep).
     bool Sleep_Unless_Stopped(int64_t ms);
 
@@ -71,14 +71,14 @@ private:
     void Clear_Thread_Flags();
 
     std::atomic<uint16_t> FCommand{0};
-    std::thread _Worker;
-    std::atomic<bool> _Running{false};
-    std::atomic<bool> _Stop{false};
-    std::mutex _Sleep_Lock;
-    std::condition_variable _Sleep_Signal;
+    std::thread Worker_;
+    std::atomic<bool> Running_{false};
+    std::atomic<bool> Stop_{false};
+    std::mutex Sleep_Lock_;
+    std::condition_variable Sleep_Signal_;
     // The parent whose components carry the flag now, while it lives.
-    TComponent* _Flagged_Parent = nullptr;
-    std::weak_ptr<void> _Flagged_Parent_Alive;
+    TComponent* Flagged_Parent_ = nullptr;
+    std::weak_ptr<void> Flagged_Parent_Alive_;
 };
 
 // True when the calling thread is a TqThread's worker that was asked to stop: lower layers

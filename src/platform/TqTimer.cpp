@@ -39,24 +39,24 @@ void TqTimer::Run(bool once)
 {
     if (once && Busy_On_Que())
         Show_Message(u"You cannot use TqTimer.Run(once) inside timer event !");
-    if (_Timer_Is_ON)
+    if (Timer_Is_ON_)
         Stop();
     if (!(FInterval > 0) || (!OnQue && !Que_On_Thread)) {
         Stop();
         return;
     }
-    _Timer_Loop = !once;
+    Timer_Loop_ = !once;
     Arm();
 }
 
 void TqTimer::Stop(bool term_thread_if_exist)
 {
-    _Timer_Is_ON = false;
-    _Timer_Loop = false;
+    Timer_Is_ON_ = false;
+    Timer_Loop_ = false;
     Application().Kill_Timer(Window_Handle(), Tick_Timer_Id);
     if (term_thread_if_exist && EThread) {
         EThread->Terminate_NOW_With_Memory_Leak();
-        _Execute_Que_Busy_Flag = false;
+        Execute_Que_Busy_Flag_ = false;
     }
 }
 
@@ -78,12 +78,12 @@ void TqTimer::Tick()
     // The running handler arms the next tick when it ends.
     if (Busy_On_Que())
         return;
-    _Arm_Count_At_Tick = _Arm_Count;
+    Arm_Count_At_Tick_ = Arm_Count_;
     if (Que_On_Thread) {
         Start_Worker();
         return;
     }
-    _Execute_Que_Busy_Flag = true;
+    Execute_Que_Busy_Flag_ = true;
     // The handler may free the timer, and with it OnQue: it runs from a copy.
     std::weak_ptr<void> alive = Alive_Token();
     TNotifyEvent handler = OnQue;
@@ -93,7 +93,7 @@ void TqTimer::Tick()
     }
     if (alive.expired())
         return;
-    _Execute_Que_Busy_Flag = false;
+    Execute_Que_Busy_Flag_ = false;
     Handler_Ended();
 }
 
@@ -106,12 +106,12 @@ void TqTimer::Start_Worker()
     // The worker gets its own copy: the main thread may change Que_On_Thread meanwhile.
     EThread->OnExecute = [work = Que_On_Thread](TComponent* sender) { work(static_cast<TqThread*>(sender)); };
     EThread->After_Exec_On_App_Thread = [this](TComponent*) {
-        _Execute_Que_Busy_Flag = false;
+        Execute_Que_Busy_Flag_ = false;
         Handler_Ended();
     };
-    _Execute_Que_Busy_Flag = true;
+    Execute_Que_Busy_Flag_ = true;
     if (!EThread->Execute_Thread()) {
-        _Execute_Que_Busy_Flag = false;
+        Execute_Que_Busy_Flag_ = false;
         Handler_Ended();
     }
 }
@@ -119,19 +119,19 @@ void TqTimer::Start_Worker()
 void TqTimer::Arm()
 {
     double ms = std::clamp(FInterval * 1000.0, 0.0, Max_Interval_Ms);
-    _Timer_Is_ON = Application().Set_Timer(Window_Handle(), Tick_Timer_Id, int64_t(ms), false);
-    ++_Arm_Count;
+    Timer_Is_ON_ = Application().Set_Timer(Window_Handle(), Tick_Timer_Id, int64_t(ms), false);
+    ++Arm_Count_;
 }
 
 void TqTimer::Handler_Ended()
 {
-    if (_Timer_Is_ON && _Timer_Loop) {
+    if (Timer_Is_ON_ && Timer_Loop_) {
         Arm();
         return;
     }
     // A handler that ran the timer once more keeps that tick; if the tick came while the handler
     // still ran, it was swallowed and is armed again here.
-    bool armed_by_handler = _Timer_Is_ON && _Arm_Count != _Arm_Count_At_Tick;
+    bool armed_by_handler = Timer_Is_ON_ && Arm_Count_ != Arm_Count_At_Tick_;
     if (!armed_by_handler)
         Stop();
     else if (!Application().Timer_Is_Set(Window_Handle(), Tick_Timer_Id))

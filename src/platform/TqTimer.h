@@ -31,8 +31,8 @@ public:
     // The worker used for Que_On_Thread, created on first use.
     TqThread* Thread() const { return EThread.get(); }
 
-    bool Timer_Is_ON() const { return _Timer_Is_ON; }
-    bool Busy_On_Que() const { return _Execute_Que_Busy_Flag.load(); }
+    bool Timer_Is_ON() const { return Timer_Is_ON_; }
+    bool Busy_On_Que() const { return Execute_Que_Busy_Flag_.load(); }
     bool Thread_Is_Running() const;
 
     uint16_t rt_Task = 0;
@@ -55,10 +55,10 @@ private:
 
     double FInterval = 10.0;
     std::unique_ptr<TqThread> EThread;
-    bool _Timer_Is_ON = false;
-    bool _Timer_Loop = false;
-    std::atomic<bool> _Execute_Que_Busy_Flag{false};
+    bool Timer_Is_ON_ = false;
+    bool Timer_Loop_ = false;
+    std::atomic<bool> Execute_Que_Busy_Flag_{false};
     // Counts armings, so that a handler that armed the timer itself is noticed.
-    uint64_t _Arm_Count = 0;
-    uint64_t _Arm_Count_At_Tick = 0;
+    uint64_t Arm_Count_ = 0;
+    uint64_t Arm_Count_At_Tick_ = 0;
 };

@@ -13,7 +13,6 @@ constexpr int32_t Frame = 3;
 constexpr int32_t Min_Width = 340;
 constexpr int32_t Max_Width = 640;
 constexpr int32_t Text_Margin = 40;
-constexpr int32_t Button_Width = 100;
 
 class TqMessage_Dialog_Host final : public TqMessage_Box_Host {
 public:
@@ -53,7 +52,6 @@ TqMessage_Dialog::TqMessage_Dialog(const TqMessage_Box_Request& Request) : TqFor
     Text_.Set_VertCenter(false);
     Text_.Set_Caption(Request.Text);
     Buttons_.Set_Parent(&Page_);
-    Buttons_.Set_Fix_Width(Button_Width);
     Add_Buttons();
     Buttons_.StrClick = [this](const std::u16string& name, TqButtonItem*) { Button_Click(name); };
     Lay_Out();
@@ -90,7 +88,8 @@ void TqMessage_Dialog::Add_Buttons()
 
 void TqMessage_Dialog::Lay_Out()
 {
-    const int32_t natural = Text_.Recomended_Dimensions(false).cx + Text_Margin;
+    // Wide enough for the text on one line, or at least for the buttons side by side.
+    const int32_t natural = std::max(Text_.Recomended_Dimensions(false).cx, Buttons_.Max_Button_Width(true)) + Text_Margin;
     const int32_t width = std::clamp(natural, Min_Width, Max_Width);
     const int32_t inner = width - 2 * Frame;
     Page_.SetBounds(Frame, Frame + TqDialogFormTitle::Title_Height, inner, 100);

@@ -30,7 +30,8 @@ protected:
     }
     // A labelled area on the sheet with the standard buttons: icon buttons, an up-down button that is
     // down, a disabled one, a check box, a radio button, and one with a hot key.
-    Shown_Area& Area(int32_t x, int32_t y, int32_t w, int32_t h, TqButtonsArea_Layout layout, const std::u16string& label)
+    Shown_Area& Area(int32_t x, int32_t y, int32_t w, int32_t h, TqButtonsArea_Layout layout,
+                     const std::u16string& label)
     {
         auto& caption = Own(std::make_unique<TqTitleBar>(nullptr));
         caption.Set_Parent(sheet.get());
@@ -65,14 +66,6 @@ protected:
     std::unique_ptr<TCustomForm> sheet = Make_Form(1100, 900);
     std::vector<std::unique_ptr<TWinControl>> owned;
 };
-
-// Lays a form's picture onto the sheet's at a sheet point.
-void Paste(TBitmap& picture, const TBitmap& piece, TPoint at)
-{
-    for (int32_t y = 0; y < piece.Height(); ++y)
-        for (int32_t x = 0; x < piece.Width(); ++x)
-            picture.Set_Pixel(at.X + x, at.Y + y, piece.Pixel(x, y));
-}
 
 TEST_F(Buttons_Gallery_Test, ButtonsSheet)
 {
@@ -130,7 +123,7 @@ TEST_F(Buttons_Gallery_Test, ButtonsSheet)
     ASSERT_NE(with_popup.Menu_Extention(), nullptr);
     TCustomForm& menu = *with_popup.Menu_Extention()->Popup_Form();
     Host.Mouse_Move(menu, {30, 20});
-    Paste(picture, Host.Render(menu), sheet->ScreenToClient({menu.Left(), menu.Top()}));
+    Paste_Picture(picture, Host.Render(menu), sheet->ScreenToClient({menu.Left(), menu.Top()}));
     Save_To_Gallery(picture, "buttons.png");
 
     // The white sheet shows the faces: pressed Save in the white-skin row, the popup button's icon.

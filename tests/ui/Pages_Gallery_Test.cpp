@@ -38,14 +38,6 @@ protected:
         bar.Panels()[1].Width = 140;
         return bar;
     }
-    // Lays a form's picture onto the sheet at a sheet point.
-    static void Paste(TBitmap& picture, const TBitmap& piece, TPoint at)
-    {
-        for (int32_t y = 0; y < piece.Height(); ++y)
-            for (int32_t x = 0; x < piece.Width(); ++x)
-                picture.Set_Pixel(at.X + x, at.Y + y, piece.Pixel(x, y));
-    }
-
     Settings_Guard settings;
     TDesign_Time_Icons icons{nullptr};
     std::unique_ptr<TCustomForm> sheet = Make_Form(1100, 1000);
@@ -130,7 +122,7 @@ TEST_F(Pages_Gallery_Test, PagesSheet)
     for (const TqMessage_Box_Request* request : {&message, &question}) {
         TqMessage_Dialog box(*request);
         box.Show();
-        Paste(picture, Host.Render(box), {x, 620});
+        Paste_Picture(picture, Host.Render(box), {x, 620});
         x += box.Width() + 20;
     }
     Save_To_Gallery(picture, "pages.png");

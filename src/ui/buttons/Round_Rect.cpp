@@ -17,7 +17,8 @@ void Round_Rect(TCanvas& Canvas, const TRect& Rect, int32_t Corner)
     const double r = std::clamp(Corner / 2.0, 0.0, std::min(Rect.Width(), Rect.Height()) / 2.0);
     const double left = Rect.Left, top = Rect.Top, right = Rect.Right - 1, bottom = Rect.Bottom - 1;
     // Corner centres from the top-right, clockwise in screen terms.
-    const double centres[4][2] = {{right - r, top + r}, {right - r, bottom - r}, {left + r, bottom - r}, {left + r, top + r}};
+    const double centres[4][2] = {
+        {right - r, top + r}, {right - r, bottom - r}, {left + r, bottom - r}, {left + r, top + r}};
     std::vector<TPoint> points;
     for (int corner = 0; corner < 4; ++corner) {
         const double start = -std::numbers::pi / 2 + corner * std::numbers::pi / 2;

@@ -51,12 +51,7 @@ TqBA_Foundation::~TqBA_Foundation()
 
 TqButtonItem* TqBA_Foundation::Button(std::u16string_view ButtonName) const
 {
-    if (ButtonName.empty())
-        return nullptr;
-    for (const auto& button : FButtons)
-        if (Same_Text(button->Name(), ButtonName))
-            return button.get();
-    return nullptr;
+    return FButtons.Find(ButtonName);
 }
 
 void TqBA_Foundation::PostClick(std::u16string_view ButtonName)

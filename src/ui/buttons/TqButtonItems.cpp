@@ -1,5 +1,6 @@
 #include "ui/buttons/TqButtonItems.h"
 
+#include "platform/Text.h"
 #include "ui/buttons/TqBA_Foundation.h"
 
 TqButtonItem* TqButtonItems::GetItem(int Index) const
@@ -17,6 +18,16 @@ int TqButtonItems::Index_Of(const TqButtonItem* Item) const
     return -1;
 }
 
+TqButtonItem* TqButtonItems::Find(std::u16string_view Name) const
+{
+    if (Name.empty())
+        return nullptr;
+    for (const auto& item : Items_)
+        if (Same_Text(item->Name(), Name))
+            return item.get();
+    return nullptr;
+}
+
 TqButtonItem* TqButtonItems::Add()
 {
     if (Count() >= Max_Items)
@@ -26,8 +37,9 @@ TqButtonItem* TqButtonItems::Add()
     return Items_.back().get();
 }
 
-TqButtonItem* TqButtonItems::AddNew(std::u16string_view Name, std::u16string_view Bmp_Icon, const std::u16string& Caption,
-                                    TqButtonType ButtonType, bool HotTrack, TqButtonLocation Location, bool Down)
+TqButtonItem* TqButtonItems::AddNew(std::u16string_view Name, std::u16string_view Bmp_Icon,
+                                    const std::u16string& Caption, TqButtonType ButtonType, bool HotTrack,
+                                    TqButtonLocation Location, bool Down)
 {
     TqButtonItem* item = Add();
     if (!item)

@@ -24,6 +24,8 @@ public:
     // The item at Index, none out of range.
     TqButtonItem* GetItem(int Index) const;
     int Index_Of(const TqButtonItem* Item) const;
+    // The first button of that name (ASCII case ignored); none for an empty name.
+    TqButtonItem* Find(std::u16string_view Name) const;
     // A new button at the end; none when the collection is full.
     TqButtonItem* Add();
     // A new button with its properties set in the order name, type, location, caption, icon, hot

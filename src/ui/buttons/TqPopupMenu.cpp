@@ -54,12 +54,7 @@ TqButtonItem* TqPopupMenu::Add_New_Button(std::u16string_view Name, const std::u
 
 TqButtonItem* TqPopupMenu::Button(std::u16string_view ButtonName) const
 {
-    if (ButtonName.empty())
-        return nullptr;
-    for (const auto& item : FButtons)
-        if (Same_Text(item->Name(), ButtonName))
-            return item.get();
-    return nullptr;
+    return FButtons.Find(ButtonName);
 }
 
 TqButtonsArea* TqPopupMenu::Popup_Area() const
@@ -76,7 +71,8 @@ void TqPopupMenu::Popup()
 void TqPopupMenu::Popup(TPoint PinPosition)
 {
     Close();
-    if (std::none_of(FButtons.begin(), FButtons.end(), [](const auto& item) { return item->Visible() && item->Enabled(); }))
+    const auto choosable = [](const auto& item) { return item->Visible() && item->Enabled(); };
+    if (std::none_of(FButtons.begin(), FButtons.end(), choosable))
         return;
     Previous_Active_ = Screen().Active_Form();
     Previous_Alive_ = Previous_Active_ ? Previous_Active_->Alive_Token() : std::weak_ptr<void>();
@@ -116,7 +112,8 @@ void TqPopupMenu::Fill_Area(TqButtonsArea& Area)
                                                    true, qe_FromStart, item->Down());
         if (!copy)
             break;
-        copy->Translated_Caption = LocalLang && item->Auto_Translate ? Translate_Text(item->Caption()) : item->Caption();
+        const bool translated = LocalLang && item->Auto_Translate;
+        copy->Translated_Caption = translated ? Translate_Text(item->Caption()) : item->Caption();
         copy->Set_HotKey_Desc(item->HotKey_Desc());
         copy->Set_Enabled(item->Enabled());
         copy->Lock_Release_UI = false;

@@ -89,7 +89,8 @@ void TqMessage_Dialog::Add_Buttons()
 void TqMessage_Dialog::Lay_Out()
 {
     // Wide enough for the text on one line, or at least for the buttons side by side.
-    const int32_t natural = std::max(Text_.Recomended_Dimensions(false).cx, Buttons_.Max_Button_Width(true)) + Text_Margin;
+    const int32_t natural =
+        std::max(Text_.Recomended_Dimensions(false).cx, Buttons_.Max_Button_Width(true)) + Text_Margin;
     const int32_t width = std::clamp(natural, Min_Width, Max_Width);
     const int32_t inner = width - 2 * Frame;
     Page_.SetBounds(Frame, Frame + TqDialogFormTitle::Title_Height, inner, 100);
@@ -105,7 +106,8 @@ void TqMessage_Dialog::Lay_Out()
     const TRect area = Screen().Monitor_Of_Form(over).Work_Area;
     SetBounds(area.Left + (area.Width() - width) / 2, area.Top + (area.Height() - height) / 2, width, height);
     Title_.SetBounds(Frame, Frame, inner, TqDialogFormTitle::Title_Height);
-    Page_.SetBounds(Frame, Frame + TqDialogFormTitle::Title_Height, inner, height - 2 * Frame - TqDialogFormTitle::Title_Height);
+    const int32_t below_title = Frame + TqDialogFormTitle::Title_Height;
+    Page_.SetBounds(Frame, below_title, inner, height - Frame - below_title);
     Page_.Locate_Child_Controls(true);
 }
 

@@ -204,9 +204,10 @@ void TqPage::Vertical_Pass()
     if (total > page_height && shrinkable_total > 0) {
         const int32_t excess = total - page_height;
         for (auto& band : FBands)
-            if (band->Shrinkable && band->BandHeight_ > 10)
-                band->BandHeight_ = std::max(
-                    band->BandHeight_ - int32_t(int64_t(excess) * band->BandHeight_ / shrinkable_total), Min_Shrunk_Band);
+            if (band->Shrinkable && band->BandHeight_ > 10) {
+                const int32_t loss = int32_t(int64_t(excess) * band->BandHeight_ / shrinkable_total);
+                band->BandHeight_ = std::max(band->BandHeight_ - loss, Min_Shrunk_Band);
+            }
     } else if (stretch) {
         stretch->BandHeight_ += page_height - total;
     }

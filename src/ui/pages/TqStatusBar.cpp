@@ -213,7 +213,8 @@ void TqStatusBar::Paint_Panel(TCanvas& Canvas, const TqsbItem& Panel, int32_t St
             Canvas.FillRect({Start + 2, 7, Start + 2 + length, Height() - 3});
     }
     int32_t s = Start, e = End;
-    const TBitmap* icon = Panel.Show_Icon && !Panel.Bmp_Icon.empty() ? Picture_Source().Bitmap(Panel.Bmp_Icon, rtl) : nullptr;
+    const bool with_icon = Panel.Show_Icon && !Panel.Bmp_Icon.empty();
+    const TBitmap* icon = with_icon ? Picture_Source().Bitmap(Panel.Bmp_Icon, rtl) : nullptr;
     if (icon) {
         const int32_t y = (Height() - icon->Height() - 2) / 2 + 2;
         if (rtl) {

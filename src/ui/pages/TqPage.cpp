@@ -46,6 +46,8 @@ void TqpBandItem::Set_Col_Width(int Column, uint16_t Width)
 TqPage::TqPage(TComponent* owner) : TORV_Control(owner)
 {
     Set_Color(Skin_Face_Color);
+    // A page draws nothing of its own: the window shows its colour without an off-screen bitmap.
+    Dont_Paint_Flag_ = true;
 }
 
 TqpBandItem& TqPage::Add_Band()

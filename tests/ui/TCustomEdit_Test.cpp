@@ -299,6 +299,26 @@ TEST_F(TCustomEdit_Test, MemoLinesPagesWrapAndScrollBar)
     EXPECT_GT(below, 2u);
 }
 
+TEST_F(TCustomEdit_Test, TypingRepaintsItsRowsAsAWholePaintWould)
+{
+    memo.SetFocus();
+    memo.Set_ScrollBars(ssVertical);
+    memo.Set_Text(u"first line\r\nsecond \u05E9\u05DC\u05D5\u05DD line\r\nthird line");
+    memo.Set_SelStart(14);
+    memo.Paint_Now();
+    const TBitmap before = memo.Window_Image();
+    Type(u"xy");
+    memo.Paint_Now();
+    const TBitmap typed = memo.Window_Image();
+    memo.Invalidate();
+    memo.Paint_Now();
+    const TBitmap whole = memo.Window_Image();
+    ASSERT_EQ(typed.Width(), whole.Width());
+    EXPECT_TRUE(std::equal(typed.Pixels(), typed.Pixels() + int64_t(typed.Width()) * typed.Height(), whole.Pixels()));
+    EXPECT_FALSE(std::equal(before.Pixels(), before.Pixels() + int64_t(before.Width()) * before.Height(),
+                            typed.Pixels()));
+}
+
 TEST_F(TCustomEdit_Test, TypedTextArrivesAsUnitsAndPairsJoin)
 {
     int changes = 0;

@@ -1,6 +1,7 @@
 #include "ui/edits/TCustomEdit.h"
 
 #include "platform/TqClipboard.h"
+#include "ui/surface/TqCairo_Canvas.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ void TCustomEdit::Set_Text(std::u16string_view text)
     Offset_X_ = Scroll_Y_ = 0;
     Layout_.Set_Text(Text_);
     Keep_Caret_Visible();
-    Invalidate();
+    Invalidate_All();
     Change();
 }
 
@@ -54,7 +55,7 @@ void TCustomEdit::Set_Selection(size_t start, size_t length)
     Caret_ = Layout_.Is_Cursor_Position(end) ? end : Layout_.Next_Position(Layout_.Snap(end));
     Last_Was_Typing_ = false;
     Keep_Caret_Visible();
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::SelectAll()
@@ -63,7 +64,7 @@ void TCustomEdit::SelectAll()
     Caret_ = Text_.size();
     Last_Was_Typing_ = false;
     Keep_Caret_Visible();
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::ClearSelection() { Replace_Selection(u"", false); }
@@ -115,7 +116,7 @@ bool TCustomEdit::Undo()
     Layout_.Replace(Text_, prefix, old.size() - prefix - suffix, Text_.size() - prefix - suffix);
     Last_Was_Typing_ = false;
     Keep_Caret_Visible();
-    Invalidate();
+    Invalidate_All();
     Change();
     return true;
 }
@@ -150,7 +151,7 @@ void TCustomEdit::Set_Caret_Shape(int32_t width, int32_t height)
 {
     Caret_Width_ = std::max(width, 1);
     Caret_Height_ = std::max(height, 0);
-    Invalidate();
+    Invalidate_All();
 }
 
 TRect TCustomEdit::Text_Area() const
@@ -200,7 +201,7 @@ void TCustomEdit::Relayout()
     settings.Password_Char = Multi_Line() ? 0 : Password_Char_;
     Layout_.Configure(settings, Text_);
     Keep_Caret_Visible();
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::WMSize() { Relayout(); }
@@ -213,7 +214,7 @@ void TCustomEdit::Set_Scroll_Y(int32_t y)
     if (clamped == Scroll_Y_)
         return;
     Scroll_Y_ = clamped;
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::Keep_Caret_Visible()
@@ -252,6 +253,7 @@ void TCustomEdit::Move_Caret(size_t pos, bool extend)
     Goal_X_ = -1;
     Keep_Caret_Visible();
     Restart_Blink();
+    Invalidate_All();
 }
 
 void TCustomEdit::Remember_Undo(bool typing)
@@ -287,8 +289,11 @@ bool TCustomEdit::Replace_Selection(std::u16string_view text, bool typing)
     if (removed == 0 && insert.empty())
         return false;
     Remember_Undo(typing && removed == 0);
+    const int32_t scroll_y = Scroll_Y_;
+    const int32_t offset_x = Offset_X_;
+    const bool was_empty = Text_.empty();
     Text_.replace(start, removed, insert);
-    Layout_.Replace(Text_, start, removed, insert.size());
+    const TqEdit_Layout::Change change = Layout_.Replace(Text_, start, removed, insert.size());
     size_t caret = start + insert.size();
     if (!Layout_.Is_Cursor_Position(caret))
         caret = Layout_.Next_Position(Layout_.Snap(caret));
@@ -296,6 +301,15 @@ bool TCustomEdit::Replace_Selection(std::u16string_view text, bool typing)
     Goal_X_ = -1;
     Keep_Caret_Visible();
     Restart_Blink();
+    // Typing inside a paragraph that keeps its height changes nothing outside its rows.
+    if (removed == 0 && !change.Below_Moved && scroll_y == Scroll_Y_ && offset_x == Offset_X_ && !was_empty
+        && !Text_.empty()) {
+        const TRect area = Text_Area();
+        const TPoint origin = Layout_Origin();
+        Invalidate_Band({area.Left, origin.Y + change.Top, area.Right, origin.Y + change.Bottom});
+    } else {
+        Invalidate_All();
+    }
     Change();
     return true;
 }
@@ -322,7 +336,29 @@ void TCustomEdit::Restart_Blink()
     Caret_On_ = true;
     if (Focused())
         Set_Timer(Caret_Timer, Blink_Ms, true);
+}
+
+void TCustomEdit::Invalidate_All()
+{
+    Full_Pending_ = true;
+    Band_Only_ = false;
     Invalidate();
+}
+
+void TCustomEdit::Invalidate_Band(const TRect& band)
+{
+    if (!Full_Pending_) {
+        Band_ = Band_Only_ ? TRect{std::min(Band_.Left, band.Left), std::min(Band_.Top, band.Top),
+                                   std::max(Band_.Right, band.Right), std::max(Band_.Bottom, band.Bottom)}
+                           : band;
+        Band_Only_ = true;
+    }
+    Invalidate();
+}
+
+TCustomEdit::Paint_State TCustomEdit::Current_Paint_State() const
+{
+    return {Color(), BoundsRect(), Enabled(), Focused()};
 }
 
 uint32_t TCustomEdit::WMGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -340,7 +376,7 @@ void TCustomEdit::WMKillFocus()
     Caret_On_ = false;
     Pending_High_ = 0;
     Mouse_Selecting_ = false;
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::WMTimer(uint32_t id)
@@ -348,7 +384,7 @@ void TCustomEdit::WMTimer(uint32_t id)
     if (id != Caret_Timer)
         return;
     Caret_On_ = !Caret_On_;
-    Invalidate();
+    Invalidate_All();
 }
 
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
@@ -459,6 +495,29 @@ void TCustomEdit::KeyPress(char16_t& key)
     Insert_Typed(std::u16string_view(&key, 1));
 }
 
+void TCustomEdit::Paint_Window(TBitmap& image)
+{
+    const Paint_State state = Current_Paint_State();
+    const bool band_only = Band_Only_ && !Full_Pending_ && state == Painted_ && image.Width() == Width()
+                           && image.Height() == Height();
+    Band_Only_ = false;
+    Full_Pending_ = false;
+    Painted_ = state;
+    if (!band_only) {
+        TCustomControl::Paint_Window(image);
+        return;
+    }
+    const TRect area = Text_Area();
+    const TRect band{area.Left, std::max(Band_.Top, area.Top), area.Right, std::min(Band_.Bottom, area.Bottom)};
+    if (band.Empty())
+        return;
+    TqCairo_Canvas canvas(image);
+    canvas.Brush.Set_Color(Color());
+    canvas.FillRect(band);
+    Paint_Text(canvas, band);
+    canvas.Flush();
+}
+
 void TCustomEdit::Paint()
 {
     TCanvas& canvas = Canvas();
@@ -467,7 +526,12 @@ void TCustomEdit::Paint()
         canvas.Pen = TCanvas_Pen{Border_Color, 1, psSolid};
         canvas.Rectangle(0, 0, Width(), Height());
     }
-    const TRect area = Text_Area();
+    Paint_Text(canvas, Text_Area());
+}
+
+void TCustomEdit::Paint_Text(TCanvas& canvas, const TRect& clip)
+{
+    const TRect area = clip;
     canvas.Push_Clip(area);
     const bool show_selection = Focused() || !HideSelection;
     TqEdit_Layout::Colors colors;

@@ -105,7 +105,11 @@ protected:
     int32_t Max_Scroll_Y() const;
     // The caret's blink starts over in its visible phase.
     void Restart_Blink();
+    // Everything is painted again at the next paint.
+    void Invalidate_All();
     void Paint() override;
+    // A typed change repaints only the rows it laid out again, on the image of the last paint.
+    void Paint_Window(TBitmap& image) override;
     void Relayout();
     // A line break as this edit keeps it, and how pasted text is brought to its lines.
     virtual std::u16string Normalise_Insert(std::u16string_view text) const;
@@ -118,6 +122,17 @@ private:
     void Delete_Towards(bool forward, bool by_word);
     void Keep_Caret_Visible();
     TPoint Layout_Origin() const;
+    void Paint_Text(TCanvas& canvas, const TRect& clip);
+    void Invalidate_Band(const TRect& band);
+    // What the last paint showed, besides the text: a change of any of it needs a whole paint.
+    struct Paint_State {
+        TColor Color = 0;
+        TRect Bounds;
+        bool Enabled = false;
+        bool Focused = false;
+        bool operator==(const Paint_State&) const = default;
+    };
+    Paint_State Current_Paint_State() const;
     size_t Position_At_Client(int32_t x, int32_t y) const;
 
     std::u16string Text_;
@@ -143,4 +158,8 @@ private:
     bool Caret_On_ = false;
     bool Mouse_Selecting_ = false;
     bool Mouse_Focusing_ = false;
+    TRect Band_;
+    bool Band_Only_ = false;
+    bool Full_Pending_ = true;
+    Paint_State Painted_;
 };

@@ -149,7 +149,7 @@ void TqEdit::KeyDown(uint16_t& key, TShiftState shift)
     if (key == 0)
         return;
     if (Erase_Hint_Flag_ || key == VK_BACK || key == VK_DELETE)
-        Invalidate();
+        Invalidate_All();
     const TShiftState modifiers = shift & (ssShift | ssAlt | ssCtrl);
     if ((modifiers & ssShift) && (modifiers & ssAlt) && (key == VK_SHIFT || key == VK_MENU)) {
         Lang_Caption_ = Window_Host().Keyboard_Layout();

@@ -126,11 +126,12 @@ void TqEdit_Layout::Set_Text(std::u16string_view text)
     Rebuild(text, 0, 0, text.size(), true);
 }
 
-void TqEdit_Layout::Replace(std::u16string_view text, size_t start, size_t removed, size_t inserted)
+TqEdit_Layout::Change TqEdit_Layout::Replace(std::u16string_view text, size_t start, size_t removed,
+                                             size_t inserted)
 {
     if (Paragraphs_.empty() || start + removed > Length_) {
         Set_Text(text);
-        return;
+        return {0, Height_, true};
     }
     size_t first = Paragraph_Of(start);
     size_t last = Paragraph_Of(start + removed);
@@ -147,12 +148,14 @@ void TqEdit_Layout::Replace(std::u16string_view text, size_t start, size_t remov
     }
     const bool final = last + 1 == Paragraphs_.size();
     Length_ = text.size();
-    Rebuild(text, first, last + 1, new_end, final);
+    return Rebuild(text, first, last + 1, new_end, final);
 }
 
 // Replaces paragraphs [first, last) with those of text from the first one's start to new_end.
-void TqEdit_Layout::Rebuild(std::u16string_view text, size_t first, size_t last, size_t new_end, bool final)
+TqEdit_Layout::Change TqEdit_Layout::Rebuild(std::u16string_view text, size_t first, size_t last, size_t new_end,
+                                             bool final)
 {
+    const int32_t old_height = Height_;
     const size_t begin = first < Paragraphs_.size() ? Paragraphs_[first].Start : 0;
     const ptrdiff_t delta = last < Paragraphs_.size()
                                 ? ptrdiff_t(new_end) - ptrdiff_t(Paragraphs_[last].Start)
@@ -181,6 +184,9 @@ void TqEdit_Layout::Rebuild(std::u16string_view text, size_t first, size_t last,
     for (size_t i = next; i < Paragraphs_.size(); ++i)
         Paragraphs_[i].Start = size_t(ptrdiff_t(Paragraphs_[i].Start) + delta);
     Place_From(first);
+    const Paragraph& bottom = Paragraphs_[next - 1];
+    const bool moved = last - first != next - first || Height_ != old_height;
+    return {Paragraphs_[first].Top, bottom.Top + bottom.Height, moved};
 }
 
 void TqEdit_Layout::Lay_Out(Paragraph& paragraph, std::u16string_view text) const

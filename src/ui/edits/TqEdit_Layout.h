@@ -37,9 +37,16 @@ public:
     void Configure(const Settings& settings, std::u16string_view text);
     const Settings& Config() const { return Settings_; }
     void Set_Text(std::u16string_view text);
+    // What a change laid out again: the rows [Top, Bottom) of the layout, and whether anything
+    // below them moved.
+    struct Change {
+        int32_t Top = 0;
+        int32_t Bottom = 0;
+        bool Below_Moved = true;
+    };
     // `text` is the whole new text, in which `inserted` units now stand at `start` where `removed`
     // units stood; only the paragraphs that the change touches are laid out again.
-    void Replace(std::u16string_view text, size_t start, size_t removed, size_t inserted);
+    Change Replace(std::u16string_view text, size_t start, size_t removed, size_t inserted);
 
     size_t Length() const { return Length_; }
     bool Is_Cursor_Position(size_t pos) const;
@@ -84,7 +91,7 @@ public:
 private:
     struct Paragraph;
 
-    void Rebuild(std::u16string_view text, size_t first, size_t last, size_t new_end, bool final);
+    Change Rebuild(std::u16string_view text, size_t first, size_t last, size_t new_end, bool final);
     void Lay_Out(Paragraph& paragraph, std::u16string_view text) const;
     void Place_From(size_t index);
     size_t Paragraph_Of(size_t pos) const;

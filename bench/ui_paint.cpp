@@ -6,14 +6,22 @@
 //    one surface (target: at most 3x).
 // 2. The same form in a real SDL2 window on an Xvfb server of its own: a synthetic key press (XTest)
 //    to the repainted frame handed to the X server, median of 200 presses (target: under 5 ms).
+// 3. A page of the application's size (1024 x 768) with four title bars, three button areas and a
+//    status bar, laid out by its bands and repainted in full, beside the same floor (target: at most
+//    3x); and on the SDL2 host a status message posted to its frame handed to the X server, median of
+//    200 messages (target: under one frame at 60 Hz, 16 ms).
 
 #include "Bench_Report.h"
 #include "platform/TqApplication.h"
 #include "support/Xvfb_Display.h"
+#include "ui/buttons/TqButtonsArea.h"
 #include "ui/controls/TORV_Control.h"
 #include "ui/host/Compose_Form.h"
 #include "ui/host/headless/TqHeadless_Host.h"
 #include "ui/host/sdl2/TqSdl2_Host.h"
+#include "ui/pages/TqPage.h"
+#include "ui/pages/TqStatusBar.h"
+#include "ui/pages/TqTitleBar.h"
 #include "ui/surface/TqCairo_Canvas.h"
 #include "ui/windows/TCustomForm.h"
 
@@ -85,6 +93,71 @@ struct Busy_Form {
         Controls.front()->SetFocus();
     }
 };
+
+// The application's page: titles, three rows of buttons and the status bar, in bands.
+struct Application_Page {
+    TCustomForm Form{nullptr};
+    TqPage Page{nullptr};
+    std::vector<std::unique_ptr<TORV_Control>> Controls;
+    TqStatusBar* Bar = nullptr;
+
+    template <class T>
+    T& Add(TqpBandItem& band)
+    {
+        auto control = std::make_unique<T>(nullptr);
+        T& kept = *control;
+        kept.Set_Parent(&Page);
+        band.Set_Col_Control(1, &kept);
+        Controls.push_back(std::move(control));
+        return kept;
+    }
+
+    Application_Page()
+    {
+        Form.SetBounds(0, 0, 1024, 768);
+        Page.Set_Parent(&Form);
+        const Tqtb_Style styles[] = {qe_Title1, qe_Title2, qe_Simple, qe_Help};
+        for (Tqtb_Style style : styles) {
+            auto& title = Add<TqTitleBar>(Page.Add_Band());
+            title.Set_Style(style);
+            title.Set_Caption(u"Select the <b>applications</b> to install");
+        }
+        const TqButtonsArea_Layout layouts[] = {qe_Horizonal, qe_Matrix, qe_Horizonal};
+        for (TqButtonsArea_Layout layout : layouts) {
+            TqpBandItem& band = Page.Add_Band();
+            auto& area = Add<TqButtonsArea>(band);
+            for (const char16_t* caption : {u"Install", u"Agreement", u"Target folder", u"Support", u"Upload file"})
+                area.Buttons().AddNew(caption, u"", caption, qe_Button);
+            area.Buttons().AddNew(u"check", u"", u"Create shortcuts", qe_Checkbox, false, qe_FromEnd, true);
+            area.Set_Layout(layout);
+            if (layout == qe_Matrix)
+                band.Align = QpaMiddleStretch;
+        }
+        Bar = &Add<TqStatusBar>(Page.Add_Band());
+        Page.Bands().back()->Vertical_Space = false;
+        Page.SetBounds(0, 0, 1024, 768);
+        Form.Show();
+        Page.Recurse_Locate_Child_Controls();
+    }
+};
+
+void BM_Application_Page_Repaint(benchmark::State& state)
+{
+    TqHeadless_Host host;
+    Set_Window_Host(&host);
+    {
+        Application_Page page;
+        TBitmap window;
+        for (auto _ : state) {
+            page.Form.Invalidate_Tree();
+            host.Dispatch_Pending();
+            Compose_Form_Into(page.Form, window, page.Form.ClientRect());
+            benchmark::DoNotOptimize(window.Pixels());
+        }
+    }
+    Set_Window_Host(nullptr);
+}
+BENCHMARK(BM_Application_Page_Repaint)->Unit(benchmark::kMicrosecond);
 
 void BM_Headless_Full_Repaint(benchmark::State& state)
 {
@@ -166,6 +239,42 @@ double Key_To_Frame_Median_Ms()
     return latencies[latencies.size() / 2];
 }
 
+// The median milliseconds from a status message posted to its frame on the screen; -1 without a display.
+double Status_To_Frame_Median_Ms()
+{
+    Xvfb_Display display;
+    if (!display.Started())
+        return -1;
+    TqSdl2_Host host;
+    if (!host.Open())
+        return -1;
+    std::vector<double> latencies;
+    {
+        Application_Page page;
+        using Clock = std::chrono::steady_clock;
+        int frames = 0;
+        Clock::time_point presented;
+        host.On_Present = [&](TCustomForm&) {
+            ++frames;
+            presented = Clock::now();
+        };
+        Application().Run_Until([&] { return frames > 0; }, 5000);
+        for (int i = 0; i < Presses; ++i) {
+            const int before = frames;
+            const Clock::time_point posted = Clock::now();
+            page.Bar->Post(i % 2 ? qe_ErrorMsg : qe_Msg, u"Receiving <b>Response</b> from server " +
+                                                            std::u16string(1, char16_t(u'A' + i % 26)), u"");
+            if (!Application().Run_Until([&] { return frames > before; }, 2000))
+                break;
+            latencies.push_back(std::chrono::duration<double, std::milli>(presented - posted).count());
+        }
+    }
+    if (latencies.empty())
+        return -1;
+    std::sort(latencies.begin(), latencies.end());
+    return latencies[latencies.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +286,17 @@ int main(int argc, char** argv)
                          "30 fills and 30 Pango captions straight onto one surface",
                          reporter.Cpu_Seconds("BM_Baseline_Fills_And_Captions") * 1e6, "us of processor time",
                          "target at most 3");
+        Print_Comparison("full repaint of the application's page (4 title bars, 3 button areas, status bar)",
+                         reporter.Cpu_Seconds("BM_Application_Page_Repaint") * 1e6,
+                         "30 fills and 30 Pango captions straight onto one surface",
+                         reporter.Cpu_Seconds("BM_Baseline_Fills_And_Captions") * 1e6, "us of processor time",
+                         "target at most 3");
+        const double status = Status_To_Frame_Median_Ms();
+        if (status < 0)
+            std::printf("figure:   status message to its frame on the SDL2 host: no X server could be started\n");
+        else
+            std::printf("figure:   status message posted to its frame on the SDL2 host (median of %d): %.2f ms "
+                        "(target under 16 ms)\n", Presses, status);
         const double latency = Key_To_Frame_Median_Ms();
         if (latency < 0)
             std::printf("figure:   key press to repainted frame on the SDL2 host: no X server could be started\n");

@@ -76,3 +76,10 @@ std::string Save_To_Gallery(const TBitmap& bitmap, const std::string& name)
     cairo_surface_destroy(surface);
     return path;
 }
+
+void Paste_Picture(TBitmap& picture, const TBitmap& piece, TPoint at)
+{
+    for (int32_t y = 0; y < piece.Height(); ++y)
+        for (int32_t x = 0; x < piece.Width(); ++x)
+            picture.Set_Pixel(at.X + x, at.Y + y, piece.Pixel(x, y));
+}

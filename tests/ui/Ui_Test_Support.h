@@ -45,5 +45,7 @@ struct Expected_Pixel {
 void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> pixels);
 // The smallest rectangle holding every pixel that differs from background; empty when none does.
 TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr);
+// Copies piece onto picture with its top-left corner at `at` (pixels outside picture are dropped).
+void Paste_Picture(TBitmap& picture, const TBitmap& piece, TPoint at);
 // Writes bitmap as build/gallery/<name> (the build folder from ORV_BINARY_DIR); the path written.
 std::string Save_To_Gallery(const TBitmap& bitmap, const std::string& name);

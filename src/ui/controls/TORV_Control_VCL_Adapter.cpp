@@ -187,11 +187,11 @@ void TORV_Control_VCL_Adapter::Start_Timer(uint32_t TimerID, int32_t Interval)
 
 void TORV_Control_VCL_Adapter::Set_Enabled(bool enabled)
 {
-    if (enabled == FEnabled)
-        return;
+    const bool changed = enabled != FEnabled;
     FEnabled = enabled;
     TCustomControl::Set_Enabled(enabled);
-    Enabled_Changed();
+    if (changed)
+        Enabled_Changed();
 }
 
 void TORV_Control_VCL_Adapter::Set_Parent(TWinControl* parent)

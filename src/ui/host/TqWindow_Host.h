@@ -31,6 +31,8 @@ public:
     // Brings the form's window to the front and gives it the keyboard.
     virtual void Raise_Form(TCustomForm& /*form*/) {}
     virtual void Set_Mouse_Cursor(TCursor /*cursor*/) {}
+    // A host with a display shows message boxes as the framework's dialogs while it is installed.
+    virtual bool Shows_Message_Dialogs() const { return false; }
 
     // The screen.
     virtual std::vector<TqMonitor> Monitors() = 0;
@@ -66,6 +68,6 @@ private:
 
 // The host in use: the one installed, else a process-wide headless host.
 TqWindow_Host& Window_Host();
-// Installs a host (not owned) as the window host and the application's event source; nullptr
-// returns to the headless one.
+// Installs a host (not owned) as the window host and the application's event source, and with it the
+// message-box dialogs when it shows them; nullptr returns to the headless one and to the log.
 void Set_Window_Host(TqWindow_Host* host);

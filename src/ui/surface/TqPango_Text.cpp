@@ -177,16 +177,22 @@ const PangoFontDescription* TqPango_Text::Description(const TCanvas_Font& font)
     return description;
 }
 
+PangoLayout* TqPango_Text::New_Layout(const TCanvas_Font& font, bool rtl)
+{
+    PangoLayout* layout = pango_layout_new(Context(font.Quality, rtl));
+    // The reading order is the surface's choice (the context's base direction), not the text's.
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_font_description(layout, Description(font));
+    PangoAttrList* attributes = Line_Attributes(font.Style);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    return layout;
+}
+
 TqPango_Text::Shaped TqPango_Text::Shape(const TCanvas_Font& font, std::u16string_view text, bool rtl)
 {
-    Layout_Ptr layout(pango_layout_new(Context(font.Quality, rtl)));
-    // The reading order is the surface's choice (the context's base direction), not the text's.
-    pango_layout_set_auto_dir(layout.get(), FALSE);
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    pango_layout_set_font_description(layout.get(), Description(font));
-    PangoAttrList* attributes = Line_Attributes(font.Style);
-    pango_layout_set_attributes(layout.get(), attributes);
-    pango_attr_list_unref(attributes);
+    Layout_Ptr layout(New_Layout(font, rtl));
     // Pango ends text at a NUL; it is shown as the replacement character instead, like other bad units.
     std::u16string units(text);
     std::replace(units.begin(), units.end(), u'\0', u'\uFFFD');

@@ -30,6 +30,9 @@ public:
     // DrawTextW of the surfaces: text placed in rect by the DT_ flags and clipped to it.
     void Draw(cairo_t* cairo, const TCanvas_Font& font, std::u16string_view text, const TRect& rect,
               uint32_t flags);
+    // An empty layout (owned by the caller) on the surfaces' fonts, with the font and reading order
+    // that DrawTextW would use, for code that needs Pango's cursor and line geometry of its text.
+    PangoLayout* New_Layout(const TCanvas_Font& font, bool rtl);
 
     TqPango_Text(const TqPango_Text&) = delete;
     TqPango_Text& operator=(const TqPango_Text&) = delete;

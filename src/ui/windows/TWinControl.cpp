@@ -125,6 +125,7 @@ void TWinControl::Set_Visible(bool visible)
 
 void TWinControl::Set_Enabled(bool enabled)
 {
+    ++Enabled_Writes_;
     if (enabled == Enabled_)
         return;
     Enabled_ = enabled;

@@ -62,6 +62,9 @@ public:
     virtual void Set_Visible(bool visible);
     bool Enabled() const { return Enabled_; }
     virtual void Set_Enabled(bool enabled);
+    // Counts every write of Enabled, changing or not, so that a lock can tell whether anyone set it
+    // after the lock did.
+    uint64_t Enabled_Writes() const { return Enabled_Writes_; }
     // Visible, and so are all its parents up to a shown form.
     bool Showing() const;
 
@@ -145,5 +148,6 @@ private:
     TCursor Cursor_ = crDefault;
     bool Visible_ = true;
     bool Enabled_ = true;
+    uint64_t Enabled_Writes_ = 0;
     TBitmap Window_Image_;
 };

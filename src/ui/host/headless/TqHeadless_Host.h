@@ -18,6 +18,9 @@ public:
     void Form_Freed(TCustomForm& form) override;
     void Form_Bounds_Changed(TCustomForm&) override {}
     void Set_Mouse_Cursor(TCursor cursor) override { Mouse_Cursor = cursor; }
+    // Off unless a test wants message boxes shown as dialogs on this host.
+    bool Shows_Message_Dialogs() const override { return Message_Dialogs; }
+    bool Message_Dialogs = false;
 
     std::vector<TqMonitor> Monitors() override { return Monitor_List; }
     TPoint Cursor_Pos() override { return Cursor; }

@@ -30,6 +30,7 @@ public:
     void Hide_Form(TCustomForm& form) override;
     void Form_Freed(TCustomForm& form) override;
     void Form_Bounds_Changed(TCustomForm& form) override;
+    bool Shows_Message_Dialogs() const override { return true; }
     void Form_Style_Changed(TCustomForm& form) override;
     void Raise_Form(TCustomForm& form) override;
     void Set_Mouse_Cursor(TCursor cursor) override;

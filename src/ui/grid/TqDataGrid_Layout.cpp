@@ -125,13 +125,15 @@ void TqDataGrid::Measure_Column(TqDG_Item& item)
     }
     const Trt_FieldDef def = table->Get_Field_Def(item.rt_TblCol, false);
     const bool read_only = Read_Only_Access(*table);
-    const bool icons = Application_Icons() != nullptr;
+    TqBmpIcon* icons = Application_Icons();
     item.rt_Minimal_Width = 40;
     int32_t header = Measure_Text(def.VisualName, true, 0, true).cx;
+    // Room for the duty star and the sort arrow that the header may show: the pictures' own width
+    // and the space before them, so that a header never wraps its picture out of sight.
     if (icons && def.Duty && !read_only)
-        header += 16;
+        header += std::max<int32_t>(16, icons->SafeWidth(u"star red", 4));
     if (icons && Has_Option(qe_GSort))
-        header += 16;
+        header += std::max<int32_t>(16, icons->SafeWidth(u"sort_up_16p", 4));
     item.rt_Field_Kind = def.Kind;
     item.rt_Field_Editor = def.Hidden || def.ReadOnly ? qe_Edit : def.EditorType;
     auto at_least = [&](const std::u16string& text, bool markup) {

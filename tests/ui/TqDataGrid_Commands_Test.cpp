@@ -5,11 +5,21 @@
 
 #include "data/App_Schema.h"
 #include "data/TqScmField.h"
+#include "platform/File_Dialogs.h"
 #include "platform/Message_Box.h"
+#include "platform/Unicode.h"
+#include "support/Env_Scope.h"
+#include "support/Temp_Folder.h"
+#include "support/Wait_Until.h"
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
 #include "platform/TqMemory_Clipboard.h"
 #include "ui/windows/TCustomControl.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 
 namespace {
 
@@ -453,6 +463,96 @@ TEST_F(Grid_Commands, EditorsOpenOverTheCellAndCommitCancelOrStepAsTheirRequests
     Press(VK_RETURN);
     EXPECT_EQ(grid.Editor(), nullptr);
     EXPECT_EQ(executed, Names{u"s"});
+}
+
+}  // namespace
+
+namespace {
+
+// Saves to a chosen path without asking.
+struct Saving_Dialogs : TqFile_Dialog_Host {
+    bool Open_File(const TqOpen_File_Request&, std::vector<std::u16string>&) override { return false; }
+    bool Save_File(const TqSave_File_Request& request, std::u16string& file) override
+    {
+        Titles.push_back(request.Title);
+        file = Path;
+        return true;
+    }
+    bool Pick_Folder(std::u16string&, std::u16string_view, const void*) override { return false; }
+    bool Choose_Color(TColor&) override { return false; }
+    std::u16string Path;
+    std::vector<std::u16string> Titles;
+};
+
+std::string Run_Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        if (pclose(pipe) != 0)
+            out = "failed: " + out;
+    }
+    return out;
+}
+
+TEST_F(Grid_Commands, ExportWritesAValidWorksheetWithTypedCellsAndOpensIt)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed (scripts/setup.sh installs the package libxml2-utils)";
+    Temp_Folder folder;
+    const std::filesystem::path sheet = folder.Path() / "export.xml";
+    const std::filesystem::path opened = folder.Path() / "opened.txt";
+    // The desktop's opener, replaced by one that notes the file it was given.
+    const std::filesystem::path opener = folder.Path() / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '"
+                          << opened.string() << ".part' '" << opened.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    Env_Scope env;
+    env.Set("PATH", folder.Path().string() + ":/usr/bin:/bin");
+    auto dialogs = std::make_shared<Saving_Dialogs>();
+    dialogs->Path = Utf8_To_Wide(sheet.string());
+    Set_File_Dialog_Host(dialogs);
+
+    TqTable& table = Make_Table(Grid_Kinds_Table, 3);
+    table.SetCell(0, 0, u"<b>A & B</b> \"quoted\" <tag> \x01\x02 \u05D0 \xD800");
+    table.SetICell(1, 0, 42);
+    table.SetRCell(2, 0, 2.5L);
+    table.SetRCell(2, 1, std::numeric_limits<Extended>::quiet_NaN());
+    table.SetBCell(4, 0, true);
+    table.SetRCell(5, 0, 45000);  // 15 March 2023
+    Recording_Grid& grid = Make_Grid(&table, 380, 260, {u"S", u"I", u"R", u"B", u"D"});
+    grid.Options = Grid_Option(qe_Export_Wizard);
+    grid.Menu_Click(u"export");
+    Set_File_Dialog_Host(nullptr);
+    EXPECT_EQ(dialogs->Titles, Names{u"Export Worksheet into XML file"});
+    ASSERT_TRUE(Wait_Until([&] { return std::filesystem::exists(opened); }));
+    std::ifstream in(opened);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sheet.string());
+
+    // A real parser reads it; the cells carry their types and the escaped text back.
+    const std::string file = "'" + sheet.string() + "'";
+    EXPECT_EQ(Run_Output("xmllint --noout " + file + " 2>&1"), "");
+    auto xpath = [&](const std::string& path) {
+        std::string out = Run_Output("xmllint --xpath \"" + path + "\" " + file + " 2>/dev/null");
+        if (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    };
+    auto cell = [](int row, int column) {
+        return "//*[local-name()='Row'][" + std::to_string(row) + "]/*[local-name()='Cell'][" + std::to_string(column) +
+               "]/*[local-name()='Data']";
+    };
+    EXPECT_EQ(xpath("count(//*[local-name()='Row'])"), "4");
+    EXPECT_EQ(xpath("string(" + cell(1, 1) + ")"), "S");
+    EXPECT_EQ(xpath("string(" + cell(2, 1) + ")"), "A & B \"quoted\"   \xD7\x90 ");
+    EXPECT_EQ(xpath("string(" + cell(2, 2) + "/@*[local-name()='Type'])"), "Number");
+    EXPECT_EQ(xpath("string(" + cell(2, 2) + ")"), "42");
+    EXPECT_EQ(xpath("string(" + cell(2, 3) + ")"), "2.5");
+    EXPECT_EQ(xpath("string(" + cell(3, 3) + "/@*[local-name()='Type'])"), "String") << "NaN is no number";
+    EXPECT_EQ(xpath("string(" + cell(2, 4) + ")"), "1");
+    EXPECT_EQ(xpath("string(" + cell(2, 5) + ")"), "2023-03-15T00:00:00.000");
 }
 
 }  // namespace

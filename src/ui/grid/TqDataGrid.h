@@ -194,12 +194,12 @@ public:
     void Kill_Editor();
     TqGrid_Editor* Editor() const { return Editor_.get(); }
 
-    // The dialogs some commands open; without one the command does nothing.
+    // The dialogs some commands open; without one the command does nothing. Export writes the XML
+    // worksheet through the save dialog and opens it.
     TqGrid_Replace_Dialog Search_Replace_Dialog;
     TqGrid_Copy_Column_Dialog Copy_Move_Column_Dialog;
     TqGrid_Sort_Dialog Advanced_Sort_Dialog;
     TqGrid_Search_Field_Dialog Search_Field_Dialog;
-    TqGrid_Export_Dialog Export_Dialog;
 
     // Linked control.
     TqTable* Linked_Table() const override { return HTable(); }

@@ -3,11 +3,17 @@
 
 #include "ui/grid/TqDataGrid.h"
 
+#include "platform/File_Dialogs.h"
 #include "platform/Message_Box.h"
+#include "platform/Unicode.h"
+#include "platform/os/Programs.h"
+#include "ui/grid/Grid_Worksheet.h"
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 bool TqDataGrid::Confirm_Delete(const std::u16string& Name)
 {
@@ -297,7 +303,20 @@ void TqDataGrid::Advanced_Sort()
 void TqDataGrid::Export_Data()
 {
     TqTable* table = HTable();
-    if (!table || Columns.Count() == 0 || table->Empty(0) || !Export_Dialog)
+    if (!table || Columns.Count() == 0 || table->Empty(0))
         return;
-    Export_Dialog(*this);
+    // No spreadsheet program can be driven here: the export is always the XML worksheet, opened
+    // afterwards with the program the desktop associates with it.
+    std::u16string file;
+    if (!Save_File_Dialog(Translate(u"Export Worksheet into XML file"), u"xml", u"", file))
+        return;
+    const std::string xml = Grid_Worksheet_Xml(*this);
+    std::ofstream out(std::filesystem::path(Wide_To_Utf8(file)), std::ios::binary | std::ios::trunc);
+    out.write(xml.data(), std::streamsize(xml.size()));
+    out.close();
+    if (!out) {
+        Show_Message(Translate(u"Export Worksheet into XML file") + u": " + file);
+        return;
+    }
+    Open_Document(file);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the grid asks of the dialogs that some of its commands open (search and replace, copy or
-// move a column, advanced sort, search field, export). The dialogs are separate controls; the
+// move a column, advanced sort, search field). The dialogs are separate controls; the
 // grid hands each a request filled with what it shows, and acts on what the user chose when the
 // dialog reports OK.
 
@@ -37,4 +37,3 @@ using TqGrid_Copy_Column_Dialog = std::function<bool(TqDataGrid& Grid, TqGrid_Co
 using TqGrid_Sort_Dialog = std::function<bool(TqDataGrid& Grid, std::vector<TqTable_Sort_Column>& Lines)>;
 // The index of the chosen name, -1 for Cancel.
 using TqGrid_Search_Field_Dialog = std::function<int32_t(TqDataGrid& Grid, const std::vector<std::u16string>& Names)>;
-using TqGrid_Export_Dialog = std::function<void(TqDataGrid& Grid)>;

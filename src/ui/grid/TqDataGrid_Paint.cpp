@@ -18,6 +18,19 @@ bool Right_Aligned_Kind(TqDataType kind)
     return kind == qe_Integer || kind == qe_Real || kind == qe_Money;
 }
 
+// Fills a cell and draws its lines: the one towards the next column and the one below it.
+void Fill_Cell(TCanvas& canvas, const TRect& box, TColor face, TColor line, bool rtl)
+{
+    canvas.Brush.Set_Color(face);
+    canvas.FillRect(box);
+    canvas.Pen = TCanvas_Pen{line, 1, psSolid};
+    const int32_t edge = rtl ? box.Left : box.Right;
+    canvas.MoveTo(edge, box.Top);
+    canvas.LineTo(edge, box.Bottom + 1);
+    canvas.MoveTo(box.Left, box.Bottom);
+    canvas.LineTo(box.Right + 1, box.Bottom);
+}
+
 }  // namespace
 
 std::u16string TqDataGrid::Header_Caption(int32_t Col)
@@ -88,14 +101,7 @@ void TqDataGrid::Draw_Content(TCanvas& Canvas)
 void TqDataGrid::Draw_Header_Cell(TCanvas& Canvas, int32_t Col, const TRect& Box, bool First)
 {
     const bool rtl = Is_Right_To_Left();
-    Canvas.Brush.Set_Color(Header_Face);
-    Canvas.FillRect(Box);
-    Canvas.Pen = TCanvas_Pen{Header_Line, 1, psSolid};
-    const int32_t edge = rtl ? Box.Left : Box.Right;
-    Canvas.MoveTo(edge, Box.Top);
-    Canvas.LineTo(edge, Box.Bottom + 1);
-    Canvas.MoveTo(Box.Left, Box.Bottom);
-    Canvas.LineTo(Box.Right + 1, Box.Bottom);
+    Fill_Cell(Canvas, Box, Header_Face, Header_Line, rtl);
     if (First) {
         const int32_t start = rtl ? Box.Right - 1 : Box.Left;
         Canvas.MoveTo(start, Box.Top);
@@ -139,14 +145,7 @@ void TqDataGrid::Draw_Data_Cell(TCanvas& Canvas, int32_t Col, int32_t Row, const
             background = Skin_Focus_Color;
     }
     const bool rtl = Is_Right_To_Left();
-    Canvas.Brush.Set_Color(background);
-    Canvas.FillRect(Box);
-    Canvas.Pen = TCanvas_Pen{Cell_Line, 1, psSolid};
-    const int32_t edge = rtl ? Box.Left : Box.Right;
-    Canvas.MoveTo(edge, Box.Top);
-    Canvas.LineTo(edge, Box.Bottom + 1);
-    Canvas.MoveTo(Box.Left, Box.Bottom);
-    Canvas.LineTo(Box.Right + 1, Box.Bottom);
+    Fill_Cell(Canvas, Box, background, Cell_Line, rtl);
 
     TRect text_box{Box.Left + 3, Box.Top, Box.Right - 3, Box.Bottom};
     if (item.rt_ColorPicker) {

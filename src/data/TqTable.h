@@ -112,6 +112,10 @@ public:
     void SetBCell(int32_t X, int32_t Y, bool New);
     bool GetCFlag(int32_t X, int32_t Y) const;
     void SetCFlag(int32_t X, int32_t Y, bool New);
+    // The size a grid measured for a cell's text, cached in the cell: (0, 0) when not measured or out
+    // of range. Storing it is no change of the value (no event); every value setter clears it.
+    TqCell_Marks Cell_Marks(int32_t X, int32_t Y) const;
+    void Set_Cell_Size(int32_t X, int32_t Y, uint16_t Width, uint16_t Height);
 
     // The same by field name; an unknown name is reported and changes nothing.
     std::u16string GetField(std::u16string_view FldName, int32_t Y);

@@ -458,3 +458,19 @@ void TqTable::SetBField(std::u16string_view FldName, int32_t Y, bool New)
 {
     SetBCell(Get_Field_Index(FldName, true), Y, New);
 }
+
+TqCell_Marks TqTable::Cell_Marks(int32_t X, int32_t Y) const
+{
+    if (!Valid_Cell(X, Y))
+        return {};
+    return cells_[size_t(X)].Marks[size_t(Y)];
+}
+
+void TqTable::Set_Cell_Size(int32_t X, int32_t Y, uint16_t Width, uint16_t Height)
+{
+    if (!Valid_Cell(X, Y))
+        return;
+    TqCell_Marks& marks = cells_[size_t(X)].Marks[size_t(Y)];
+    marks.Width = Width;
+    marks.Height = Height;
+}

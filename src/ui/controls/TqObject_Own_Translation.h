@@ -1,14 +1,5 @@
 #pragma once
 // A control's own language, overriding the application's: on or off, the language, and the words
-// "Yes" and "No" translated into it.
+// "Yes" and "No" translated into it. Tables carry the same record, so controls take it from there.
 
-#include "platform/Types.h"
-
-#include <string>
-
-struct TqObject_Own_Translation {
-    bool Enabled = false;
-    TqTranslation_Language Lang = qe_English;
-    std::u16string Yes;
-    std::u16string No;
-};
+#include "data/Table_Types.h"

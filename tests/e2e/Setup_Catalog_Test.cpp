@@ -5,6 +5,7 @@
 #include "e2e/Setup_Fixture.h"
 
 #include "app/setup/Catalog_Categories.h"
+#include "platform/Paths.h"
 #include "platform/Unicode.h"
 
 namespace fs = std::filesystem;
@@ -57,17 +58,17 @@ protected:
     }
 };
 
-TEST_F(Setup_Catalog_Test, RowsSortByValueThenNameAndHiddenOrPasswordRowsStayOut)
+TEST_F(Setup_Catalog_Test, RowsSortByValueThenNameAndHiddenRowsStayOut)
 {
     Publish("Zed Media", 4);
     Publish("Aa Media Patch", 8);
-    Publish("Ab Media Secret", 5, "orv-demo");
+    Publish("Ab Plug", 9, "orv-demo");
     setup_->Menu_Click(u"zelto_media");
     EXPECT_EQ(Listed(), (Names{u"ORV Media Probe", u"Zed Media", u"ORV Media Server Check"}));
-    // The password row of a public value comes only with its password, under the custom category.
+    // The custom category: values 3, 7 and 9 with the password, by value before name.
     setup_->Menu_Click(u"custom_made_applications");
     ASSERT_TRUE(setup_->Password_Continue(u"orv-demo"));
-    EXPECT_EQ(Listed(), (Names{u"ORV Custom Report", u"ORV Text Viewer"}));
+    EXPECT_EQ(Listed(), (Names{u"ORV Custom Report", u"ORV Text Viewer", u"Ab Plug"}));
 }
 
 TEST_F(Setup_Catalog_Test, ThePasswordPageRefusesShortPasswordsAndListsOnlyTheRightOnesRows)

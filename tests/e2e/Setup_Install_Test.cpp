@@ -121,9 +121,10 @@ TEST_F(Setup_Install_Test, APlugInGoesBesideTheZeltoProgramOrStopsWhenThereIsNon
 {
     const fs::path from = temp_.Path() / "plugin";
     fs::create_directories(from);
-    Write_File(from / "plugin.sh", "#!/bin/sh\necho plug-in\n");
+    Write_File(from / "plugin.sh", "#!/bin/sh\necho \"plugin.sh ran\" > \"$(dirname \"$0\")/installed.txt\"\n");
     ASSERT_TRUE(Admin({"publish"}, {"--name", "ORV Zelto Plug", "--category", "9", "--from", from.string(),
-                                    "--password", "orv-demo", "--shortcut", "Zelto Plug=plugin.sh"}));
+                                    "--password", "orv-demo", "--shortcut", "Zelto Plug=plugin.sh", "--run",
+                                    "plugin.sh --now"}));
     setup_->Menu_Click(u"custom_made_applications");
     ASSERT_TRUE(setup_->Password_Continue(u"orv-demo"));
     Check({u"ORV Zelto Plug"});

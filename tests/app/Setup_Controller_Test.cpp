@@ -116,3 +116,20 @@ TEST_F(Setup_Controller_Test, AnInstallationOfNothingReturnsToTheStartAndLeavesN
 }
 
 }  // namespace
+
+TEST_F(Setup_Controller_Test, NamesThatGiveNoFolderNameAreRefusedBeforeAnythingIsFetched)
+{
+    setup_.Folder_Picked(From_Os_Path((temp_.Path() / "Programs").string()));
+    for (const std::u16string name : {u"..", u".", u"<b></b>", u"\"*\""}) {
+        view_.Boxes.clear();
+        TqPrvTable& catalog = setup_.Catalog();
+        catalog.SetField(u"Application Name", 0, name);
+        catalog.SetCFlag(catalog.Get_Field_Index(u"Application Name", false), 0, true);
+        EXPECT_FALSE(setup_.Install_Checked_Applications());
+        EXPECT_EQ(view_.Boxes, Names{u"ERROR: The application name \"" + name +
+                                     u"\" cannot be installed: it gives no folder name"});
+        EXPECT_EQ(view_.Page(), u"");
+    }
+    // Nothing was made outside the chosen folder, nor the folder itself.
+    EXPECT_FALSE(std::filesystem::exists(temp_.Path() / "Programs"));
+}

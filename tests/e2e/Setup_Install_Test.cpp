@@ -9,7 +9,12 @@
 #include "platform/Unicode.h"
 #include "support/Wait_Until.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace fs = std::filesystem;
 
@@ -152,6 +157,40 @@ TEST_F(Setup_Install_Test, APlugInGoesBesideTheZeltoProgramOrStopsWhenThereIsNon
     // Plug-ins get no shortcuts, and no folder of their own.
     EXPECT_FALSE(fs::exists(Menu_Group() / "Zelto Plug.desktop"));
     EXPECT_FALSE(fs::exists(Install_Folder() / "ORV Zelto Plug"));
+}
+
+TEST_F(Setup_Install_Test, TheProgramsNamedForAnApplicationAreEndedAndBlankLinesEndNothing)
+{
+    // A program of this user whose path holds the kill line, and one that no line names.
+    const fs::path programs = temp_.Path() / "running";
+    fs::create_directories(programs);
+    const std::string named = "orv-sleeper-" + std::to_string(getpid());
+    fs::copy_file("/bin/sleep", programs / named);
+    fs::copy_file("/bin/sleep", programs / "bystander");
+    const auto start = [](const fs::path& program) {
+        pid_t pid = -1;
+        const std::string path = program.string();
+        char* const argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+        EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+        return pid;
+    };
+    const pid_t sleeper = start(programs / named);
+    const pid_t bystander = start(programs / "bystander");
+    const fs::path from = temp_.Path() / "killer";
+    fs::create_directories(from);
+    Write_File(from / "app.sh", "#!/bin/sh\n");
+    ASSERT_TRUE(Admin({"publish"}, {"--name", "Killer", "--category", "6", "--from", from.string(), "--kill", " ",
+                                    "--kill", named, "--kill", ""}));
+
+    Prepare(u"freeware_tools", {u"Killer"}, false, false);
+    ASSERT_TRUE(setup_->Install_Checked_Applications());
+    int status = 0;
+    EXPECT_TRUE(Wait_Until([&] { return waitpid(sleeper, &status, WNOHANG) == sleeper; }));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    // The other program runs on.
+    EXPECT_EQ(waitpid(bystander, &status, WNOHANG), 0);
+    kill(bystander, SIGKILL);
+    waitpid(bystander, &status, 0);
 }
 
 }  // namespace

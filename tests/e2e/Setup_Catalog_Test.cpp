@@ -5,6 +5,10 @@
 #include "e2e/Setup_Fixture.h"
 
 #include "app/setup/Catalog_Categories.h"
+#include "app/setup/Setup_Startup.h"
+#include "data/App_Schema.h"
+#include "data/TqScm.h"
+#include "data/TqScmField.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 
@@ -150,6 +154,30 @@ TEST_F(Setup_Catalog_Test, AnUnknownMenuButtonReturnsToTheStartWithoutAQuery)
     EXPECT_EQ(Listed(), Names{});
     ASSERT_FALSE(view_.Errors.empty());
     EXPECT_NE(view_.Errors[0].find(u"DB ERROR"), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Setup_Catalog_Test, StartUpRenamesTheVersionColumnWiresTheSinkAndLogsIn)
+{
+    // A support profile left behind by an earlier run is deleted.
+    const std::u16string stale = Kvm_Profile_Filename();
+    Write_File(Os_Path(stale), "stale profile");
+    TqScm schema(nullptr);
+    Define_App_Schema(schema);
+    TqDB_Client client;
+    std::vector<std::u16string> notes;
+    const auto sink = [&](TqTable_Statusbar_Msg_Purpose, const std::u16string& note, double, double,
+                          const std::u16string&) { notes.push_back(note); };
+    ASSERT_TRUE(Run_Setup_Startup({&client, &schema, sink, false}));
+    EXPECT_FALSE(fs::exists(Os_Path(stale)));
+    EXPECT_EQ(schema.FindField(App_Updates_Table, u"Lastest Update")->VisualName(), u"Version");
+    EXPECT_FALSE(notes.empty());
+    // The client reports to the sink from now on.
+    client.Post_Status(u"a line of the client");
+    EXPECT_EQ(notes.back(), u"a line of the client");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ Setup_Test::Setup_Test()
     env_.Set("HOME", Home().string());
     env_.Set("XDG_CONFIG_HOME", (temp_.Path() / "config").string());
     env_.Set("XDG_RUNTIME_DIR", temp_.Path().string());
+    // Without a display the process searches see every program of the user, not only windows'.
+    env_.Set("DISPLAY", std::nullopt);
     fs::create_directories(Home());
     client_ = Supervisor_Client();
     setup_ = std::make_unique<TSetup_Controller>(*client_, view_);

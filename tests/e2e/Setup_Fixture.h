@@ -1,6 +1,6 @@
 #pragma once
 // The setup controller on the real server: the supervisor's own client, as the window's main client,
-// a recording view, and a home of the test's own (its applications menu, desktop and download folder
+// a recording view, no display, and a home of the test's own (its applications menu, desktop and download folder
 // lie in the test's temporary folder), so that installations and shortcuts stay inside it.
 
 #include "app/setup/Setup_Controller.h"

@@ -57,6 +57,7 @@ TEST_F(Setup_Install_Test, TwoApplicationsAreInstalledWithShortcutsAndStartComma
     view_.During_Messages = [&] {
         ++clicks;
         setup_->Menu_Click(u"server_side");
+        EXPECT_FALSE(setup_->Load_Catalog());
     };
     ASSERT_TRUE(setup_->Install_Checked_Applications()) << Wide_To_Utf8(view_.Errors.at(0));
     view_.During_Messages = nullptr;

@@ -123,6 +123,9 @@ bool TSetup_Controller::Password_Continue(std::u16string_view typed)
 
 bool TSetup_Controller::Load_Catalog()
 {
+    // The installation reads the table's rows: a reload must wait for its end.
+    if (Installing_)
+        return false;
     if (!Is_Catalog_Category(Category_)) {
         Back_To_Start();
         return false;

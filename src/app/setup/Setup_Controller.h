@@ -57,6 +57,7 @@ public:
 
     // A click on a menu button: the category's catalog, the password page (4) or the support page
     // (6, through Open_Support, which the support desk sets). An unknown name returns to the start.
+    // While an installation runs the click is ignored.
     void Menu_Click(std::u16string_view button);
     std::function<void()> Open_Support;
     void Back_To_Start();
@@ -65,7 +66,8 @@ public:
     // characters count: fewer than 4 stay on the page with an error line; otherwise the catalog.
     bool Password_Continue(std::u16string_view typed);
     // Queries the catalog of the current category into Catalog(), sorted, and shows the catalog page.
-    // False when the request failed (the table is empty then; the status bar says why).
+    // False when the request failed (the table is empty then; the status bar says why), and while an
+    // installation runs (nothing happens then).
     bool Load_Catalog();
 
     // The check box of a catalog row, as a click on it sets it; continue follows the checks.

@@ -59,8 +59,8 @@ TEST_F(Silent_Setup_Test, ACategoryIsListedAsATable)
 TEST_F(Silent_Setup_Test, ApplicationsAreInstalledIntoTheFolderWithTheirStepsPrinted)
 {
     const Program_Result result =
-        Setup({"-Silent", "-Category=2", "-Install=ORV Media Server Check; orv media probe", "-Folder=" + Folder().string(),
-               "-NoMenu", "-Desktop"});
+        Setup({"-Silent", "-Category=2", "-Install=ORV Media Server Check; orv media probe",
+               "-Folder=" + Folder().string(), "-NoMenu", "-Desktop"});
     ASSERT_EQ(result.Status, 0) << result.Error;
     EXPECT_EQ(result.Error, "");
     // Catalog order, not the order given; the steps as plain lines, since the output is a pipe.

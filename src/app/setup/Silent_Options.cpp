@@ -76,7 +76,8 @@ bool Parse_Silent_Options(const std::vector<std::u16string>& words, TSilent_Opti
         else if (Same_Text(split.Name, u"Install") && split.Has_Value) {
             install = true;
             options.Install = Application_Names(split.Value);
-        } else if (Same_Text(split.Name, u"Category") && split.Has_Value && !Read_Category(split.Value, options.Category)) {
+        } else if (Same_Text(split.Name, u"Category") && split.Has_Value &&
+                   !Read_Category(split.Value, options.Category)) {
             problem = u"-Category=" + split.Value + u" is not a catalog category (1 to 5)";
             return false;
         }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, creates the demo data folder when there is none, starts
-# orv-server on 127.0.0.1 (port 5902 when free) and prints the demo catalog of every menu category
-# through orv-cli. At a terminal the server then keeps running until Ctrl-C; otherwise it stops.
+# orv-server on 127.0.0.1 (port 5902 when free), prints the demo catalog of every menu category
+# through orv-cli, and runs orv-setup against it in silent mode: a category listed, one application
+# installed into a temporary folder and run. At a terminal the server then keeps running until
+# Ctrl-C; otherwise it stops.
 #   ORV_DEMO_DATA=DIR ./run.sh     use another data folder (default ~/.local/share/orv-demo)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -78,6 +80,32 @@ show_category "Zelto Media" "" 4 5
 show_category "Server side" "" 2
 show_category "Custom made applications (catalog password orv-demo)" "orv-demo" 3 7 9
 show_category "Freeware tools" "" 6
+
+# The main job, silently: the catalog of a category, then one application installed into a temporary
+# folder (the steps and a progress bar shown) and its installed program run once. The window of
+# orv-setup takes over here when there is a display, once it exists; until then the silent run shows
+# the job either way.
+setup=build/tools/setup/orv-setup
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display: orv-setup shows the main job in silent mode."
+else
+  echo "The window of orv-setup is not available yet: orv-setup shows the main job in silent mode."
+fi
+install_folder="$(mktemp -d)"
+echo "== orv-setup -Silent -Category=1 =="
+"$setup" "Supervisor=$supervisor" -Silent -Category=1 || echo "    (the listing failed)"
+echo
+echo "== orv-setup -Silent -Category=1 -Install=\"ORV Hello\" -Folder=$install_folder -NoMenu =="
+if "$setup" "Supervisor=$supervisor" -Silent -Category=1 -Install="ORV Hello" -Folder="$install_folder" -NoMenu; then
+  echo "Installed files:"
+  ls -l "$install_folder/ORV Hello" | sed 's/^/    /'
+  echo "Running the installed program once:"
+  env -u DISPLAY "$install_folder/ORV Hello/hello.sh" </dev/null | sed 's/^/    /' || true
+else
+  echo "    (the installation failed)"
+fi
+echo "(installed into $install_folder)"
+echo
 
 cat <<EOF
 Try orv-cli against it, for example:

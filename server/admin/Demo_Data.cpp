@@ -102,6 +102,18 @@ const std::vector<Demo_App>& Demo_Apps()
     return apps;
 }
 
+// Every demo script started with --installed (its start command after installing) only notes in its
+// own folder that it ran, in "installed.txt", so that the installer's start commands can be seen.
+const std::string Installed_Marker_Line =
+    "[ \"$1\" = --installed ] && { echo \"$(basename \"$0\") ran\" > \"$(dirname \"$0\")/installed.txt\"; exit 0; }\n";
+
+std::string With_Installed_Marker(const std::string& script)
+{
+    const size_t first_line = script.find('\n');
+    return first_line == std::string::npos ? script : script.substr(0, first_line + 1) + Installed_Marker_Line +
+                                                          script.substr(first_line + 1);
+}
+
 bool Write_Files(const fs::path& folder, const std::vector<Demo_File>& files, std::string& problem)
 {
     std::error_code error;
@@ -110,7 +122,7 @@ bool Write_Files(const fs::path& folder, const std::vector<Demo_File>& files, st
     for (const Demo_File& file : files) {
         const fs::path path = folder / file.name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << file.text;
+        out << (path.extension() == ".sh" ? With_Installed_Marker(file.text) : std::string(file.text));
         out.close();
         if (!out.good()) {
             problem = "cannot write " + path.string();
@@ -135,7 +147,8 @@ bool Publish_Demo_App(const std::string& dir, const Demo_App& app, std::string& 
     if (!app.inst.empty())
         options.Inst = (sources / "inst").string();
     options.Shortcuts = app.shortcuts;
-    options.Run = app.run;
+    options.Run = {Utf8_To_Wide(app.files.front().name) + u" --installed"};
+    options.Run.insert(options.Run.end(), app.run.begin(), app.run.end());
     options.Kill = app.kill;
     options.About = Utf8_To_Wide(app.about);
     if (app.password)

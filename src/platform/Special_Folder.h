@@ -22,4 +22,6 @@ std::u16string Home_Folder();
 // The user's configuration folder: $XDG_CONFIG_HOME or ~/.config/.
 std::u16string Config_Folder();
 std::u16string Documents_Folder();
+// The user's download folder: XDG_DOWNLOAD_DIR of user-dirs.dirs, else ~/Downloads/.
+std::u16string Downloads_Folder();
 std::u16string Local_AppData_Folder();

@@ -4,28 +4,12 @@
 
 #include "e2e/E2e_Fixture.h"
 
+#include "app/setup/Catalog_Table.h"
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
 #include "platform/Unicode.h"
 
 namespace {
-
-// The catalog page's query table "App_UpdatesQry"; the last four columns are hidden in its grid.
-std::unique_ptr<TqPrvTable> Catalog_Table()
-{
-    auto table = std::make_unique<TqPrvTable>();
-    table->Set_Name(u"App_UpdatesQry");
-    table->TableName = App_Updates_Table;
-    const char16_t* const shown[] = {u"Application Name", u"Lastest Update", u"Size in MB"};
-    const char16_t* const hidden[] = {u"About this Application", u"Kill Process Before Installing",
-                                      u"Run Application After Installing", u"Category"};
-    for (const char16_t* name : shown)
-        table->Fields.AddNew(name, u"", qe_String, false, 0, qe_Edit, false, true, false)->Link_To_Field = name;
-    for (const char16_t* name : hidden)
-        table->Fields.AddNew(name, u"", qe_String, false, 0, qe_Edit, false, true, true)->Link_To_Field = name;
-    table->GlobalInit();
-    return table;
-}
 
 // Load_Catalog: one condition group on "Category" (any of the values, as numbers), then the
 // catalog password, then the sort by category and name.
@@ -66,7 +50,7 @@ TEST_P(Catalog_Test, EachMenuCategoryListsItsApplications)
 {
     const Menu_Case& menu = GetParam();
     auto client = Supervisor_Client();
-    auto table = Catalog_Table();
+    auto table = Create_Catalog_Table();
     Status_Record status;
     status.Attach(*client);
     ASSERT_TRUE(Load_Catalog(*client, *table, menu.categories, menu.password)) << Wide_To_Utf8(status.Errors.at(0));
@@ -97,7 +81,7 @@ TEST_F(Catalog_Rows_Test, RowsCarryTheirValuesAndSortByCategoryThenName)
     ASSERT_TRUE(Admin({"publish"}, {"--name", "Zed Media", "--category", "4", "--from", from, "--version", "2.5",
                                     "--about", "<b>Zed</b>", "--kill", "zed.sh", "--run", "run.sh"}));
     auto client = Supervisor_Client();
-    auto table = Catalog_Table();
+    auto table = Create_Catalog_Table();
     ASSERT_TRUE(Load_Catalog(*client, *table, {4, 5}, u""));
     ASSERT_EQ(Names(*table), (std::vector<std::u16string>{u"ORV Media Probe", u"Zed Media", u"ORV Media Server Check"}));
     EXPECT_EQ(table->GetRField(u"Lastest Update", 1), Extended(2.5));
@@ -113,7 +97,7 @@ TEST_F(Catalog_Rows_Test, TheHiddenAndThePasswordRowsAreOnTheServerButOnlyTheirC
     // menu categories' conditions are what keep value 8 out of the public lists above, and only
     // the password brings the password rows.
     auto client = Supervisor_Client();
-    auto table = Catalog_Table();
+    auto table = Create_Catalog_Table();
     client->Reset();
     client->Query(table.get(), true, u"", u"N");
     client->Close_Query();
@@ -130,7 +114,7 @@ TEST_F(Catalog_Rows_Test, TheHiddenAndThePasswordRowsAreOnTheServerButOnlyTheirC
 TEST_F(Catalog_Rows_Test, ACatalogFromAStoppedServerIsEmptyAndTellsWhy)
 {
     auto client = Supervisor_Client();
-    auto table = Catalog_Table();
+    auto table = Create_Catalog_Table();
     Status_Record status;
     status.Attach(*client);
     Kill_Server();

@@ -93,4 +93,6 @@ std::u16string Config_Folder() { return From_Os_Path(Base_Folder("XDG_CONFIG_HOM
 
 std::u16string Documents_Folder() { return Special_Folder(CSIDL_PERSONAL); }
 
+std::u16string Downloads_Folder() { return From_Os_Path(User_Folder("XDG_DOWNLOAD_DIR", "Downloads/")); }
+
 std::u16string Local_AppData_Folder() { return Special_Folder(CSIDL_LOCAL_APPDATA); }

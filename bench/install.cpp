@@ -1,0 +1,185 @@
+// Installing a 50 MB application from a local orv-server through the setup controller (catalog row
+// checked, one request for the shortcut rows and both packages, expansion, cache deleted), beside the
+// least any installer must do with the same bytes: fetch both packages as large files with the same
+// client and expand them with the bundle routine. Wall time, since the server works in a process of
+// its own.
+
+#include "Bench_Report.h"
+
+#include "app/setup/Setup_Controller.h"
+#include "client/Connection_Settings.h"
+#include "client/TqDB_Client.h"
+#include "data/App_Schema.h"
+#include "data/TqScm.h"
+#include "net/Compressed_Bundle.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Switches.h"
+#include "platform/TqApplication.h"
+#include "platform/Unicode.h"
+#include "server/TqServer_Process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t Application_Files = 5;
+constexpr size_t File_Bytes = 10 * 1024 * 1024;
+const std::u16string App_Name = u"ORV Bench Fifty";
+
+// A view that shows nothing.
+struct Quiet_View : TSetup_View {
+    void Select_Page(std::u16string_view) override {}
+    void Show_Menu_Category(int) override {}
+    void Status(TqTable_Statusbar_Msg_Purpose, const std::u16string&, double, double) override {}
+    void Set_Catalog_Help(const std::u16string&) override {}
+    void Set_Catalog_About(const std::u16string&) override {}
+    void Refresh_Catalog() override {}
+    void Enable_Catalog_Continue(bool) override {}
+    void Set_Install_Line(int, const std::u16string&, TSetup_Line_State) override {}
+    void Enable_Install(bool) override {}
+    void Show_Install_Options() override {}
+    void Lock_Interface(bool) override {}
+    void Message_Box(const std::u16string&, const std::u16string&) override {}
+    void Process_Messages() override {}
+};
+
+bool Run(const std::vector<std::string>& words)
+{
+    std::string command = "'" + TqServer_Process::Program().string() + "'";
+    for (const std::string& word : words)
+        command += " '" + word + "'";
+    return std::system((command + " >/dev/null").c_str()) == 0;
+}
+
+// A data folder with the application published in category 1 (files of random bytes, which do not
+// compress), a client connected through the supervisor, and the catalog row checked.
+struct Bench_Setup {
+    Bench_Setup()
+    {
+        char pattern[] = "/tmp/orv-bench-install-XXXXXX";
+        root = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+        const fs::path from = root / "app";
+        fs::create_directories(from);
+        std::mt19937_64 random(50);
+        std::vector<uint64_t> words(File_Bytes / sizeof(uint64_t));
+        for (size_t file = 0; file < Application_Files; ++file) {
+            for (uint64_t& word : words)
+                word = random();
+            std::ofstream(from / ("part" + std::to_string(file) + ".bin"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(words.data()), std::streamsize(File_Bytes));
+        }
+        const fs::path data = root / "data";
+        ok = Run({"init", data.string()}) && Run({"publish", data.string(), "--name", Wide_To_Utf8(App_Name),
+                                                  "--category", "1", "--from", from.string()});
+        server = std::make_unique<TqServer_Process>(data);
+        ok = ok && server->Running();
+        if (!ok)
+            return;
+        Application();
+        Define_App_Schema(schema);
+        Set_Command_Line(u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())));
+        Read_Connection_Switches();
+        Set_Server_Ports(server->Port(), server->Port());
+        client.Loaded();
+        client.Login_To_Supervisor_Server();
+        setup = std::make_unique<TSetup_Controller>(client, view);
+        setup->Menu_Click(u"zelto_rap");
+        const int32_t row = setup->Find_Row(App_Name);
+        setup->Check_Row(row, true);
+        setup->Options().Menu = false;
+        setup->Options().Desktop = false;
+        ok = client.Connected_To_Server() && row >= 0;
+    }
+    ~Bench_Setup()
+    {
+        setup.reset();
+        server.reset();
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+
+    fs::path root;
+    bool ok = false;
+    std::unique_ptr<TqServer_Process> server;
+    TqScm schema{nullptr};
+    TqDB_Client client;
+    Quiet_View view;
+    std::unique_ptr<TSetup_Controller> setup;
+};
+
+Bench_Setup& Setup()
+{
+    static Bench_Setup setup;
+    return setup;
+}
+
+void BM_Install_Application(benchmark::State& state)
+{
+    Bench_Setup& bench = Setup();
+    if (!bench.ok) {
+        state.SkipWithError("the server or the catalog did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(bench.root / "installed");
+        bench.setup->Folder_Picked(From_Os_Path((bench.root / "installed").string()));
+        state.ResumeTiming();
+        if (!bench.setup->Install_Checked_Applications()) {
+            state.SkipWithError("the installation failed");
+            return;
+        }
+    }
+}
+
+void BM_Download_And_Extract_Baseline(benchmark::State& state)
+{
+    Bench_Setup& bench = Setup();
+    if (!bench.ok) {
+        state.SkipWithError("the server or the catalog did not come up");
+        return;
+    }
+    const std::u16string folder(Packages_Folder);
+    const std::u16string target = From_Os_Path((bench.root / "extracted").string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(bench.root / "extracted");
+        Delete_Folder_Tree(bench.client.Get_DB_FN(u"", u""));
+        state.ResumeTiming();
+        for (const std::u16string& package : {App_Name + u".zip", App_Name + u"_Inst.zip"})
+            if (!bench.client.Exposed_LoadHugeFile(folder, package) ||
+                !Extract_Compressed_Bundle(bench.client.Get_DB_FN(folder, package), target)) {
+                state.SkipWithError("the download or the expansion failed");
+                return;
+            }
+    }
+}
+
+void Compare(const Bench_Reporter& report)
+{
+    Print_Comparison("installing a 50 MB application (request, expansion, cache deleted)",
+                     report.Real_Seconds("BM_Install_Application") * 1000,
+                     "both packages as large-file downloads, expanded with Extract_Compressed_Bundle",
+                     report.Real_Seconds("BM_Download_And_Extract_Baseline") * 1000, "ms", "target at most 1.2");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Install_Application)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Download_And_Extract_Baseline)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    return Run_Benchmarks(argc, argv, Compare);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Tells the desktop that programs and their icons changed, so that the menus show freshly installed
+// shortcuts: update-desktop-database on the user's applications folder and xdg-desktop-menu
+// forceupdate, each when it is installed, started without waiting.
+
+void Refresh_Desktop_Menus();

@@ -1,0 +1,84 @@
+#include "app/setup/Package_Expansion.h"
+
+#include "net/Compressed_Bundle.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<char, 4> Elf_Magic{'\x7f', 'E', 'L', 'F'};
+// The most members one package may put in a folder.
+constexpr size_t Max_Members = 100000;
+
+// Adds an execute bit beside each read bit of the file.
+bool Make_Executable(const fs::path& file)
+{
+    struct stat info{};
+    if (stat(file.c_str(), &info) != 0)
+        return false;
+    const mode_t mode = info.st_mode & 07777;
+    return chmod(file.c_str(), mode | ((mode & 0444) >> 2)) == 0;
+}
+
+// Moves every staged file onto its final name, giving programs their execute bits first.
+bool Move_Into_Place(const fs::path& staging, const fs::path& folder, std::string& problem)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error)) {
+        if (++count > Max_Members) {
+            problem = "the package holds too many files";
+            return false;
+        }
+        const fs::path from = entry.path();
+        if (Is_Program_File(From_Os_Path(from.string())) && !Make_Executable(from)) {
+            problem = "cannot make " + from.filename().string() + " executable";
+            return false;
+        }
+        fs::rename(from, folder / from.filename(), error);
+        if (error) {
+            problem = "cannot write " + (folder / from.filename()).string() + ": " + error.message();
+            return false;
+        }
+    }
+    if (error)
+        problem = "cannot read the staging folder: " + error.message();
+    return !error;
+}
+
+}  // namespace
+
+bool Is_Program_File(const std::u16string& path)
+{
+    std::ifstream in(Os_Path(path), std::ios::binary);
+    std::array<char, 4> head{};
+    in.read(head.data(), head.size());
+    const std::streamsize got = in.gcount();
+    return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && head == Elf_Magic);
+}
+
+bool Expand_Package(const std::u16string& bundle, const std::u16string& folder, std::string& problem)
+{
+    const std::u16string target = Add_Backslash(folder);
+    const std::u16string staging = target + u".orv-expanding-" + From_Os_Path(std::to_string(getpid())) + u"/";
+    Delete_Folder_Tree(staging);
+    if (!Force_Folders(staging)) {
+        problem = "cannot create the folder " + Os_Path(staging);
+        return false;
+    }
+    bool expanded = Extract_Compressed_Bundle(bundle, staging, &problem);
+    if (expanded)
+        expanded = Move_Into_Place(Os_Path(staging), Os_Path(target), problem);
+    Delete_Folder_Tree(staging);
+    return expanded;
+}

@@ -33,6 +33,16 @@ std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, u
     return {};
 }
 
+bool Needs_Greeting(const TqLogin_Member& sender, std::string_view content, uint8_t type)
+{
+    if (!sender.Identity().Agent)
+        return false;
+    if (type >= First_Input_Type && type <= Last_Input_Type)
+        return true;
+    return type == Control_Record_Type && !content.empty() &&
+           (uint8_t(content[0]) == Session_Start_Kind || uint8_t(content[0]) == Command_Kind);
+}
+
 TqMessage_Relay::TqMessage_Relay(TqLogin_Registry& registry) : registry_(registry) {}
 
 TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_view to_user,
@@ -52,7 +62,8 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     plain.assign(payload);
     sender.Cipher().Decipher(plain);
     const uint8_t type = uint8_t(plain.back());
-    outcome.Reason = Forgery_Of(sender, std::string_view(plain).substr(0, plain.size() - 1), type);
+    const std::string_view content = std::string_view(plain).substr(0, plain.size() - 1);
+    outcome.Reason = Forgery_Of(sender, content, type);
     if (!outcome.Reason.empty()) {
         outcome.Result = TqRelay_Result::Forged;
         return outcome;
@@ -62,12 +73,21 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     thread_local std::vector<std::pair<const std::u16string*, std::shared_ptr<const std::string>>> frames;
     registry_.Connections_Of(to_user, recipients);
     frames.clear();
-    bool out_of_reach = false;
+    bool out_of_reach = false, not_greeted = false;
+    const bool needs_greeting = Needs_Greeting(sender, content, type);
+    const bool greets = !sender.Identity().Agent && type == Control_Record_Type && !content.empty() &&
+                        uint8_t(content[0]) == Hello_Kind;
     for (const auto& recipient : recipients) {
         if (!sender.May_Message(*recipient)) {
             out_of_reach = true;
             continue;
         }
+        if (needs_greeting && !recipient->Identity().Agent && !recipient->Greeted(sender.User())) {
+            not_greeted = true;
+            continue;
+        }
+        if (greets && recipient->Identity().Agent)
+            sender.Note_Greeted(recipient->User());
         auto shared = std::find_if(frames.begin(), frames.end(),
                                    [&](const auto& known) { return *known.first == recipient->Session_Key(); });
         if (shared == frames.end())
@@ -88,9 +108,12 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     }
     recipients.clear();
     frames.clear();
-    if (outcome.Delivered > 0)
+    if (outcome.Delivered > 0) {
         outcome.Result = TqRelay_Result::Delivered;
-    else if (out_of_reach) {
+    } else if (not_greeted) {
+        outcome.Result = TqRelay_Result::Out_Of_Reach;
+        outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" has not greeted the sender";
+    } else if (out_of_reach) {
         outcome.Result = TqRelay_Result::Out_Of_Reach;
         outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" is beyond the sender's reach";
     }

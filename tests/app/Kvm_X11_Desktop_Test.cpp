@@ -8,6 +8,8 @@
 #include "app/remote/Tkvm_Palette.h"
 #include "app/remote/linux/X11_Clipboard.h"
 #include "app/remote/linux/X11_Desktop.h"
+#include "platform/Unicode.h"
+#include "support/Wait_Until.h"
 #include "support/Xvfb_Test.h"
 
 #include <X11/Xlib.h>
@@ -149,15 +151,13 @@ TEST_F(Kvm_X11_Desktop_Test, ClipboardTextTravelsBetweenPrograms)
     X11_Clipboard other(x->Display());
     desktop->Set_Clipboard_Text(u"Grüße, agent");
     std::u16string seen;
-    for (int i = 0; i < 100 && seen.empty(); ++i)  // until the selection is taken
-        seen = other.Text();
-    EXPECT_EQ(seen, u"Grüße, agent");
+    // Until the clipboard's thread has taken the selection.
+    EXPECT_TRUE(Wait_Until([&] { return (seen = other.Text()) == u"Grüße, agent"; })) << Wide_To_Utf8(seen);
 
     // Another program takes the clipboard: the desktop reads that program's text.
     other.Set_Text(u"from the customer's editor");
-    for (int i = 0; i < 100 && seen != u"from the customer's editor"; ++i)
-        seen = desktop->Clipboard_Text();
-    EXPECT_EQ(seen, u"from the customer's editor");
+    EXPECT_TRUE(Wait_Until([&] { return (seen = desktop->Clipboard_Text()) == u"from the customer's editor"; }))
+        << Wide_To_Utf8(seen);
 }
 
 }  // namespace

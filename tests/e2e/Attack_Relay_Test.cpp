@@ -114,7 +114,10 @@ TEST_F(Attack_Relay_Test, OnlyTheGreetedAgentControlsTheCustomer)
         {114, std::string(13, '\x01')}, {115, "A\x10"}, {116, "c\0"}};
     for (const auto& [type, content] : refused)
         ASSERT_TRUE(impostor.Send_Message(Victim, content, type));
-    const std::vector<std::pair<uint8_t, std::string>> genuine{{110, start}, {114, std::string(13, '\x02')}};
+    // A key record is 2 bytes: with its type too short for the cipher, and it must stay whole across
+    // the two folders' keys.
+    const std::vector<std::pair<uint8_t, std::string>> genuine{
+        {110, start}, {114, std::string(13, '\x02')}, {115, "A\x10"}};
     for (const auto& [type, content] : genuine) {
         ASSERT_TRUE(agent.Send_Message(Victim, content, type));
         EXPECT_EQ(Next(victim), std::to_string(type) + ":" + content);

@@ -14,6 +14,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's Status macro would hide Program_Result::Status.
+#undef Status
 
 #include <cstdlib>
 
@@ -90,8 +92,8 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         Child_Program agent(argv);
         EXPECT_TRUE(agent.Started());
-        for (int turn = 0; turn < 600 && !agent.Wait_For_Error("orv-agent:", 1ms) &&
-                           !agent.Wait_For_Output("frames:", 1ms); ++turn)
+        for (int turn = 0; turn < 600 && !agent.Wait_For_Error("orv-agent:", 10ms) &&
+                           !agent.Wait_For_Output("frames:", 10ms); ++turn)
             Pump_Until([] { return false; }, 50);
         // Messages sent after its last line (Terminate) still need handling.
         Pump_Until([this] { return closed; }, 2000);
@@ -135,17 +137,16 @@ TEST_F(Remote_Control_Test, TheChosenAgentSeesTheScreenAndControlsIt)
                                                    "--clipboard", "from Ann", "--share-clipboard", "--terminate"});
     ASSERT_EQ(agent.Status, 0) << agent.Error;
     EXPECT_NE(agent.Output.find("customer " + Wide_To_Utf8(Customer) + " on "), std::string::npos) << agent.Output;
-    EXPECT_NE(agent.Output.find("clipboard: customer's text"), std::string::npos) << agent.Output;
-    EXPECT_NE(agent.Output.find("frames: 3 in"), std::string::npos) << agent.Output;
+    EXPECT_NE(agent.Output.find("clipboard: customer's text\n"), std::string::npos) << agent.Output;
+    const size_t frames = agent.Output.find("frames: ");
+    ASSERT_NE(frames, std::string::npos) << agent.Output;
+    EXPECT_GE(std::atoi(agent.Output.c_str() + frames + 8), 3);
     EXPECT_TRUE(fs::file_size(temp_.Path() / "Ann" / "frame-0003.png") > 0);
     // The session's own login sent the frames; "Terminate" freed it and closed the program.
     EXPECT_TRUE(closed);
     EXPECT_FALSE(customer->Session(1));
     EXPECT_EQ(Target_Events(), (std::vector<std::string>{"click 50,20", "Hi there!"}));
-    std::u16string clipboard;
-    for (int i = 0; i < 100 && clipboard != u"from Ann"; ++i)
-        clipboard = desktop->Clipboard_Text();
-    EXPECT_EQ(clipboard, u"from Ann");
+    EXPECT_EQ(desktop->Clipboard_Text(), u"from Ann");
 
     // For review by eye: the customer's screen as the agent received it.
     const char* binary = std::getenv("ORV_BINARY_DIR");

@@ -134,19 +134,20 @@ void Agent_Viewer::Scripted_Input()
     }
     for (const Tkvm_Key_Record& key : Key_Records_For(options_.Type_Text))
         Send_Control(Kvm_Key, Encode_Key(key));
-    if (!options_.Clipboard_Text.empty())
-        Send_Control(Kvm_Clipboard, Encode_Clipboard(Utf8_To_Wide(options_.Clipboard_Text)));
 }
 
+// The customer's clipboard is fetched before the agent's own text replaces it.
 bool Agent_Viewer::Exchange_Clipboard()
 {
-    if (!options_.Share_Clipboard)
-        return true;
-    Send_Control(Kvm_Control, Encode_Command({agent_, "ShareClipbrd"}));
-    if (!Wait([this] { return clipboard_.has_value(); }, "clipboard text"))
-        return false;
-    std::printf("clipboard: %s\n", Wide_To_Utf8(*clipboard_).c_str());
-    std::fflush(stdout);
+    if (options_.Share_Clipboard) {
+        Send_Control(Kvm_Control, Encode_Command({agent_, "ShareClipbrd"}));
+        if (!Wait([this] { return clipboard_.has_value(); }, "clipboard text"))
+            return false;
+        std::printf("clipboard: %s\n", Wide_To_Utf8(*clipboard_).c_str());
+        std::fflush(stdout);
+    }
+    if (!options_.Clipboard_Text.empty())
+        Send_Control(Kvm_Clipboard, Encode_Clipboard(Utf8_To_Wide(options_.Clipboard_Text)));
     return true;
 }
 

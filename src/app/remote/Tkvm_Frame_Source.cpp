@@ -2,11 +2,19 @@
 
 #include "app/remote/Kvm_Diff_Tiles.h"
 #include "app/remote/Tkvm_Palette.h"
+#include "net/Little_Endian.h"
+
+#include <zlib.h>
 
 namespace {
 
 constexpr int16_t Full_Frame = -1;
-constexpr uint8_t Frame_Level = 4;
+// Level 1: a full frame of a busy 1920 x 1080 screen deflates in about half the time of level 4
+// for about a quarter more bytes, and the receiver inflates any level alike.
+constexpr int Frame_Level = 1;
+// The memory stream's compression trailer: the body's size, then its magic number.
+constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
+constexpr int64_t Trailer_Size = 8;
 
 }  // namespace
 
@@ -81,12 +89,31 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
 
 std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& body)
 {
-    if (body.Last_Allocation_Had_Errors || !body.Compress(Frame_Level))
+    // Deflated straight into the packet, behind its length, with the trailer the receiver's
+    // decompression checks.
+    z_stream zs{};
+    if (body.Last_Allocation_Had_Errors || deflateInit(&zs, Frame_Level) != Z_OK)
         return nullptr;
+    const auto bound = int64_t(deflateBound(&zs, uLong(body.GetSize())));
     auto packet = std::make_unique<TqMemoryStream>();
-    packet->Write_Value<uint32_t>(uint32_t(body.GetSize()));
-    if (packet->Copy_From_MS(body, body.GetSize()) < 0)
+    packet->SetSize(4 + bound + Trailer_Size);
+    int result = Z_STREAM_ERROR;
+    if (!packet->Last_Allocation_Had_Errors) {
+        zs.next_in = body.Memory();
+        zs.avail_in = uInt(body.GetSize());
+        zs.next_out = packet->Memory() + 4;
+        zs.avail_out = uInt(bound);
+        result = deflate(&zs, Z_FINISH);
+    }
+    const int64_t produced = int64_t(zs.total_out);
+    deflateEnd(&zs);
+    if (result != Z_STREAM_END)
         return nullptr;
+    uint8_t* bytes = packet->Memory();
+    Store_LE32(bytes, uint32_t(produced + Trailer_Size));
+    Store_LE32(bytes + 4 + produced, uint32_t(body.GetSize()));
+    Store_LE32(bytes + 8 + produced, Trailer_Magic);
+    packet->SetSize(4 + produced + Trailer_Size);
     packet->SetPosition(0);
     return packet;
 }

@@ -1,6 +1,6 @@
 #include "app/remote/Kvm_Records.h"
 
-#include "net/Little_Endian.h"
+#include "app/remote/Kvm_Bytes.h"
 #include "net/TqMemoryStream.h"
 
 #include <algorithm>
@@ -17,10 +17,7 @@ constexpr size_t Hello_Primary_Offset = 297;
 // Clipboard payloads up to this size travel as they are.
 constexpr size_t Clipboard_Plain_Limit = 7;
 
-int32_t Load_I32(std::string_view bytes, size_t offset)
-{
-    return int32_t(Load_LE32(reinterpret_cast<const uint8_t*>(bytes.data() + offset)));
-}
+int32_t Load_I32(std::string_view bytes, size_t offset) { return int32_t(Kvm_Get32(bytes, offset)); }
 
 void Store_I32(std::string& bytes, size_t offset, int32_t value)
 {

@@ -1,6 +1,7 @@
 #include "app/remote/Tkvm_Bitmap.h"
 
 #include "app/remote/Tkvm_Palette.h"
+#include "app/remote/Kvm_Bytes.h"
 #include "net/Little_Endian.h"
 
 #include <algorithm>
@@ -24,16 +25,6 @@ void Put32(uint8_t*& p, uint32_t value)
 {
     Store_LE32(p, value);
     p += 4;
-}
-
-uint32_t Get32(std::string_view bytes, size_t offset)
-{
-    return Load_LE32(reinterpret_cast<const uint8_t*>(bytes.data() + offset));
-}
-
-uint16_t Get16(std::string_view bytes, size_t offset)
-{
-    return uint16_t(uint8_t(bytes[offset]) | uint8_t(bytes[offset + 1]) << 8);
 }
 
 }  // namespace
@@ -91,10 +82,10 @@ std::optional<Tkvm_Bitmap> Read_Bitmap_File(std::string_view bytes, size_t& used
 {
     if (bytes.size() < Kvm_Bitmap_Headers || bytes[0] != 'B' || bytes[1] != 'M')
         return std::nullopt;
-    const int32_t width = int32_t(Get32(bytes, 18));
-    const int32_t height = int32_t(Get32(bytes, 22));
-    const uint32_t offset = Get32(bytes, 10);
-    if (Get32(bytes, File_Header) != Info_Header || Get16(bytes, 28) != 8 || Get32(bytes, 30) != 0 ||
+    const int32_t width = int32_t(Kvm_Get32(bytes, 18));
+    const int32_t height = int32_t(Kvm_Get32(bytes, 22));
+    const uint32_t offset = Kvm_Get32(bytes, 10);
+    if (Kvm_Get32(bytes, File_Header) != Info_Header || Kvm_Get16(bytes, 28) != 8 || Kvm_Get32(bytes, 30) != 0 ||
         width <= 0 || height <= 0 || width > Tkvm_Bitmap::Max_Side || height > Tkvm_Bitmap::Max_Side ||
         offset < Kvm_Bitmap_Headers || offset > bytes.size())
         return std::nullopt;

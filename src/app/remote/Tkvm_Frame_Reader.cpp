@@ -1,6 +1,6 @@
 #include "app/remote/Tkvm_Frame_Reader.h"
 
-#include "net/Little_Endian.h"
+#include "app/remote/Kvm_Bytes.h"
 #include "net/TqMemoryStream.h"
 
 #include <vector>
@@ -10,24 +10,14 @@ namespace {
 constexpr size_t Cursor_Size = 8;
 constexpr size_t Trailer_Size = 8;
 
-uint32_t Get32(std::string_view bytes, size_t offset)
-{
-    return Load_LE32(reinterpret_cast<const uint8_t*>(bytes.data() + offset));
-}
-
-uint16_t Get16(std::string_view bytes, size_t offset)
-{
-    return uint16_t(uint8_t(bytes[offset]) | uint8_t(bytes[offset + 1]) << 8);
-}
-
 }  // namespace
 
 bool Tkvm_Frame_Reader::Apply(std::string_view packet, Tkvm_Frame_Info& info)
 {
-    if (packet.size() < 4 || Get32(packet, 0) != packet.size() - 4 || packet.size() - 4 < 2 * Trailer_Size)
+    if (packet.size() < 4 || Kvm_Get32(packet, 0) != packet.size() - 4 || packet.size() - 4 < 2 * Trailer_Size)
         return false;
     // The trailer states the body's size: refuse a claim beyond any screen before inflating.
-    if (Get32(packet, packet.size() - Trailer_Size) > Max_Body)
+    if (Kvm_Get32(packet, packet.size() - Trailer_Size) > Max_Body)
         return false;
     TqMemoryStream body;
     body.Write(packet.data() + 4, uint32_t(packet.size() - 4));
@@ -40,8 +30,8 @@ bool Tkvm_Frame_Reader::Apply_Body(std::string_view body, Tkvm_Frame_Info& info)
 {
     if (body.size() < 2 + Cursor_Size)
         return false;
-    const int32_t count = int16_t(Get16(body, 0));
-    Tkvm_Frame_Info read{count, int32_t(Get32(body, body.size() - 8)), int32_t(Get32(body, body.size() - 4))};
+    const int32_t count = int16_t(Kvm_Get16(body, 0));
+    Tkvm_Frame_Info read{count, int32_t(Kvm_Get32(body, body.size() - 8)), int32_t(Kvm_Get32(body, body.size() - 4))};
     const std::string_view rest = body.substr(0, body.size() - Cursor_Size);
     size_t at = 2;
     std::vector<std::pair<int32_t, int32_t>> tiles;
@@ -49,7 +39,7 @@ bool Tkvm_Frame_Reader::Apply_Body(std::string_view body, Tkvm_Frame_Info& info)
         if (rest.size() < at + size_t(count) * 4)
             return false;
         for (int32_t i = 0; i < count; ++i, at += 4) {
-            const int32_t column = Get16(rest, at), row = Get16(rest, at + 2);
+            const int32_t column = Kvm_Get16(rest, at), row = Kvm_Get16(rest, at + 2);
             if (column >= Screen.Columns() || row >= Screen.Rows())
                 return false;
             tiles.emplace_back(column, row);

@@ -10,7 +10,9 @@
 //
 // A customer's consent is the hello record (kind 2) it sends an agent: session starts, commands
 // (kinds 3 and 4) and input (types 114 to 116) from an agent reach a customer's login only when
-// that login has greeted the agent since it logged in.
+// that login has greeted the agent since it logged in, and stream commands (type 111) reach a
+// customer's session login ("RemoteS" + slot + "_" + stamp) only when the support login it belongs
+// to ("kvmRemote_" + stamp) has.
 
 #include "server/relay/TqLogin_Member.h"
 
@@ -38,6 +40,7 @@ inline constexpr uint8_t Control_Record_Type = 110;
 inline constexpr uint8_t Hello_Kind = 2;
 inline constexpr uint8_t Session_Start_Kind = 3;
 inline constexpr uint8_t Command_Kind = 4;
+inline constexpr uint8_t Stream_Command_Type = 111;
 inline constexpr uint8_t First_Input_Type = 114;
 inline constexpr uint8_t Last_Input_Type = 116;
 
@@ -50,6 +53,9 @@ public:
                           uint16_t checksum);
 
 private:
+    // Whether the recipient, or the support login its session belongs to, greeted the sender.
+    bool Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender);
+
     TqLogin_Registry& registry_;
 };
 

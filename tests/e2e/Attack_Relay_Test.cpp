@@ -123,6 +123,15 @@ TEST_F(Attack_Relay_Test, OnlyTheGreetedAgentControlsTheCustomer)
         EXPECT_EQ(Next(victim), std::to_string(type) + ":" + content);
     }
     EXPECT_TRUE(Log_Has("dropped: \"" + Wide_To_Utf8(Victim) + "\" has not greeted the sender"));
+
+    // The session's stream answers the session login named in the greeted agent's session start.
+    const std::u16string session = u"RemoteS1_0101_10:00:00";
+    Login_Client stream(Port(), Support_Folder, Key_Of(Support_Folder), session);
+    Login_Client viewer(Port(), Agents, Key_Of(Agents), u"kvmSession_Alpha");
+    ASSERT_TRUE(stream.Accepted() && viewer.Accepted());
+    ASSERT_TRUE(impostor.Send_Message(session, "Refresh", 111));
+    ASSERT_TRUE(viewer.Send_Message(session, "Next", 111));
+    EXPECT_EQ(Next(stream), "111:Next");
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ int main(int argc, char** argv)
                          ms("BM_Baseline_Memcpy"), "ms", "no target set");
         Print_Comparison("tile scan of an unchanged 1920 x 1080 frame", ms("BM_Tile_Scan_Unchanged"),
                          "memcpy of the 32-bit image", ms("BM_Baseline_Memcpy"), "ms", "target: under 0.5 ms");
-        Print_Comparison("full packet: XShm copy, conversion, bitmap file image, compression", ms("BM_Full_Packet_Xvfb"),
+        Print_Comparison("full packet: XShm copy, conversion, bitmap file image, compression",
+                         ms("BM_Full_Packet_Xvfb"),
                          "stock zlib level 4 of the same body", ms("BM_Baseline_Zlib4_Full_Body"), "ms",
                          "target: under 10 ms");
         Print_Comparison("partial packet, 10% of the tiles changed", ms("BM_Partial_Packet_Ten_Percent"),

@@ -31,7 +31,8 @@ TEST(Kvm_Records, PeerRequestAndCommandHaveTheirFixedLayout)
 
 TEST(Kvm_Records, HelloCarriesHostAndMonitors)
 {
-    Tkvm_Hello hello{"kvmRemote_0912_17:44:24_x1z", "RemoteS1_0912_17:44:24_x1z", "pc", {{0, 0, 1920, 1080}, {1920, -8, 1280, 1024}}, 1};
+    Tkvm_Hello hello{"kvmRemote_0912_17:44:24_x1z", "RemoteS1_0912_17:44:24_x1z", "pc",
+                     {{0, 0, 1920, 1080}, {1920, -8, 1280, 1024}}, 1};
     const std::string record = Encode_Hello(hello);
     ASSERT_EQ(record.size(), 298u);
     EXPECT_EQ(record.substr(0, 2), "\x02\x1B");

@@ -82,7 +82,8 @@ TEST_F(Kvm_X11_Desktop_Test, FramesFollowTheScreen)
     Tkvm_Frame_Info info;
     auto full = frames.Capture_Frame();
     ASSERT_TRUE(full);
-    ASSERT_TRUE(agent.Apply(std::string_view(reinterpret_cast<const char*>(full->Memory()), size_t(full->GetSize())), info));
+    ASSERT_TRUE(agent.Apply(std::string_view(reinterpret_cast<const char*>(full->Memory()), size_t(full->GetSize())),
+                            info));
     EXPECT_EQ(info.Tiles, -1);
     ASSERT_EQ(agent.Screen.Width, 800);
     EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(130)[130]], 0xFF0000u);

@@ -18,7 +18,8 @@ TEST(Support_Desk, AgentsAreListedSortedAndCut)
                                  u"RemoteS1_0101_10:00:00", u"kvmcontrol_alpha2"})
         users.Add(user);
     users.Add(u"kvmControl_" + std::u16string(60, u'Z'));
-    EXPECT_EQ(Agent_Names(users), (std::vector<std::u16string>{u"Alpha", u"alpha2", u"Beta", std::u16string(50, u'Z')}));
+    EXPECT_EQ(Agent_Names(users),
+              (std::vector<std::u16string>{u"Alpha", u"alpha2", u"Beta", std::u16string(50, u'Z')}));
     EXPECT_TRUE(Agent_Names(TqStringList()).empty());
 }
 

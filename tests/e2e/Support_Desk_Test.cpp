@@ -64,7 +64,8 @@ TEST_F(Support_Desk_Test, FilesTravelThroughTheExchangeFolder)
 
     // The staff's file, typed as a full path: fetched by its name part and saved over an older copy.
     Write_File(temp_.Path() / "notes.txt", "staff's notes");
-    ASSERT_TRUE(Admin({"files", "put"}, {"ORV Supervisor", Wide_To_Utf8(Uploads), (temp_.Path() / "notes.txt").string()}));
+    const std::string staff_file = (temp_.Path() / "notes.txt").string();
+    ASSERT_TRUE(Admin({"files", "put"}, {"ORV Supervisor", Wide_To_Utf8(Uploads), staff_file}));
     const std::u16string cached = desk.Fetch_For_Download(u"C:\\Documents\\notes.txt");
     ASSERT_FALSE(cached.empty());
     const std::u16string folder = From_Os_Path((temp_.Path() / "saved").string() + "/");

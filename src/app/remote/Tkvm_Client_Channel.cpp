@@ -15,7 +15,8 @@ void Tkvm_Client_Channel::Hear()
 {
     client_.New_Message = [this](uint8_t type, TqMemoryStream& source) {
         if (On_Message)
-            On_Message(type, std::string_view(reinterpret_cast<const char*>(source.Memory()), size_t(source.GetSize())));
+            On_Message(type,
+                       std::string_view(reinterpret_cast<const char*>(source.Memory()), size_t(source.GetSize())));
     };
 }
 

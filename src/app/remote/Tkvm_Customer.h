@@ -53,7 +53,10 @@ public:
     void Free_Sessions_Except(const std::string& agent);
     void Free_All_Sessions();
     // Slot 1..3; null when empty.
-    Tkvm_Remote* Session(int slot) const { return slot >= 1 && slot <= Slots ? sessions_[size_t(slot - 1)].get() : nullptr; }
+    Tkvm_Remote* Session(int slot) const
+    {
+        return slot >= 1 && slot <= Slots ? sessions_[size_t(slot - 1)].get() : nullptr;
+    }
     Tkvm_Input& Input() { return input_; }
 
     // "RemoteS" + slot + "_" + characters 11 to 30 of KVM_Username.

@@ -72,8 +72,8 @@ void Tkvm_Support_Desk::Delete_Profile() const
 bool Tkvm_Support_Desk::Connect_Support_Client()
 {
     Delete_Profile();
-    const std::u16string profile =
-        (KVM_Profile_Name.empty() ? std::u16string(Default_Profile) : KVM_Profile_Name) + std::u16string(Profile_Extension);
+    const std::u16string profile = (KVM_Profile_Name.empty() ? std::u16string(Default_Profile) : KVM_Profile_Name) +
+                                   std::u16string(Profile_Extension);
     Default_Client_.Reset();
     Default_Client_.LoadFile(std::u16string(Profiles_Server_Folder), profile, KVM_Profile_Filename);
     if (!Default_Client_.Execute())

@@ -49,7 +49,8 @@ void Answer(Display* display, const Atoms& atoms, const XSelectionRequestEvent& 
         XChangeProperty(display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered), 4);
     } else if (request.target == atoms.utf8 || request.target == XA_STRING || request.target == atoms.text) {
-        XChangeProperty(display, request.requestor, reply.property, request.target == XA_STRING ? XA_STRING : atoms.utf8,
+        const Atom type = request.target == XA_STRING ? XA_STRING : atoms.utf8;
+        XChangeProperty(display, request.requestor, reply.property, type,
                         8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     } else {
         reply.property = None;

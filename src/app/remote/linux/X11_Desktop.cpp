@@ -49,9 +49,11 @@ struct X11_Desktop_Private {
         if (!image)
             return false;
         segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-        segment.shmaddr = image->data = segment.shmid < 0 ? nullptr : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.shmaddr = image->data =
+            segment.shmid < 0 ? nullptr : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
         segment.readOnly = False;
-        const bool attached = image->data && image->data != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
+        const bool attached =
+            image->data && image->data != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
         if (segment.shmid >= 0)
             shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides detach
         if (!attached) {

@@ -10,7 +10,8 @@ class TqKeyed_Cipher {
 public:
     explicit TqKeyed_Cipher(const std::u16string& key);
 
-    // In place, from the start of the key stream, as Cipher_Bytes does.
+    // In place, from the start of the key stream, as Cipher_Bytes does; shorter payloads stay as
+    // they are, as the clients leave them.
     void Encipher(std::string& bytes);
     void Decipher(std::string& bytes);
 

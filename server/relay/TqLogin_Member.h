@@ -5,7 +5,10 @@
 #include "server/relay/TqKeyed_Cipher.h"
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 
 struct TqLogin_Identity {
     std::u16string Folder;
@@ -37,6 +40,11 @@ public:
     // Whether a message from this member may reach that one.
     bool May_Message(const TqLogin_Member& recipient) const;
 
+    // The agents this login sent a hello record to since it logged in: only they may send it
+    // session controls and input. Safe from any thread.
+    void Note_Greeted(std::u16string_view agent);
+    bool Greeted(std::u16string_view agent) const;
+
     // Queues a complete frame for the member's connection; never blocks.
     virtual void Deliver(std::shared_ptr<const std::string> frame) = 0;
     // Ends the member's connection (logged with the reason); from the network thread.
@@ -45,4 +53,7 @@ public:
 private:
     TqLogin_Identity identity_;
     TqKeyed_Cipher cipher_;
+    mutable std::mutex greeted_lock_;
+    // Lower-case names.
+    std::set<std::u16string, std::less<>> greeted_;
 };

@@ -13,6 +13,34 @@ namespace {
 // Offset 1 of a control record: a short string of at most 50 characters.
 constexpr size_t Sender_Offset = 1;
 constexpr size_t Max_Sender = 50;
+// A session login: this, a slot digit and "_", then the stamp of its support login's name.
+constexpr std::u16string_view Session_Prefix = u"RemoteS";
+constexpr std::u16string_view Support_Prefix = u"kvmRemote_";
+
+// Offset 52 of a session start: the agent's session login, where the frames go.
+constexpr size_t Session_Offset = 52;
+
+// The short string of at most 50 characters at offset; false when the record ends inside it.
+bool Short_String_At(std::string_view content, size_t offset, std::u16string& text)
+{
+    if (content.size() <= offset)
+        return false;
+    const size_t length = uint8_t(content[offset]);
+    if (length > Max_Sender || content.size() < offset + 1 + length)
+        return false;
+    text = From_Ansi(content.substr(offset + 1, length));
+    return true;
+}
+
+// The support login a session login belongs to; empty for any other name.
+std::u16string Support_Login_Of(std::u16string_view user)
+{
+    const size_t stamp = Session_Prefix.size() + 2;
+    if (user.size() <= stamp || !Starts_With_Text(Session_Prefix, user) || user[stamp - 1] != u'_' ||
+        user[stamp - 2] < u'1' || user[stamp - 2] > u'9')
+        return {};
+    return std::u16string(Support_Prefix) + std::u16string(user.substr(stamp));
+}
 
 }  // namespace
 
@@ -24,16 +52,39 @@ std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, u
         return {};
     if (content.size() <= Sender_Offset)
         return "a control record without its sender";
-    const size_t length = uint8_t(content[Sender_Offset]);
-    if (length > Max_Sender || content.size() < Sender_Offset + 1 + length)
+    std::u16string named;
+    if (!Short_String_At(content, Sender_Offset, named))
         return "a control record with a damaged sender";
-    const std::u16string named = From_Ansi(content.substr(Sender_Offset + 1, length));
     if (!Same_Text(named, sender.User()))
         return "a control record in the name of \"" + Wide_To_Utf8(named) + "\"";
     return {};
 }
 
+bool Needs_Greeting(const TqLogin_Member& sender, std::string_view content, uint8_t type)
+{
+    if (!sender.Identity().Agent)
+        return false;
+    if (type == Stream_Command_Type || (type >= First_Input_Type && type <= Last_Input_Type))
+        return true;
+    return type == Control_Record_Type && !content.empty() &&
+           (uint8_t(content[0]) == Session_Start_Kind || uint8_t(content[0]) == Command_Kind);
+}
+
 TqMessage_Relay::TqMessage_Relay(TqLogin_Registry& registry) : registry_(registry) {}
+
+bool TqMessage_Relay::Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender)
+{
+    const std::u16string support = Support_Login_Of(recipient.User());
+    if (support.empty())
+        return recipient.Greeted(sender.User());
+    thread_local std::vector<std::shared_ptr<TqLogin_Member>> logins;
+    registry_.Connections_Of(support, logins);
+    const bool greeted = std::any_of(logins.begin(), logins.end(), [&](const auto& login) {
+        return login->Identity().Scope == recipient.Identity().Scope && login->Greeted(sender.User());
+    });
+    logins.clear();
+    return greeted;
+}
 
 TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_view to_user,
                                        std::string_view payload, uint16_t checksum)
@@ -52,7 +103,8 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     plain.assign(payload);
     sender.Cipher().Decipher(plain);
     const uint8_t type = uint8_t(plain.back());
-    outcome.Reason = Forgery_Of(sender, std::string_view(plain).substr(0, plain.size() - 1), type);
+    const std::string_view content = std::string_view(plain).substr(0, plain.size() - 1);
+    outcome.Reason = Forgery_Of(sender, content, type);
     if (!outcome.Reason.empty()) {
         outcome.Result = TqRelay_Result::Forged;
         return outcome;
@@ -62,12 +114,26 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     thread_local std::vector<std::pair<const std::u16string*, std::shared_ptr<const std::string>>> frames;
     registry_.Connections_Of(to_user, recipients);
     frames.clear();
-    bool out_of_reach = false;
+    bool out_of_reach = false, not_greeted = false;
+    const bool needs_greeting = Needs_Greeting(sender, content, type);
+    const bool greets = !sender.Identity().Agent && type == Control_Record_Type && !content.empty() &&
+                        uint8_t(content[0]) == Hello_Kind;
     for (const auto& recipient : recipients) {
         if (!sender.May_Message(*recipient)) {
             out_of_reach = true;
             continue;
         }
+        if (needs_greeting && !recipient->Identity().Agent && !Greeted(*recipient, sender)) {
+            not_greeted = true;
+            continue;
+        }
+        if (greets && recipient->Identity().Agent)
+            sender.Note_Greeted(recipient->User());
+        // The greeted agent's session login may then drive the session's stream.
+        std::u16string session;
+        if (needs_greeting && type == Control_Record_Type && uint8_t(content[0]) == Session_Start_Kind &&
+            !recipient->Identity().Agent && Short_String_At(content, Session_Offset, session))
+            recipient->Note_Greeted(session);
         auto shared = std::find_if(frames.begin(), frames.end(),
                                    [&](const auto& known) { return *known.first == recipient->Session_Key(); });
         if (shared == frames.end())
@@ -88,9 +154,12 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     }
     recipients.clear();
     frames.clear();
-    if (outcome.Delivered > 0)
+    if (outcome.Delivered > 0) {
         outcome.Result = TqRelay_Result::Delivered;
-    else if (out_of_reach) {
+    } else if (not_greeted) {
+        outcome.Result = TqRelay_Result::Out_Of_Reach;
+        outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" has not greeted the sender";
+    } else if (out_of_reach) {
         outcome.Result = TqRelay_Result::Out_Of_Reach;
         outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" is beyond the sender's reach";
     }

@@ -7,6 +7,12 @@
 // Only the server speaks message type 1 (it closes the recipient's program), and a control
 // record (type 110) names its sender at offset 1: messages of type 1 from a client, and records
 // whose sender is not the sending login, are dropped as forged.
+//
+// A customer's consent is the hello record (kind 2) it sends an agent: session starts, commands
+// (kinds 3 and 4) and input (types 114 to 116) from an agent reach a customer's login only when
+// that login has greeted the agent since it logged in, and stream commands (type 111) reach a
+// customer's session login ("RemoteS" + slot + "_" + stamp) only when the support login it belongs
+// to ("kvmRemote_" + stamp) has.
 
 #include "server/relay/TqLogin_Member.h"
 
@@ -30,6 +36,13 @@ struct TqRelay_Outcome {
 inline constexpr uint8_t System_Message_Type = 1;
 // Remote-control records, whose first byte is their kind and whose sender follows.
 inline constexpr uint8_t Control_Record_Type = 110;
+// The customer's hello to an agent, and the agent's records that need one.
+inline constexpr uint8_t Hello_Kind = 2;
+inline constexpr uint8_t Session_Start_Kind = 3;
+inline constexpr uint8_t Command_Kind = 4;
+inline constexpr uint8_t Stream_Command_Type = 111;
+inline constexpr uint8_t First_Input_Type = 114;
+inline constexpr uint8_t Last_Input_Type = 116;
 
 class TqMessage_Relay {
 public:
@@ -40,8 +53,13 @@ public:
                           uint16_t checksum);
 
 private:
+    // Whether the recipient, or the support login its session belongs to, greeted the sender.
+    bool Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender);
+
     TqLogin_Registry& registry_;
 };
 
 // Why a deciphered message (content and type) may not come from this sender; empty when it may.
 std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, uint8_t type);
+// Whether a deciphered message needs the recipient's hello to the sender.
+bool Needs_Greeting(const TqLogin_Member& sender, std::string_view content, uint8_t type);

@@ -92,7 +92,8 @@ std::string Seal_Message(std::string_view content, uint8_t type, const std::u16s
 {
     std::string payload(content);
     payload += char(type);
-    Cipher_Bytes(payload.data(), payload.size(), key, true);
+    if (payload.size() >= Min_Sealed_Payload)
+        Cipher_Bytes(payload.data(), payload.size(), key, true);
     return payload;
 }
 
@@ -101,7 +102,8 @@ bool Open_Message(std::string_view payload, const std::u16string& key, std::stri
     if (payload.empty())
         return false;
     content.assign(payload);
-    Cipher_Bytes(content.data(), content.size(), key, false);
+    if (content.size() >= Min_Sealed_Payload)
+        Cipher_Bytes(content.data(), content.size(), key, false);
     type = uint8_t(content.back());
     content.pop_back();
     return true;

@@ -57,6 +57,10 @@ struct TqLogin_Request {
 void Parse_Login_Folder_Part(const uint8_t* part, TqLogin_Request& login);
 void Parse_Login_User_Part(const uint8_t* part, const std::u16string& session_key, TqLogin_Request& login);
 
+// Clients leave a message payload (content and type) shorter than this plain: the stream cipher
+// needs four bytes. A key record and its type are three.
+inline constexpr size_t Min_Sealed_Payload = 4;
+
 // Message payloads: content and one type byte, enciphered with a session key.
 std::string Seal_Message(std::string_view content, uint8_t type, const std::u16string& key);
 // False for an empty payload.

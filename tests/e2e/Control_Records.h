@@ -18,3 +18,19 @@ inline std::string Command_Record(const std::string& sender, const std::string& 
 {
     return std::string(1, '\x04') + Short_String(sender, 50) + Short_String(command, 13);
 }
+
+// Kind 2, 298 bytes: the customer's hello to an agent (its login, the next session's login, the
+// host name, no monitors).
+inline std::string Hello_Record(const std::string& customer)
+{
+    std::string record = std::string(1, '\x02') + Short_String(customer, 50) + Short_String("", 50) +
+                         Short_String("host", 64);
+    record.resize(298, '\0');
+    return record;
+}
+
+// Kind 3, 103 bytes: the agent's session start, frames to its session login.
+inline std::string Session_Start_Record(const std::string& agent, const std::string& session)
+{
+    return std::string(1, '\x03') + Short_String(agent, 50) + Short_String(session, 50);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The frames of one monitor as the agent receives them. Each capture is converted to the palette
+// and compared with the screen the agent already has: the first frame, and any frame in which more
+// than two thirds of the tiles changed, carries the whole image; the others carry the changed tiles
+// with every other tile black, or no image at all. A packet is the 32-bit length of the compressed
+// body followed by that body.
+
+#include "app/remote/Tkvm_Bitmap.h"
+#include "app/remote/Tkvm_Desktop.h"
+#include "net/TqMemoryStream.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Tkvm_Frame_Source {
+public:
+    explicit Tkvm_Frame_Source(Tkvm_Desktop& desktop);
+
+    uint8_t Monitor_Index = 0;
+    // Called when the screen changed size (the wallpaper came back with a new mode, for one).
+    std::function<void()> On_Size_Change;
+
+    // The next packet positioned at its start, or null on any error (a monitor beyond the last
+    // one, for one); after an error the next frame is a full one.
+    std::unique_ptr<TqMemoryStream> Capture_Frame();
+    // Forgets the agent's screen, so that the next frame is a full one.
+    void Forget_Screen() { PrvScrBmp.reset(); }
+    const Tkvm_Bitmap* Previous_Screen() const { return PrvScrBmp.get(); }
+
+private:
+    std::unique_ptr<Tkvm_Bitmap> Capture_Monitor(Tkvm_Monitor& monitor);
+    bool Write_Body(TqMemoryStream& body, std::unique_ptr<Tkvm_Bitmap> fresh);
+    void Write_Cursor(TqMemoryStream& body, const Tkvm_Monitor& monitor);
+
+    Tkvm_Desktop& desktop_;
+    std::unique_ptr<Tkvm_Bitmap> PrvScrBmp;
+};
+
+// Compresses a frame body into a packet (the 32-bit length of the compressed body, then the body).
+std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& body);

@@ -1,0 +1,127 @@
+#include "app/support/Tkvm_Support_Desk.h"
+
+#include "platform/Date_Time.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr std::u16string_view Agent_Prefix = u"kvmControl_";
+constexpr size_t Max_Agent_Name = 50;
+constexpr std::u16string_view Profiles_Server_Folder = u"Connection Profiles";
+constexpr std::u16string_view Default_Profile = u"ORV Support";
+
+std::u16string Two_Digits(int value)
+{
+    return {char16_t(u'0' + value / 10 % 10), char16_t(u'0' + value % 10)};
+}
+
+uint32_t Any_Random()
+{
+    static std::random_device device;
+    return device();
+}
+
+}  // namespace
+
+std::vector<std::u16string> Agent_Names(const TqStringList& users)
+{
+    std::vector<std::u16string> names;
+    for (int i = 0; i < users.Data_RowCount(); ++i) {
+        const std::u16string user = users.GetStringItem(i);
+        if (user.size() > Agent_Prefix.size() && Starts_With_Text(Agent_Prefix, user))
+            names.push_back(user.substr(Agent_Prefix.size(), Max_Agent_Name));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::u16string& a, const std::u16string& b) { return Lower_Text(a) < Lower_Text(b); });
+    return names;
+}
+
+std::u16string Make_KVM_Username(TDateTime local, uint32_t random)
+{
+    static constexpr char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    const TqDate_Parts date = Decode_Date(local);
+    const TqTime_Parts time = Decode_Time(local);
+    std::u16string name = u"kvmRemote_" + Two_Digits(date.Day) + Two_Digits(date.Month) + u"_" + Two_Digits(time.Hour) +
+                          u":" + Two_Digits(time.Minute) + u":" + Two_Digits(time.Second) + u"_";
+    for (int i = 0; i < 3; ++i, random /= 36)
+        name += Letters[random % 36];
+    return name;
+}
+
+std::u16string Download_Name(std::u16string_view typed)
+{
+    const size_t cut = typed.find_last_of(u"\\/");
+    return Safe_File_Name(cut == std::u16string_view::npos ? typed : typed.substr(cut + 1));
+}
+
+Tkvm_Support_Desk::Tkvm_Support_Desk(TqDB_Client& Default_Client, TqDB_Client& KVM_Client)
+    : Default_Client_(Default_Client), KVM_Client_(KVM_Client)
+{
+}
+
+void Tkvm_Support_Desk::Delete_Profile() const
+{
+    if (!KVM_Profile_Filename.empty())
+        Delete_File(KVM_Profile_Filename);
+}
+
+bool Tkvm_Support_Desk::Connect_Support_Client()
+{
+    Delete_Profile();
+    const std::u16string profile = (KVM_Profile_Name.empty() ? std::u16string(Default_Profile) : KVM_Profile_Name) +
+                                   std::u16string(Profile_Extension);
+    Default_Client_.Reset();
+    Default_Client_.LoadFile(std::u16string(Profiles_Server_Folder), profile, KVM_Profile_Filename);
+    if (!Default_Client_.Execute())
+        return false;
+    if (!File_Exists(KVM_Profile_Filename, 3)) {
+        if (Show_Message)
+            Show_Message(u"The connection profile of the support server could not be downloaded.");
+        return false;
+    }
+    KVM_Username = Make_KVM_Username(Now_Local(), Random ? Random() : Any_Random());
+    return KVM_Client_.LogIN(KVM_Profile_Filename, KVM_Username, std::string());
+}
+
+std::vector<std::u16string> Tkvm_Support_Desk::Refresh_Agents()
+{
+    // A failed request must not list the agents of an earlier one.
+    KVM_Client_.Last_Online_Users_List.Clear();
+    if (!KVM_Client_.Connected_To_Server() && !Connect_Support_Client())
+        return {};
+    KVM_Client_.Reset();
+    KVM_Client_.Get_Online_Users_List(u"");
+    KVM_Client_.Execute();
+    return Agent_Names(KVM_Client_.Last_Online_Users_List);
+}
+
+std::u16string Tkvm_Support_Desk::Fetch_For_Download(std::u16string_view typed_name)
+{
+    const std::u16string name = Download_Name(typed_name);
+    if (name.empty() || !Default_Client_.Exposed_LoadHugeFile(std::u16string(Exchange_Folder), name))
+        return {};
+    return Default_Client_.Get_DB_FN(std::u16string(Exchange_Folder), name);
+}
+
+bool Tkvm_Support_Desk::Save_Downloaded(const std::u16string& cached, const std::u16string& folder,
+                                        const std::u16string& name)
+{
+    // A rename replaces an existing file only once it has succeeded.
+    const bool moved = !folder.empty() && !name.empty() && Rename_File(cached, folder + name);
+    if (!moved)
+        Delete_File(cached);
+    return moved;
+}
+
+void Tkvm_Support_Desk::Upload(const std::vector<std::u16string>& paths)
+{
+    for (const std::u16string& path : paths) {
+        const size_t cut = path.find_last_of(u"\\/");
+        Default_Client_.Exposed_SaveHugeFile(std::u16string(Exchange_Folder),
+                                             cut == std::u16string::npos ? path : path.substr(cut + 1), path);
+    }
+}

@@ -1,0 +1,195 @@
+// The frames of a session: palette conversion, the tile scan's edge cases, the bitmap file image,
+// the body of each kind of frame, and the agent's reader applying them to its copy of the screen.
+
+#include "app/remote/Kvm_Diff_Tiles.h"
+#include "app/remote/Tkvm_Frame_Reader.h"
+#include "app/remote/Tkvm_Frame_Source.h"
+#include "app/remote/Tkvm_Palette.h"
+#include "app/Fake_Desktop.h"
+#include "support/Test_Bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A cursor position of zeros.
+std::string Z8() { return std::string(8, '\0'); }
+
+std::string Body_Of(TqMemoryStream& packet)
+{
+    TqMemoryStream body;
+    packet.SetPosition(4);
+    body.Copy_From_MS(packet, packet.GetSize() - 4);
+    EXPECT_TRUE(body.DeCompress());
+    return Stream_Content(body);
+}
+
+// Marks the first n tiles (row by row) of a 1920 x 1080 screen as changed, each by its last pixel.
+Tkvm_Diff_Result Diff_With_Changed(int n, Tkvm_Bitmap& fresh, Tkvm_Bitmap& previous, TqMemoryStream& body)
+{
+    previous = Tkvm_Bitmap(1920, 1080);
+    fresh = previous;
+    for (int i = 0; i < n; ++i) {
+        const int column = i % 60, row = i / 60;
+        const int x = std::min(1919, column * 32 + 31), y = std::min(1079, row * 32 + 31);
+        fresh.Row(y)[x] = 7;
+    }
+    body.SetSize(0);
+    body.Write_Value<int16_t>(0);
+    return Diff_Tiles(fresh, previous, body);
+}
+
+TEST(Kvm_Frames, PaletteHoldsBlackWhiteAndNearestColours)
+{
+    const auto& colours = Tkvm_Palette::Colours();
+    EXPECT_EQ(colours[0], 0u);
+    EXPECT_EQ(colours[Tkvm_Palette::Index_Of(0xFFFFFF)], 0xFFFFFFu);
+    EXPECT_EQ(colours[Tkvm_Palette::Index_Of(0xFF0000)], 0xFF0000u);
+    // Every colour maps to an entry within the palette's step (51 red and blue, 43 green, greys).
+    for (uint32_t pixel : {0x123456u, 0x808080u, 0xFEDCBAu, 0x00FF7Fu, 0x7F7F00u}) {
+        const uint32_t entry = colours[Tkvm_Palette::Index_Of(pixel)];
+        for (int shift : {0, 8, 16})
+            EXPECT_LE(std::abs(int(pixel >> shift & 255) - int(entry >> shift & 255)), 30) << std::hex << pixel;
+    }
+}
+
+TEST(Kvm_Frames, TileScanEdgeCasesAtFullHd)
+{
+    Tkvm_Bitmap fresh, previous;
+    TqMemoryStream body;
+    EXPECT_EQ(fresh.Columns(), 0);
+    EXPECT_EQ(Diff_With_Changed(0, fresh, previous, body), qe_No_Change);
+    EXPECT_EQ(fresh.Columns(), 60);
+    EXPECT_EQ(fresh.Rows(), 34);
+    EXPECT_EQ(Diff_With_Changed(1361, fresh, previous, body), qe_Too_Many_Tiles);
+    EXPECT_EQ(body.GetSize(), 2);  // untouched
+    EXPECT_EQ(Diff_With_Changed(1360, fresh, previous, body), qe_Some_Tiles);
+    EXPECT_EQ(body.GetSize(), 2 + 1360 * 4);
+    EXPECT_EQ(body.GetPosition(), body.GetSize());
+    const std::string bytes = Stream_Content(body);
+    EXPECT_EQ(bytes.substr(0, 2), "\x50\x05");                              // 1360
+    EXPECT_EQ(bytes.substr(2 + 61 * 4, 4), std::string("\x01\0\x01\0", 4));  // tile 61 is (1, 1)
+    // Changed tiles went into the previous screen; unchanged ones of the new image went black.
+    EXPECT_EQ(previous.Row(31)[31], 7);
+    EXPECT_EQ(fresh.Row(1079)[1919 - 32 * 10], 0);
+
+    // The last row of tiles is 24 pixels high: its last pixel row counts.
+    previous = Tkvm_Bitmap(1920, 1080);
+    fresh = previous;
+    fresh.Row(1079)[1919] = 1;
+    body.SetSize(0);
+    body.Write_Value<int16_t>(0);
+    ASSERT_EQ(Diff_Tiles(fresh, previous, body), qe_Some_Tiles);
+    EXPECT_EQ(Stream_Content(body), std::string("\x01\0\x3B\0\x21\0", 6));  // one tile, (59, 33)
+}
+
+TEST(Kvm_Frames, BitmapFileImageLayout)
+{
+    Tkvm_Bitmap bitmap(3, 2);
+    bitmap.Pixels = {1, 2, 3, 4, 5, 6};
+    TqMemoryStream stream;
+    ASSERT_TRUE(Write_Bitmap_File(stream, bitmap));
+    const std::string bytes = Stream_Content(stream);
+    ASSERT_EQ(bytes.size(), 1078u + 8);
+    EXPECT_EQ(bytes.substr(0, 14), std::string("BM\x3E\x04\0\0\0\0\0\0\x36\x04\0\0", 14));
+    EXPECT_EQ(bytes.substr(14, 40), std::string("\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x08\0\0\0\0\0\x08\0\0\0"
+                                                 "\0\0\0\0\0\0\0\0\0\x01\0\0\0\0\0\0", 40));
+    EXPECT_EQ(bytes.substr(54 + 4 * 251, 8), std::string("\xFF\xFF\xFF\0\x28\x28\x28\0", 8));  // white, a grey
+    EXPECT_EQ(bytes.substr(1078), std::string("\x04\x05\x06\0\x01\x02\x03\0", 8));  // bottom row first, padded
+    size_t used = 0;
+    const auto read = Read_Bitmap_File(bytes, used);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(used, bytes.size());
+    EXPECT_EQ(read->Pixels, bitmap.Pixels);
+    // Damaged headers: another depth, a size beyond the bytes, a negative width.
+    for (const auto& [offset, value] : std::vector<std::pair<size_t, char>>{{28, 24}, {22, 9}, {21, '\x80'}}) {
+        std::string damaged = bytes;
+        damaged[offset] = value;
+        EXPECT_FALSE(Read_Bitmap_File(damaged, used)) << offset;
+    }
+}
+
+TEST(Kvm_Frames, FullPartialAndEmptyFramesReachTheAgentsScreen)
+{
+    Fake_Desktop desktop({{0, 0, 40, 40}, {40, 0, 64, 48}});
+    desktop.Paint(40, 0, 64, 48, 0x0000FF);
+    desktop.cursor_x = 50;
+    Tkvm_Frame_Source frames(desktop);
+    frames.Monitor_Index = 1;
+    Tkvm_Frame_Reader agent;
+    Tkvm_Frame_Info info;
+
+    auto full = frames.Capture_Frame();
+    ASSERT_TRUE(full);
+    const std::string body = Body_Of(*full);
+    EXPECT_EQ(body.substr(0, 2), "\xFF\xFF");
+    EXPECT_EQ(body.size(), 2 + 1078 + 64 * 48 + 8u);
+    EXPECT_EQ(body.substr(body.size() - 8), std::string("\x0A\0\0\0\x07\0\0\0", 8));  // relative to the monitor
+    ASSERT_TRUE(agent.Apply(Stream_Content(*full), info));
+    EXPECT_EQ(info.Tiles, -1);
+    EXPECT_EQ(agent.Screen.Width, 64);
+    EXPECT_EQ(agent.Screen.Row(47)[63], Tkvm_Palette::Index_Of(0x0000FF));
+
+    // Nothing changed, and the cursor cannot be read: 10 bytes.
+    desktop.cursor_known = false;
+    auto same = frames.Capture_Frame();
+    ASSERT_TRUE(same);
+    EXPECT_EQ(Body_Of(*same), std::string("\0\0\xD7\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10));  // -1 - 40, -1 - 0
+    ASSERT_TRUE(agent.Apply(Stream_Content(*same), info));
+    EXPECT_EQ(info.Tiles, 0);
+
+    // One tile changed: only it is listed, and the agent's copy matches the screen.
+    desktop.Paint(40 + 33, 33, 2, 2, 0xFFFFFF);
+    auto partial = frames.Capture_Frame();
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(Body_Of(*partial).substr(0, 6), std::string("\x01\0\x01\0\x01\0", 6));
+    ASSERT_TRUE(agent.Apply(Stream_Content(*partial), info));
+    EXPECT_EQ(info.Tiles, 1);
+    EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
+    EXPECT_EQ(agent.Screen.Row(34)[34], Tkvm_Palette::Index_Of(0xFFFFFF));
+
+    // Most of the screen changed: a full frame again.
+    desktop.Paint(40, 0, 64, 48, 0x00FF00);
+    auto whole = frames.Capture_Frame();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(Body_Of(*whole).substr(0, 2), "\xFF\xFF");
+}
+
+TEST(Kvm_Frames, ACaptureErrorGivesNothingAndAFullFrameAfter)
+{
+    Fake_Desktop desktop;
+    Tkvm_Frame_Source frames(desktop);
+    ASSERT_TRUE(frames.Capture_Frame());
+    frames.Monitor_Index = 1;  // one monitor only
+    EXPECT_FALSE(frames.Capture_Frame());
+    EXPECT_FALSE(frames.Previous_Screen());
+    frames.Monitor_Index = 0;
+    desktop.fail_capture = true;
+    EXPECT_FALSE(frames.Capture_Frame());
+    desktop.fail_capture = false;
+    auto next = frames.Capture_Frame();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(Body_Of(*next).substr(0, 2), "\xFF\xFF");
+}
+
+TEST(Kvm_Frames, TheReaderRefusesDamagedPackets)
+{
+    Fake_Desktop desktop;
+    Tkvm_Frame_Source frames(desktop);
+    auto full = frames.Capture_Frame();
+    const std::string good = Stream_Content(*full);
+    Tkvm_Frame_Reader agent;
+    Tkvm_Frame_Info info;
+    // A partial frame before any full one names tiles outside the (empty) screen.
+    EXPECT_FALSE(agent.Apply_Body(std::string("\x01\0\0\0\0\0", 6) + Z8(), info));
+    EXPECT_FALSE(agent.Apply(good.substr(0, good.size() - 1), info));  // length disagrees
+    std::string wrong_trailer = good;
+    wrong_trailer[good.size() - 5] = '\x7F';  // claims 2 GiB
+    EXPECT_FALSE(agent.Apply(wrong_trailer, info));
+    EXPECT_FALSE(agent.Apply_Body(std::string("\x05\0", 2) + Z8(), info));  // five tiles, none listed
+    EXPECT_FALSE(agent.Apply_Body(std::string("\xFE\xFF", 2) + Z8(), info)); // no such count
+    EXPECT_TRUE(agent.Apply(good, info));
+    EXPECT_EQ(agent.Screen.Width, 64);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The agent's side of a remote-control session: two logins with the agents' profile (the agent's
+// own, which carries the control records and input, and its session login, which receives the
+// frames), the invitation, the session start, the frames put together from their chunks and asked
+// for with "Next", and the scripted input of the headless mode.
+
+#include "app/remote/Kvm_Records.h"
+#include "app/remote/Tkvm_Frame_Reader.h"
+#include "client/TqDB_Client.h"
+#include "tools/agent/Agent_Options.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+class Agent_Viewer {
+public:
+    explicit Agent_Viewer(Agent_Options options);
+    // The exit status: 0 when every step was done.
+    int Run();
+
+private:
+    bool Log_In();
+    bool Find_Customer();
+    bool Invite();
+    bool Start_Session();
+    bool Receive_Frames(int count);
+    void Scripted_Input();
+    bool Exchange_Clipboard();
+    void On_Control(uint8_t type, TqMemoryStream& source);
+    void On_Frame_Chunk(uint8_t type, TqMemoryStream& source);
+    void Frame_Done();
+    void Send_Control(uint8_t type, const std::string& payload);
+    void Send_Stream(const std::string& command);
+    bool Wait(const std::function<bool()>& done, const char* what);
+    int Fail(const std::string& problem) const;
+
+    Agent_Options options_;
+    std::string agent_;
+    std::string session_login_;
+    TqDB_Client control_;
+    TqDB_Client session_;
+    std::u16string customer_;
+    std::optional<Tkvm_Hello> hello_;
+    bool refused_ = false;
+    std::string packet_;
+    bool assembling_ = false;
+    Tkvm_Frame_Reader reader_;
+    int frames_ = 0;
+    int64_t bytes_ = 0;
+    std::optional<std::u16string> clipboard_;
+    std::chrono::steady_clock::time_point first_frame_;
+};

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,8 +197,13 @@ void BM_Baseline_Fills_And_Captions(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_Fills_And_Captions)->Unit(benchmark::kMicrosecond);
 
-// The median milliseconds from a synthetic key press to its repainted frame; -1 without a display.
-double Key_To_Frame_Median_Ms()
+// Shows a Form in a real SDL2 window on an X server of its own and times `Presses` rounds: each round
+// Act(form, round) does something and hands back what must also hold; the time runs until the next
+// frame handed to the X server. Finish runs while the server still lives. The median in milliseconds,
+// -1 without a display.
+template <class Form>
+double Median_To_Frame_Ms(const std::function<std::function<bool()>(Form&, int)>& Act,
+                          const std::function<void()>& Finish)
 {
     Xvfb_Display display;
     if (!display.Started())
@@ -207,50 +213,7 @@ double Key_To_Frame_Median_Ms()
         return -1;
     std::vector<double> latencies;
     {
-        Busy_Form busy;
-        using Clock = std::chrono::steady_clock;
-        int frames = 0;
-        Clock::time_point presented;
-        host.On_Present = [&](TCustomForm&) {
-            ++frames;
-            presented = Clock::now();
-        };
-        Application().Run_Until([&] { return frames > 0; }, 5000);
-        Display* input = XOpenDisplay(nullptr);
-        if (!input)
-            return -1;
-        const KeyCode key = XKeysymToKeycode(input, XK_a);
-        Caption_Control& target = *busy.Controls.front();
-        for (int i = 0; i < Presses; ++i) {
-            const int before = frames, keys = target.Keys;
-            const Clock::time_point pressed = Clock::now();
-            XTestFakeKeyEvent(input, key, True, 0);
-            XTestFakeKeyEvent(input, key, False, 0);
-            XFlush(input);
-            if (!Application().Run_Until([&] { return target.Keys > keys && frames > before; }, 2000))
-                break;
-            latencies.push_back(std::chrono::duration<double, std::milli>(presented - pressed).count());
-        }
-        XCloseDisplay(input);
-    }
-    if (latencies.empty())
-        return -1;
-    std::sort(latencies.begin(), latencies.end());
-    return latencies[latencies.size() / 2];
-}
-
-// The median milliseconds from a status message posted to its frame on the screen; -1 without a display.
-double Status_To_Frame_Median_Ms()
-{
-    Xvfb_Display display;
-    if (!display.Started())
-        return -1;
-    TqSdl2_Host host;
-    if (!host.Open())
-        return -1;
-    std::vector<double> latencies;
-    {
-        Application_Page page;
+        Form form;
         using Clock = std::chrono::steady_clock;
         int frames = 0;
         Clock::time_point presented;
@@ -261,18 +224,50 @@ double Status_To_Frame_Median_Ms()
         Application().Run_Until([&] { return frames > 0; }, 5000);
         for (int i = 0; i < Presses; ++i) {
             const int before = frames;
-            const Clock::time_point posted = Clock::now();
-            page.Bar->Post(i % 2 ? qe_ErrorMsg : qe_Msg, u"Receiving <b>Response</b> from server " +
-                                                            std::u16string(1, char16_t(u'A' + i % 26)), u"");
-            if (!Application().Run_Until([&] { return frames > before; }, 2000))
+            const Clock::time_point started = Clock::now();
+            const std::function<bool()> also = Act(form, i);
+            if (!also || !Application().Run_Until([&] { return also() && frames > before; }, 2000))
                 break;
-            latencies.push_back(std::chrono::duration<double, std::milli>(presented - posted).count());
+            latencies.push_back(std::chrono::duration<double, std::milli>(presented - started).count());
         }
+        Finish();
     }
     if (latencies.empty())
         return -1;
     std::sort(latencies.begin(), latencies.end());
     return latencies[latencies.size() / 2];
+}
+
+// A synthetic key press (XTest) to its repainted frame.
+double Key_To_Frame_Median_Ms()
+{
+    Display* input = nullptr;
+    const auto press = [&](Busy_Form& busy, int) -> std::function<bool()> {
+        if (!input && !(input = XOpenDisplay(nullptr)))
+            return {};
+        Caption_Control& target = *busy.Controls.front();
+        const int keys = target.Keys;
+        const KeyCode key = XKeysymToKeycode(input, XK_a);
+        XTestFakeKeyEvent(input, key, True, 0);
+        XTestFakeKeyEvent(input, key, False, 0);
+        XFlush(input);
+        return [&target, keys] { return target.Keys > keys; };
+    };
+    return Median_To_Frame_Ms<Busy_Form>(press, [&] {
+        if (input)
+            XCloseDisplay(input);
+    });
+}
+
+// A status message posted to its frame.
+double Status_To_Frame_Median_Ms()
+{
+    const auto post = [](Application_Page& page, int i) -> std::function<bool()> {
+        page.Bar->Post(i % 2 ? qe_ErrorMsg : qe_Msg,
+                       u"Receiving <b>Response</b> from server " + std::u16string(1, char16_t(u'A' + i % 26)), u"");
+        return [] { return true; };
+    };
+    return Median_To_Frame_Ms<Application_Page>(post, [] {});
 }
 
 }  // namespace

@@ -41,16 +41,29 @@ protected:
     }
     ~Sdl2_Buttons_Test() override { Application().Set_Timer_Clock(nullptr); }
 
-    // Runs xdotool once the message box is on the screen, while the box's modal loop runs here.
+    // Runs xdotool once the message box is on the screen, while the box's modal loop runs here. A box
+    // still open ten seconds later is cancelled, so that a lost key fails the test instead of hanging it.
     void Answer_With(std::vector<std::string> xdotool)
     {
         dialog_presented = false;
+        answered = false;
         Application().Post_Call(0, [this, xdotool] {
             worker = std::thread([this, xdotool] {
                 if (Wait_Until([&] { return dialog_presented.load(); }))
                     xdotool_status = display.Run(xdotool);
+                if (!Wait_Until([&] { return answered.load(); }))
+                    Application().Post_Call(0, [] {
+                        if (auto* box = dynamic_cast<TqMessage_Dialog*>(Screen().Active_Form()))
+                            box->ModalResult = mrCancel;
+                    });
             });
         });
+    }
+    bool Answered(bool answer)
+    {
+        answered = true;
+        worker.join();
+        return answer;
     }
 
     Xvfb_Display display;
@@ -61,6 +74,7 @@ protected:
     int presents = 0;
     std::atomic<bool> dialog_presented{false};
     std::atomic<int> xdotool_status{-1};
+    std::atomic<bool> answered{false};
     std::thread worker;
 };
 
@@ -85,13 +99,11 @@ TEST_F(Sdl2_Buttons_Test, AMessageBoxIsAnsweredByRealKeysAndClosesItselfOnTheClo
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
     ASSERT_TRUE(Pump_Until([&] { return presents > 0; }));
     Answer_With({"xdotool", "key", "Return"});
-    EXPECT_TRUE(Ask_Confirmation(u"Install the <b>selected</b> applications?", u"", true));
-    worker.join();
+    EXPECT_TRUE(Answered(Ask_Confirmation(u"Install the <b>selected</b> applications?", u"", true)));
     EXPECT_EQ(xdotool_status, 0);
 
     Answer_With({"xdotool", "key", "Escape"});
-    EXPECT_FALSE(Ask_Confirmation(u"Close ORV Setup?", u"", true));
-    worker.join();
+    EXPECT_FALSE(Answered(Ask_Confirmation(u"Close ORV Setup?", u"", true)));
     EXPECT_EQ(xdotool_status, 0);
 
     // The time-out on an injected clock: the box goes after sixty of its seconds.

@@ -4,16 +4,18 @@
 #include "TqDataGrid_Fixture.h"
 
 #include "data/App_Schema.h"
+#include "data/TqPrvTable.h"
 #include "data/TqScmField.h"
 #include "platform/File_Dialogs.h"
 #include "platform/Message_Box.h"
+#include "platform/Text.h"
+#include "platform/TqClipboard.h"
+#include "platform/TqMemory_Clipboard.h"
 #include "platform/Unicode.h"
 #include "support/Env_Scope.h"
 #include "support/Temp_Folder.h"
 #include "support/Wait_Until.h"
-#include "platform/Text.h"
-#include "platform/TqClipboard.h"
-#include "platform/TqMemory_Clipboard.h"
+#include "ui/grid/Grid_Sort_Lines.h"
 #include "ui/windows/TCustomControl.h"
 
 #include <cstdio>
@@ -98,7 +100,10 @@ protected:
 
     void Record_Events(TqTable& table)
     {
-        table.Before_Add = [this](const std::u16string& f, bool& ok) { Events.push_back(u"Before_Add " + f); ok = Allow; };
+        table.Before_Add = [this](const std::u16string& f, bool& ok) {
+            Events.push_back(u"Before_Add " + f);
+            ok = Allow;
+        };
         table.After_Add = [this](const std::u16string& f) { Events.push_back(u"After_Add " + f); };
         table.Before_Delete_Dlg = [this](const std::u16string& f, bool& ok) {
             Events.push_back(u"Before_Delete_Dlg " + f);
@@ -229,14 +234,17 @@ TEST_F(Grid_Commands, AddInsertAndMoveRowsFireTheirEventsAndHonourVetoes)
     EXPECT_EQ(table.RowCount(), 5);
     EXPECT_EQ(table.GetCell(0, 1), u"");
     EXPECT_EQ(table.GetCell(0, 2), u"r1");
-    EXPECT_EQ(Take_Events(), (Names{u"Before_Add s", u"Before_Add s", u"After_Add s", u"Before_Add s", u"After_Add s"}));
+    EXPECT_EQ(Take_Events(),
+              (Names{u"Before_Add s", u"Before_Add s", u"After_Add s", u"Before_Add s", u"After_Add s"}));
 
     std::vector<std::u16string> switches;
     grid.Before_Switch = [&](uint32_t a, uint32_t b, bool& ok) {
         switches.push_back(u"before " + Integer_Text(a) + u"," + Integer_Text(b));
         ok = Allow;
     };
-    grid.After_Switch = [&](uint32_t a, uint32_t b) { switches.push_back(u"after " + Integer_Text(a) + u"," + Integer_Text(b)); };
+    grid.After_Switch = [&](uint32_t a, uint32_t b) {
+        switches.push_back(u"after " + Integer_Text(a) + u"," + Integer_Text(b));
+    };
     grid.Set_Current_Row(2, false);
     table.Modified_By_User = false;
     Press(VK_UP, ssCtrl);
@@ -271,10 +279,10 @@ TEST_F(Grid_Commands, CopyPasteBetweenGridsAndCutKeepsRowsTheClipboardRefused)
     EXPECT_EQ(Take_Events(), Names{u"After_Paste 2..3"});
     EXPECT_TRUE(table.Modified_By_User);
 
-    // Garbage and a huge clipboard paste without harm.
-    std::u16string garbage(300000, u'\t');
+    // 50 MB of binary garbage pastes without harm.
+    std::u16string garbage(25000000, u'\t');
     for (size_t i = 0; i < garbage.size(); i += 3)
-        garbage[i] = char16_t(i % 0xFFFF);
+        garbage[i] = char16_t((i * 7919) % 0xFFFF);
     Clipboard().Set_Text(garbage);
     Press(Letter('V'), ssCtrl);
     EXPECT_GE(table.RowCount(), 4);
@@ -553,6 +561,54 @@ TEST_F(Grid_Commands, ExportWritesAValidWorksheetWithTypedCellsAndOpensIt)
     EXPECT_EQ(xpath("string(" + cell(3, 3) + "/@*[local-name()='Type'])"), "String") << "NaN is no number";
     EXPECT_EQ(xpath("string(" + cell(2, 4) + ")"), "1");
     EXPECT_EQ(xpath("string(" + cell(2, 5) + ")"), "2023-03-15T00:00:00.000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Grid_Commands, AdvancedSortOffersTheLastLinesAgainAndSortsByTheChosenOnes)
+{
+    Recording_Grid& grid = Editable_Grid(4);
+    TqTable& table = *grid.HTable();
+    const Extended numbers[] = {2, -5, 2, 1};
+    for (int32_t r = 0; r < 4; ++r)
+        table.SetICell(1, r, int64_t(numbers[r]));
+    grid.Options &= TqGrid_Options(~Grid_Option(qe_GKeepRecordOnSort));
+    grid.Set_Current_Row(2, false);
+    std::vector<std::vector<TqTable_Sort_Column>> offered;
+    std::vector<std::u16string> sheet_rows;
+    grid.Advanced_Sort_Dialog = [&](TqDataGrid& dialog_grid, std::vector<TqTable_Sort_Column>& lines) {
+        offered.push_back(lines);
+        std::unique_ptr<TqPrvTable> sheet(Make_Sort_Lines(nullptr, dialog_grid, lines));
+        for (int32_t r = 0; r < sheet->RowCount(); ++r)
+            sheet_rows.push_back(sheet->GetCell(0, r) + u"|" + sheet->GetCell(1, r) + u"|" + sheet->GetCell(2, r));
+        // The user's lines: I by absolute value, largest first, then S descending.
+        sheet->SetCell(0, 0, u"I");
+        sheet->SetICell(1, 0, 3);
+        sheet->Add(true);
+        sheet->SetCell(0, 1, u"S");
+        sheet->SetICell(1, 1, 1);
+        sheet->Add(true);
+        sheet->SetCell(0, 2, u"No such field");
+        lines = Read_Sort_Lines(*sheet, *dialog_grid.HTable());
+        return true;
+    };
+    Press(Letter('S'), ssCtrl);
+    const char16_t* expected[] = {u"r1", u"r2", u"r0", u"r3"};
+    for (int32_t r = 0; r < 4; ++r)
+        EXPECT_EQ(table.GetCell(0, r), expected[r]) << r;
+    EXPECT_EQ(grid.Curr_Row_Pos_, 0) << "without keeping the record, row 0 is current";
+    // The next one starts from the last lines.
+    Press(Letter('S'), ssCtrl);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_TRUE(offered[0].empty()) << "the table was not sorted";
+    ASSERT_EQ(offered[1].size(), 2u);
+    EXPECT_EQ(offered[1][0].FldName, u"I");
+    EXPECT_TRUE(offered[1][0].ABS_Val);
+    EXPECT_FALSE(offered[1][0].IncOrd);
+    EXPECT_EQ(sheet_rows, (Names{u"|No|", u"I|Absolute Down|Integer", u"S|Yes|String"}));
+    EXPECT_EQ(table.Sort_State_Of_Column(0), 2);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ struct Image_Click {
 class Grid_Input : public Grid_Test {
 protected:
     // A two-column grid over texts in "S" and numbers in "I".
-    Recording_Grid& Text_Grid(std::initializer_list<std::u16string_view> texts, std::vector<std::u16string> columns = {u"S", u"I"})
+    Recording_Grid& Text_Grid(std::initializer_list<std::u16string_view> texts,
+                              std::vector<std::u16string> columns = {u"S", u"I"})
     {
         TqTable& table = Make_Table(Grid_Kinds_Table, int32_t(texts.size()));
         int32_t row = 0;
@@ -236,7 +237,8 @@ TEST_F(Grid_Input, HeaderClicksSortAscendingThenDescendingAndTheHeaderShowsTheAr
         grid.Repaint(false);
         bool drawn = false;
         for (const TqCanvas_Record& record : grid.Take_Records())
-            drawn = drawn || (record.Op == TqCanvas_Op::Draw && record.Bitmap == icons->ORV_Collection->Bitmap(arrow, false));
+            drawn = drawn ||
+                    (record.Op == TqCanvas_Op::Draw && record.Bitmap == icons->ORV_Collection->Bitmap(arrow, false));
         EXPECT_TRUE(drawn) << "arrow " << Wide_To_Utf8(std::u16string(arrow));
     }
     // Without the option a header click only moves to the column.
@@ -244,6 +246,34 @@ TEST_F(Grid_Input, HeaderClicksSortAscendingThenDescendingAndTheHeaderShowsTheAr
     Click_Grid(grid, {grid.Column_Width(0, false) + 10, header.Y});
     EXPECT_EQ(grid.Curr_Col_Pos_, 1);
     EXPECT_EQ(table.GetCell(0, 0), u"a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Grid_Input, TwoMillionRowsScrollSearchAndJumpWithoutMeasuringThemAll)
+{
+    TqTable& table = Make_Table(Grid_Kinds_Table, 1);
+    table.Set_RowCount(2000000);
+    table.SetCell(0, 1999998, u"needle");
+    table.SetICell(1, 1999990, 77);
+    Recording_Grid& grid = Make_Grid(&table, 380, 260, {u"S", u"I"});
+    grid.Options = Grid_Option(qe_GSelectRange);
+    grid.SetFocus();
+    Press(VK_END, ssCtrl);
+    EXPECT_EQ(grid.Curr_Row_Pos_, 1999999);
+    Press(VK_A, ssCtrl);
+    EXPECT_EQ(grid.Selection().UntilRow - grid.Selection().FromRow, 1999999);
+    Press(VK_HOME, ssCtrl);
+    Type(u"needle");
+    EXPECT_EQ(grid.Curr_Row_Pos_, 1999998);
+    Press(VK_RIGHT);
+    Type(u"77");
+    EXPECT_EQ(grid.Curr_Row_Pos_, 1999990);
+    // Only what was on the screen was measured.
+    EXPECT_EQ(table.Cell_Marks(0, 1000000).Width + table.Cell_Marks(1, 1000000).Width, 0);
+    EXPECT_EQ(grid.Vertical_Bar().LastPosRange > 1999980, true);
 }
 
 }  // namespace

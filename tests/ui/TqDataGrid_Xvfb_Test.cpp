@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -112,7 +114,15 @@ TEST_F(Grid_Xvfb, ACopyReachesTheDisplaysClipboard)
     ASSERT_TRUE(Pump_Until([&] { return Clipboard().Get_Text().starts_with(u"App_1"); }));
     Temp_Folder folder;
     const std::filesystem::path out = folder.Path() / "clip.txt";
-    ASSERT_EQ(display.Run({"sh", "-c", "xclip -o -selection clipboard > '" + out.string() + "'"}), 0);
+    // xclip asks this process for the text, so the loop must keep running while it reads.
+    std::atomic<int> status{-2};
+    std::thread reader([&] {
+        status = display.Run({"sh", "-c", "timeout 10 xclip -o -selection clipboard > '" + out.string() + "'"});
+    });
+    const bool finished = Pump_Until([&] { return status != -2; }, 15000);
+    reader.join();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(status, 0);
     std::ifstream in(out, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.substr(0, 6), "App_1\t");

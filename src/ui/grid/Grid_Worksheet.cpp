@@ -100,7 +100,8 @@ std::string Grid_Worksheet_Xml(TqDataGrid& grid)
         "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
         "<Styles><Style ss:ID=\"date\"><NumberFormat ss:Format=\"General Date\"/></Style>"
         "<Style ss:ID=\"time\"><NumberFormat ss:Format=\"Long Time\"/></Style></Styles>\n";
-    xml += "<Worksheet ss:Name=\"" + Xml_Text(table->TableName.empty() ? u"Sheet1" : table->TableName) + "\">\n<Table>\n";
+    const std::u16string sheet = table->TableName.empty() ? u"Sheet1" : table->TableName;
+    xml += "<Worksheet ss:Name=\"" + Xml_Text(sheet) + "\">\n<Table>\n";
     std::vector<const TqDG_Item*> items;
     xml += "<Row>";
     for (int32_t c = 0; c < grid.Columns.Count(); ++c) {

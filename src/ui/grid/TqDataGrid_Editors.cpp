@@ -128,7 +128,8 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
                 const bool cleaned = def.EditorType == qe_Edit || def.EditorType == qe_Select ||
                                      def.EditorType == qe_SelectEdit;
                 request.Text = cleaned ? Clean_White_Space(Editor_String_Data_, false) : Editor_String_Data_;
-                request.Items = def.Kind == qe_Bool ? std::u16string(u"No\r\nYes") : table->Get_Field_ValList(def.TableCol);
+                request.Items =
+                    def.Kind == qe_Bool ? std::u16string(u"No\r\nYes") : table->Get_Field_ValList(def.TableCol);
                 request.Open_List = OpenList;
                 request.Password = Columns.GetItem(Col)->rt_Password && table->TableAccess != qe_Fixing_Data_Interface;
                 request.Def = def;

@@ -36,8 +36,6 @@ int32_t TqDataGrid::Column_At(int32_t X)
         X -= Column_Width(i, false);
         if (X <= 0)
             return i;
-        if (X > ClientWidth())
-            break;
     }
     return -1;
 }

@@ -137,7 +137,8 @@ void TqDataGrid::Measure_Column(TqDG_Item& item)
     item.rt_Field_Kind = def.Kind;
     item.rt_Field_Editor = def.Hidden || def.ReadOnly ? qe_Edit : def.EditorType;
     auto at_least = [&](const std::u16string& text, bool markup) {
-        item.rt_Minimal_Width = uint16_t(std::max<int32_t>(item.rt_Minimal_Width, Measure_Text(text, markup, 0, true).cx));
+        const int32_t width = Measure_Text(text, markup, 0, true).cx;
+        item.rt_Minimal_Width = uint16_t(std::max<int32_t>(item.rt_Minimal_Width, width));
     };
     const std::u16string mask = def.StrMask;
     const std::u16string values = table->Get_Field_ValList(item.rt_TblCol);

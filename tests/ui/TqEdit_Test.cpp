@@ -205,6 +205,22 @@ TEST_F(TqEdit_Test, PasswordFieldDrawsLargeBoldAndPlaceholderGoesWithText)
     EXPECT_EQ(edit.Font().Size, Skin_Font_Size) << "an in-place editor keeps the base size";
 }
 
+TEST_F(TqEdit_Test, ReadonlyDisabledKeepsTheWindowDisabledWhateverEnabledSays)
+{
+    edit.SetFocus();
+    ASSERT_TRUE(edit.Focused());
+    edit.Set_Readonly_Disabled(true);
+    EXPECT_FALSE(edit.Enabled());
+    EXPECT_FALSE(edit.Focused()) << "a window that becomes disabled gives up the focus";
+    edit.Set_Enabled(true);
+    EXPECT_FALSE(edit.Enabled());
+    edit.Set_Readonly_Disabled(false);
+    EXPECT_TRUE(edit.Enabled());
+    edit.Set_Enabled(false);
+    edit.Set_Readonly_Disabled(false);
+    EXPECT_FALSE(edit.Enabled());
+}
+
 TEST_F(TqEdit_Test, MemoSearchesAndReplacesThroughItsHooks)
 {
     std::vector<std::u16string> messages;

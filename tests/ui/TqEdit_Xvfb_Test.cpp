@@ -39,8 +39,9 @@ TEST(TqEdit_Xvfb, TypedAndPastedTextArrivesAsTyped)
     ASSERT_TRUE(Pump_Until([&] { return edit.Text().size() >= typed.size(); })) << Wide_To_Utf8(edit.Text());
     EXPECT_EQ(edit.Text(), typed);
 
-    ASSERT_EQ(display.Run({"sh", "-c", "printf ' \\327\\251\\327\\234\\327\\225\\327\\235 pasted' | xclip -selection clipboard"}),
-              0);
+    // " shalom pasted", the Hebrew word in UTF-8 octal escapes for printf.
+    const std::string put = "printf ' \\327\\251\\327\\234\\327\\225\\327\\235 pasted' | xclip -selection clipboard";
+    ASSERT_EQ(display.Run({"sh", "-c", put}), 0);
     ASSERT_EQ(display.Run({"xdotool", "key", "--delay", "30", "End", "ctrl+v"}), 0);
     const std::u16string pasted = typed + u" \u05E9\u05DC\u05D5\u05DD pasted";
     ASSERT_TRUE(Pump_Until([&] { return edit.Text().size() >= pasted.size(); })) << edit.Text().size();

@@ -105,7 +105,8 @@ TRect TCustomMemo::Scroll_Thumb() const
     if (track.Empty() || total <= view)
         return {};
     const int32_t height = std::clamp(int32_t(int64_t(track.Height()) * view / total), Min_Thumb, track.Height());
-    const int32_t top = track.Top + int32_t(int64_t(track.Height() - height) * Scroll_Y() / std::max(Max_Scroll_Y(), 1));
+    const int64_t travel = int64_t(track.Height() - height) * Scroll_Y();
+    const int32_t top = track.Top + int32_t(travel / std::max(Max_Scroll_Y(), 1));
     return {track.Left + 2, top, track.Right - 2, top + height};
 }
 

@@ -82,8 +82,10 @@ protected:
         return window;
     }
 
-    // orv-agent as Ann or another agent, running while the customer's messages are handled here.
-    Program_Result Run_Agent(const std::string& name, const std::vector<std::string>& args)
+    // orv-agent as Ann or another agent, running while the customer's messages are handled here
+    // (and the turn's animation, if any, runs between them).
+    Program_Result Run_Agent(const std::string& name, const std::vector<std::string>& args,
+                             const std::function<void(int turn)>& animate = nullptr)
     {
         std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
                                       "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
@@ -93,8 +95,11 @@ protected:
         Child_Program agent(argv);
         EXPECT_TRUE(agent.Started());
         for (int turn = 0; turn < 600 && !agent.Wait_For_Error("orv-agent:", 10ms) &&
-                           !agent.Wait_For_Output("frames:", 10ms); ++turn)
-            Pump_Until([] { return false; }, 50);
+                           !agent.Wait_For_Output("frames:", 10ms); ++turn) {
+            if (animate)
+                animate(turn);
+            Pump_Until([] { return false; }, 20);
+        }
         // Messages sent after its last line (Terminate) still need handling.
         Pump_Until([this] { return closed; }, 2000);
         const int status = agent.Finish(20s);
@@ -155,6 +160,22 @@ TEST_F(Remote_Control_Test, TheChosenAgentSeesTheScreenAndControlsIt)
     fs::create_directories(gallery, ignored);
     fs::copy_file(temp_.Path() / "Ann" / "frame-0003.png", gallery / "orv-agent-snapshot.png",
                   fs::copy_options::overwrite_existing, ignored);
+}
+
+TEST_F(Remote_Control_Test, FramesFollowAnAnimatedWindow)
+{
+    const Window target = Show_Target(100, 100);
+    customer->Connect_To_Agent(u"Ann");
+    const Program_Result agent = Run_Agent("Ann", {"--frames", "30"}, [&](int turn) {
+        XMoveWindow(peer, target, 100 + turn % 400, 100 + turn % 300);
+        XSync(peer, False);
+    });
+    ASSERT_EQ(agent.Status, 0) << agent.Error;
+    const size_t line = agent.Output.find("frames: ");
+    ASSERT_NE(line, std::string::npos) << agent.Output;
+    // The rate orv-agent saw on loopback, for the record.
+    std::printf("orv-agent %s", agent.Output.substr(line).c_str());
+    EXPECT_GE(std::atoi(agent.Output.c_str() + line + 8), 30);
 }
 
 TEST_F(Remote_Control_Test, AnAgentTheCustomerDidNotChooseGetsNothing)

@@ -119,7 +119,8 @@ TEST_F(Messaging_Test, UsersOfDifferentFoldersExchangeMessages)
     customer_inbox.Attach(*customer);
     agent_inbox.Attach(*agent);
 
-    const std::string record = Command_Record("e2e-customer", "WrongPassword");
+    // The customer's hello: from then on the agent may send it stream commands (type 111) too.
+    const std::string record = Hello_Record("e2e-customer");
     customer->SendMessageAnsiText(u"kvmControl_Alpha", 110, record);
     ASSERT_TRUE(Run_Loop_Until([&] { return !agent_inbox.messages.empty(); }));
     EXPECT_EQ(agent_inbox.messages[0], "110:" + record);

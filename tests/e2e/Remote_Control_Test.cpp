@@ -9,6 +9,7 @@
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
 #include "platform/Unicode.h"
+#include "support/Env_Scope.h"
 #include "support/Message_Pump.h"
 #include "support/Xvfb_Server.h"
 
@@ -17,6 +18,7 @@
 // Xlib's Status macro would hide Program_Result::Status.
 #undef Status
 
+#include <csignal>
 #include <cstdlib>
 
 namespace fs = std::filesystem;
@@ -82,19 +84,26 @@ protected:
         return window;
     }
 
-    // orv-agent as Ann or another agent, running while the customer's messages are handled here.
-    Program_Result Run_Agent(const std::string& name, const std::vector<std::string>& args)
+    // orv-agent as Ann or another agent, running while the customer's messages are handled here
+    // (and the turn's animation, if any, runs between them).
+    Program_Result Run_Agent(const std::string& name, const std::vector<std::string>& args,
+                             const std::function<void(int turn, Child_Program& agent)>& animate = nullptr,
+                             bool windowed = false)
     {
         std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
                                       "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
-                                      "--name", name, "--customer", Wide_To_Utf8(Customer),
-                                      "--snapshot", (temp_.Path() / name).string()};
+                                      "--name", name, "--customer", Wide_To_Utf8(Customer)};
+        if (!windowed)
+            argv.insert(argv.end(), {"--snapshot", (temp_.Path() / name).string()});
         argv.insert(argv.end(), args.begin(), args.end());
         Child_Program agent(argv);
         EXPECT_TRUE(agent.Started());
         for (int turn = 0; turn < 600 && !agent.Wait_For_Error("orv-agent:", 10ms) &&
-                           !agent.Wait_For_Output("frames:", 10ms); ++turn)
-            Pump_Until([] { return false; }, 50);
+                           !agent.Wait_For_Output("frames:", 10ms); ++turn) {
+            if (animate)
+                animate(turn, agent);
+            Pump_Until([] { return false; }, 20);
+        }
         // Messages sent after its last line (Terminate) still need handling.
         Pump_Until([this] { return closed; }, 2000);
         const int status = agent.Finish(20s);
@@ -155,6 +164,57 @@ TEST_F(Remote_Control_Test, TheChosenAgentSeesTheScreenAndControlsIt)
     fs::create_directories(gallery, ignored);
     fs::copy_file(temp_.Path() / "Ann" / "frame-0003.png", gallery / "orv-agent-snapshot.png",
                   fs::copy_options::overwrite_existing, ignored);
+}
+
+TEST_F(Remote_Control_Test, FramesFollowAnAnimatedWindow)
+{
+    const Window target = Show_Target(100, 100);
+    customer->Connect_To_Agent(u"Ann");
+    const Program_Result agent = Run_Agent("Ann", {"--frames", "30"}, [&](int turn, Child_Program&) {
+        XMoveWindow(peer, target, 100 + turn % 400, 100 + turn % 300);
+        XSync(peer, False);
+    });
+    ASSERT_EQ(agent.Status, 0) << agent.Error;
+    const size_t line = agent.Output.find("frames: ");
+    ASSERT_NE(line, std::string::npos) << agent.Output;
+    // The rate orv-agent saw on loopback, for the record.
+    std::printf("orv-agent %s", agent.Output.substr(line).c_str());
+    EXPECT_GE(std::atoi(agent.Output.c_str() + line + 8), 30);
+}
+
+TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSession)
+{
+    Show_Target(100, 100);
+    customer->Connect_To_Agent(u"Ann");
+    // The agent's window opens on the customer's display, the one X server of the test.
+    Env_Scope env;
+    env.Set("DISPLAY", x->Display());
+    std::string title;
+    const Program_Result agent = Run_Agent(
+        "Ann", {},
+        [&](int, Child_Program& program) {
+            if (!title.empty())
+                return;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &count);
+            for (unsigned i = 0; i < count && title.empty(); ++i) {
+                char* name = nullptr;
+                const bool named = XFetchName(peer, children[i], &name) && name;
+                if (named && std::string(name).find("frames/s") != std::string::npos)
+                    title = name;
+                if (name)
+                    XFree(name);
+            }
+            if (children)
+                XFree(children);
+            if (!title.empty())
+                program.Signal(SIGTERM);  // SDL turns it into the window's closing
+        },
+        true);
+    EXPECT_EQ(agent.Status, 0) << agent.Error;
+    EXPECT_NE(title.find("orv-agent Ann: "), std::string::npos) << title;
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(Remote_Control_Test, AnAgentTheCustomerDidNotChooseGetsNothing)

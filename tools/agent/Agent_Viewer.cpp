@@ -44,6 +44,11 @@ bool Agent_Viewer::Wait(const std::function<bool()>& done, const char* what)
 
 int Agent_Viewer::Run()
 {
+    if (options_.Snapshot_Dir.empty()) {
+        window_ = std::make_unique<Agent_Window>();
+        if (!window_->Open("orv-agent " + options_.Name))
+            return Fail("no window can be opened here; give --snapshot DIR");
+    }
     if (!Log_In())
         return Fail("cannot log in as " + agent_ + " and " + session_login_);
     if (!Find_Customer())
@@ -52,6 +57,8 @@ int Agent_Viewer::Run()
         return Fail(refused_ ? "the customer has not pressed Connect for " + agent_ : "the customer did not answer");
     if (!Start_Session() || !Receive_Frames(1))
         return 1;
+    if (window_)
+        return Window_Loop();
     Scripted_Input();
     if (!Receive_Frames(options_.Frames) || !Exchange_Clipboard())
         return 1;
@@ -123,10 +130,40 @@ bool Agent_Viewer::Receive_Frames(int count)
     return Wait([this, count] { return frames_ >= count; }, "frame");
 }
 
-void Agent_Viewer::Scripted_Input()
+Tkvm_Monitor Agent_Viewer::Shown_Monitor() const
 {
     const size_t shown = options_.Monitor >= 0 ? size_t(options_.Monitor) : hello_->Primary;
-    const Tkvm_Monitor monitor = shown < hello_->Monitors.size() ? hello_->Monitors[shown] : Tkvm_Monitor{};
+    return shown < hello_->Monitors.size() ? hello_->Monitors[shown] : Tkvm_Monitor{};
+}
+
+int Agent_Viewer::Window_Loop()
+{
+    using Clock = std::chrono::steady_clock;
+    auto since = Clock::now();
+    int frames_since = frames_;
+    int64_t bytes_since = bytes_;
+    while (window_->Pump([this](uint8_t type, const std::string& payload) { Send_Control(type, payload); })) {
+        Application().Run_Until([] { return false; }, 10);
+        const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
+        if (seconds < 1)
+            continue;
+        char title[160];
+        std::snprintf(title, sizeof title, "orv-agent %s: %s, %.1f frames/s, %.0f KB/s", options_.Name.c_str(),
+                      hello_->Host.c_str(), (frames_ - frames_since) / seconds,
+                      double(bytes_ - bytes_since) / 1024 / seconds);
+        window_->Set_Title(title);
+        since = Clock::now();
+        frames_since = frames_;
+        bytes_since = bytes_;
+    }
+    // Closing the window ends the session.
+    Send_Control(Kvm_Control, Encode_Command({agent_, "Terminate"}));
+    return 0;
+}
+
+void Agent_Viewer::Scripted_Input()
+{
+    const Tkvm_Monitor monitor = Shown_Monitor();
     if (options_.Click) {
         const int32_t x = monitor.Left + options_.Click->first, y = monitor.Top + options_.Click->second;
         Send_Control(Kvm_Mouse, Encode_Mouse({x, y, qe_Left_Down, 0}));
@@ -213,6 +250,8 @@ void Agent_Viewer::Frame_Done()
     if (applied) {
         if (frames_++ == 0)
             first_frame_ = std::chrono::steady_clock::now();
+        if (window_)
+            window_->Show(reader_.Screen, info.Cursor_X, info.Cursor_Y, Shown_Monitor());
         if (!options_.Snapshot_Dir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%04d.png", frames_);

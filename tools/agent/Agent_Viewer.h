@@ -2,14 +2,16 @@
 // The agent's side of a remote-control session: two logins with the agents' profile (the agent's
 // own, which carries the control records and input, and its session login, which receives the
 // frames), the invitation, the session start, the frames put together from their chunks and asked
-// for with "Next", and the scripted input of the headless mode.
+// for with "Next", and either the scripted input of the headless mode or the agent's window.
 
 #include "app/remote/Kvm_Records.h"
 #include "app/remote/Tkvm_Frame_Reader.h"
 #include "client/TqDB_Client.h"
 #include "tools/agent/Agent_Options.h"
+#include "tools/agent/Agent_Window.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,9 @@ private:
     bool Start_Session();
     bool Receive_Frames(int count);
     void Scripted_Input();
+    // Shows the frames in the window until the user closes it; the exit status.
+    int Window_Loop();
+    Tkvm_Monitor Shown_Monitor() const;
     bool Exchange_Clipboard();
     void On_Control(uint8_t type, TqMemoryStream& source);
     void On_Frame_Chunk(uint8_t type, TqMemoryStream& source);
@@ -50,4 +55,5 @@ private:
     int64_t bytes_ = 0;
     std::optional<std::u16string> clipboard_;
     std::chrono::steady_clock::time_point first_frame_;
+    std::unique_ptr<Agent_Window> window_;
 };

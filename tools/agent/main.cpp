@@ -1,5 +1,5 @@
-// orv-agent: the support agent's viewer. Headless mode (--snapshot) writes the customer's screen as
-// PNG files and runs scripted input; see Agent_Options.cpp for the options.
+// orv-agent: the support agent's viewer, in a window, or headless (--snapshot) writing the
+// customer's screen as PNG files and running scripted input; see Agent_Options.cpp for the options.
 
 #include "client/Connection_Settings.h"
 #include "platform/Paths.h"
@@ -44,12 +44,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orv-agent: %s\n%s", problem.c_str(), Agent_Usage);
         return 2;
     }
-    if (options.Snapshot_Dir.empty()) {
-        std::fprintf(stderr, "orv-agent: this build shows the screen only as snapshots: give --snapshot DIR\n");
-        return 2;
-    }
     std::error_code ignored;
-    std::filesystem::create_directories(options.Snapshot_Dir, ignored);
+    if (!options.Snapshot_Dir.empty())
+        std::filesystem::create_directories(options.Snapshot_Dir, ignored);
     Application();
     Use_Supervisor(options.Supervisor);
     return Agent_Viewer(std::move(options)).Run();

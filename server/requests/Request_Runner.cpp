@@ -5,16 +5,40 @@
 #include "platform/Unicode.h"
 #include "server/requests/TqRequest_Parser.h"
 
+#include <vector>
+#include <zlib.h>
+
 namespace {
 
 // The compressed stream's trailer: the inflated size (low 32 bits), then this magic.
 constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
 constexpr int64_t Trailer_Size = 8;
 
+// A sample from the middle of the answer, where a file's bytes lie when the answer carries one.
+constexpr int64_t Probe_Bytes = 65536;
+constexpr int64_t Probe_From = 2 * Probe_Bytes;
+// Deflate saving less than this share of the sample is not worth its time on the whole answer.
+constexpr double Worthwhile_Share = 0.97;
+
+// Files are mostly packed already (the packages of an installation are zip files): deflating them
+// at the usual level costs most of the answer's time and saves nothing, so such an answer is only
+// wrapped in stored blocks. The peer inflates either the same way.
+uint8_t Answer_Level(TqMemoryStream& document)
+{
+    if (document.Size() < Probe_From + Probe_Bytes)
+        return 4;
+    static thread_local std::vector<Bytef> packed(compressBound(uLong(Probe_Bytes)));
+    uLongf size = uLongf(packed.size());
+    const Bytef* sample = document.Memory() + document.Size() / 2 - Probe_Bytes / 2;
+    if (compress2(packed.data(), &size, sample, uLong(Probe_Bytes), 1) != Z_OK)
+        return 4;
+    return double(size) >= Worthwhile_Share * double(Probe_Bytes) ? 0 : 4;
+}
+
 bool Seal(TqXML_Processor& answer, const std::u16string& key, std::string& payload)
 {
     TqMemoryStream& document = *answer.Write_XML_MS;
-    if (!document.Compress(4) || !document.Encode(key))
+    if (!document.Compress(Answer_Level(document)) || !document.Encode(key))
         return false;
     payload.assign(reinterpret_cast<const char*>(document.Memory()), size_t(document.Size()));
     return true;

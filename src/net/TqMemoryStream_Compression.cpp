@@ -90,7 +90,7 @@ bool TqMemoryStream::Compress(uint8_t level)
         return false;
 
     z_stream zs{};
-    const int init = deflateInit(&zs, std::clamp<int>(level, 2, 9));
+    const int init = deflateInit(&zs, std::clamp<int>(level, 0, 9));
     if (init != Z_OK) {
         Log_Zlib_Error("Compress", init);
         return false;

@@ -65,6 +65,10 @@ void Show_Message(std::u16string_view text, std::u16string_view title, bool engl
 bool Ask_Confirmation(std::u16string_view text, std::u16string_view title, bool english,
                       std::u16string_view help_address)
 {
+    // Silent mode means nobody is there to answer: a confirmation guards a change (deleting rows, replacing
+    // data), so an unattended run declines it, as the box itself does when left unanswered.
+    if (Settings().Silent_Mode)
+        return false;
     TqMessage_Box_Request request;
     request.Text = text;
     request.Title = Title_Of(title, u"Confirmation", english);

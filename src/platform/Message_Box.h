@@ -28,6 +28,7 @@ void Set_Message_Box_Host(std::shared_ptr<TqMessage_Box_Host> host);
 // Unless silent mode is on or the text is empty, shows the text with the title (default
 // "System Message", translated unless english) and one "OK" button.
 void Show_Message(std::u16string_view text, std::u16string_view title = {}, bool english = false);
-// The same with the title default "Confirmation" and the buttons "YES" and "NO"; true for Yes.
+// The same with the title default "Confirmation" and the buttons "YES" and "NO"; true for Yes. In silent
+// mode nothing is shown and the answer is No.
 bool Ask_Confirmation(std::u16string_view text, std::u16string_view title = {}, bool english = false,
                       std::u16string_view help_address = {});

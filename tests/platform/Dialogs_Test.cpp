@@ -108,6 +108,7 @@ TEST(MessageBox, TitlesTranslationAndSilence)
     EXPECT_TRUE(Ask_Confirmation(u"sure?", u"", false, u"https://example.invalid/help"));
     Settings().Silent_Mode = true;
     Show_Message(u"not shown");
+    EXPECT_FALSE(Ask_Confirmation(u"not asked"));  // the host would have answered Yes
 
     Set_Translate_Hook(nullptr);
     Set_Message_Box_Host(nullptr);

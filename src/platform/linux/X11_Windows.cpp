@@ -80,11 +80,11 @@ pid_t Pid_Of(const TqX_Session& x, Window window)
     if (pid && count == 1)
         return pid_t(*reinterpret_cast<unsigned long*>(pid.get()));
     // Without the property, the X server knows which client made the window and that client's process.
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
     long found = 0;
     XResClientIdValue* values = nullptr;
     pid_t owner = 0;
-    if (XResQueryClientIds(x.Get(), 1, &spec, &found, &values) == Success) {
+    if (XResQueryClientIds(x.Get(), 1, &wanted, &found, &values) == Success) {
         for (long i = 0; i < found && owner <= 0; ++i)
             owner = XResGetClientPid(&values[i]);
         XResClientIdsDestroy(found, values);

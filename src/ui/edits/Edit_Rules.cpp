@@ -25,8 +25,13 @@ uint8_t Request_For_Key(std::span<const TqKey_Request> table, uint16_t key, TShi
 
 void Post_Request(const TWinControl& control, uint8_t request, int64_t sender)
 {
-    if (const TWinControl* parent = control.Parent())
-        Application().Post_Message(parent->Window_Handle(), WM_ORV_USER_MESSAGE, request, sender);
+    Post_Request_To(control.Parent(), request, sender);
+}
+
+void Post_Request_To(const TWinControl* target, uint8_t request, int64_t sender)
+{
+    if (target)
+        Application().Post_Message(target->Window_Handle(), WM_ORV_USER_MESSAGE, request, sender);
 }
 
 TqTranslation_Language TqEdit_Language::Language() const

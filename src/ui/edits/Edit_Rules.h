@@ -51,6 +51,8 @@ struct TqKey_Request {
 uint8_t Request_For_Key(std::span<const TqKey_Request> table, uint16_t key, TShiftState shift);
 // Posts a request to the control's parent, which must exist.
 void Post_Request(const TWinControl& control, uint8_t request, int64_t sender);
+// Posts a request to a window that is not the parent (the parts of a select's drop-down); nothing for none.
+void Post_Request_To(const TWinControl* target, uint8_t request, int64_t sender);
 
 // The language of an edit: English without LocalLang, else the override's, else the application's.
 struct TqEdit_Language {

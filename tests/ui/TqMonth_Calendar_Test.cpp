@@ -12,10 +12,55 @@
 #include "support/Settings_Guard.h"
 #include "ui/edits/Edit_Rules.h"
 #include "ui/edits/TqMonth_Calendar.h"
+#include "ui/surface/TqRecording_Canvas.h"
+
+#include <algorithm>
 
 namespace {
 
 int32_t Day(int year, int month, int day) { return int32_t(Encode_Date(year, month, day)); }
+
+// A calendar whose paints are recorded instead of drawn.
+class Recording_Calendar : public TqMonth_Calendar {
+public:
+    using TqMonth_Calendar::TqMonth_Calendar;
+
+    // Paints now; what that paint drew.
+    std::vector<TqCanvas_Record> Paint_Records()
+    {
+        for (TqRecording_Canvas* canvas : Canvases)
+            canvas->Records.clear();
+        Paint_Now();
+        std::vector<TqCanvas_Record> records;
+        for (TqRecording_Canvas* canvas : Canvases)
+            records.insert(records.end(), canvas->Records.begin(), canvas->Records.end());
+        return records;
+    }
+    // The weekday headings, left to right.
+    std::vector<std::u16string> Headings()
+    {
+        std::vector<TqCanvas_Record> texts;
+        for (const TqCanvas_Record& record : Paint_Records())
+            if (record.Op == TqCanvas_Op::Draw_Text && record.Rect.Top == 28)
+                texts.push_back(record);
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.Rect.Left < b.Rect.Left; });
+        std::vector<std::u16string> out;
+        for (const TqCanvas_Record& record : texts)
+            out.push_back(record.Text);
+        return out;
+    }
+
+protected:
+    std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap&) override
+    {
+        auto canvas = std::make_unique<TqRecording_Canvas>();
+        Canvases.push_back(canvas.get());
+        return canvas;
+    }
+
+private:
+    std::vector<TqRecording_Canvas*> Canvases;
+};
 
 class TqMonth_Calendar_Test : public Headless_Fixture {
 protected:
@@ -172,6 +217,41 @@ TEST_F(TqMonth_Calendar_Test, HitTestsMirrorRightToLeft)
     Click_At(Centre_Of(Day(2024, 2, 29)));
     EXPECT_EQ(Requests(), std::vector<std::string>{"12,5"});
     EXPECT_EQ(calendar.Date(), Day(2024, 2, 29));
+}
+
+TEST_F(TqMonth_Calendar_Test, HeadingsFollowTheLanguageTheFirstWeekdayAndToday)
+{
+    Recording_Calendar recorded(nullptr);
+    recorded.SetBounds(0, 0, 250, 205);
+    recorded.Today = [] { return TDateTime(Day(2024, 3, 12)); };
+    recorded.Set_Parent(form.get());
+    recorded.Set_Date(Day(2024, 3, 15));
+    using Names = std::vector<std::u16string>;
+    EXPECT_EQ(recorded.Headings(), (Names{u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"}));
+    recorded.Set_Other_Language_Then_Default(true, qe_Russian);
+    EXPECT_EQ(recorded.Headings().front(), u"\u0412\u0441");
+    Settings().Week_Starts_Sunday = false;
+    recorded.Set_Other_Language_Then_Default(false, qe_English);
+    EXPECT_EQ(recorded.Headings(), (Names{u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"}));
+    // Right to left, the week starts at the right edge.
+    Settings().Week_Starts_Sunday = true;
+    recorded.Set_Other_Language_Then_Default(true, qe_Hebrew);
+    const Names hebrew = recorded.Headings();
+    ASSERT_EQ(hebrew.size(), 7u);
+    EXPECT_EQ(hebrew.back(), u"\u05D0\u05F3");
+    EXPECT_EQ(hebrew.front(), u"\u05E9\u05F3");
+
+    // Today is framed in red where its cell is.
+    const TRect today = recorded.Day_Rect(Day(2024, 3, 12));
+    int frames = 0;
+    for (const TqCanvas_Record& record : recorded.Paint_Records())
+        if (record.Op == TqCanvas_Op::Rectangle && record.Pen.Color == 0x0000D0u) {
+            ++frames;
+            EXPECT_GE(record.Rect.Left, today.Left);
+            EXPECT_LE(record.Rect.Right, today.Right);
+            EXPECT_GE(record.Rect.Top, today.Top);
+        }
+    EXPECT_EQ(frames, 1);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ protected:
     }
     std::vector<std::string> Requests()
     {
-        Pump_Past_Posted();
+        Settle();
         std::vector<std::string> out;
         for (const std::string& event : grid.Take_Events())
             if (event.rfind("message ", 0) == 0)
@@ -400,6 +400,44 @@ TEST_F(TqSelect_Test, EditorRulesPostRequestsWithSenderFour)
     // Leaving for another control.
     other.SetFocus();
     EXPECT_EQ(Requests(), std::vector<std::string>{"10,4"});
+}
+
+TEST_F(TqSelect_Test, TheInnerEditsRequestsGoOnAsTheSelects)
+{
+    Host.Layouts = {1033, 1037};
+    select.Set_Other_Language_Then_Default(true, qe_Hebrew);
+    select.SetEnable_Innr_Editor_Rules(true);
+    select.Set_EditEnabled(true);
+    select.SetFocus();
+    EXPECT_TRUE(select.Inner_Edit()->Focused());
+    EXPECT_EQ(Host.Keyboard_Layout(), 1037) << "the keyboard of the field's language";
+    EXPECT_EQ(select.Inner_Edit()->Left(), Skin_Scroll_Size + 1) << "right to left, the strip is on the left";
+    EXPECT_EQ(Requests(), std::vector<std::string>{"11,4"});
+    const struct {
+        uint16_t Key;
+        TShiftState Shift;
+        std::string Request;
+    } cases[] = {
+        {VK_RETURN, 0, "23,4"}, {VK_RETURN, ssShift, "27,4"}, {VK_RETURN, ssCtrl, "29,4"},
+        {VK_TAB, 0, "22,4"},    {VK_TAB, ssShift, "26,4"},
+    };
+    for (const auto& c : cases) {
+        Key(c.Key, c.Shift);
+        EXPECT_EQ(Requests(), std::vector<std::string>{c.Request}) << c.Key << "+" << c.Shift;
+        EXPECT_TRUE(select.Inner_Edit()->Focused());
+    }
+    // Ctrl+Down in the edit opens the list; Escape there closes it with the notice first.
+    Advance(400);
+    Key(VK_DOWN, ssCtrl);
+    Settle();
+    ASSERT_TRUE(select.Dropped_Down());
+    EXPECT_EQ(Requests(), std::vector<std::string>{});
+    Key(VK_ESCAPE);
+    const std::vector<std::string> closing = Requests();
+    ASSERT_FALSE(closing.empty());
+    EXPECT_EQ(closing.front(), "14,4");
+    EXPECT_EQ(closing.back(), "24,4");
+    EXPECT_TRUE(select.Inner_Edit()->Focused());
 }
 
 }  // namespace

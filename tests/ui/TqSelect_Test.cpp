@@ -178,6 +178,7 @@ TEST_F(TqSelect_Test, EveryClosingPath)
         {"second toggle on the arrow", [&] { Host.Click(*form, {10 + 121 - 8, 20}); }, &select},
         {"disabled", [&] { select.Set_Enabled(false); }, nullptr},
         {"resized", [&] { select.Set_Width(150); }, &select},
+        {"language changed", [&] { select.Set_Other_Language_Then_Default(true, qe_Hebrew); }, &select},
     };
     for (const Path& path : paths) {
         select.Set_Enabled(true);
@@ -201,6 +202,22 @@ TEST_F(TqSelect_Test, EveryClosingPath)
     Advance(400);
     Host.Click(*form, {10 + 60, 20});
     EXPECT_TRUE(select.Dropped_Down());
+
+    // A select freed while open takes its window with it.
+    select.Close_Drop_Down();
+    Settle();
+    auto doomed = std::make_unique<TqSelect>(nullptr);
+    doomed->Set_Parent(&grid);
+    doomed->Items().Load_List_From_String(u"x\ny");
+    doomed->Set_Clock(&Clock);
+    Advance(400);
+    doomed->SetFocus();
+    doomed->Toggle_Drop_Down();
+    ASSERT_TRUE(doomed->Dropped_Down());
+    const size_t forms = Screen().Forms().size();
+    doomed.reset();
+    Settle();
+    EXPECT_EQ(Screen().Forms().size(), forms - 1);
 }
 
 TEST_F(TqSelect_Test, TheFocusWatchClosesWhenNoPartHasTheFocus)

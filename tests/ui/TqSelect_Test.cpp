@@ -357,6 +357,13 @@ TEST_F(TqSelect_Test, TypedTextBecomesTheValueWhenTheEditIsLeft)
     EXPECT_TRUE(edit.Focused());
     select.Set_Enabled(false);
     EXPECT_FALSE(edit.Visible());
+    select.Set_Enabled(true);
+    EXPECT_TRUE(edit.Visible());
+    select.SetFocus();
+    ASSERT_TRUE(edit.Focused());
+    select.Set_EditEnabled(false);
+    EXPECT_EQ(select.Inner_Edit(), nullptr);
+    EXPECT_TRUE(select.Focused()) << "the keyboard stays with the select";
 }
 
 TEST_F(TqSelect_Test, TheDropDownIsPlacedOnTheWorkArea)

@@ -118,7 +118,11 @@ void TqSelect::Set_MaxLength(uint16_t length)
 void TqSelect::Set_EditEnabled(bool value)
 {
     if (!value) {
-        Edit_.reset();
+        // A focused edit hands the keyboard to the select rather than to nowhere.
+        std::unique_ptr<TqEdit> gone = std::move(Edit_);
+        if (gone && gone->Focused())
+            SetFocus();
+        gone.reset();
         Repaint(true);
         return;
     }

@@ -32,6 +32,7 @@ TDialog_Edit_Fields_Form::TDialog_Edit_Fields_Form() : TqBand_Dialog(Initial_Wid
 
 TDialog_Edit_Fields_Form::~TDialog_Edit_Fields_Form()
 {
+    Detach();
     FA.Set_HTable(nullptr);
 }
 
@@ -143,8 +144,12 @@ void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field()
 {
     for (int32_t c = 0; c < Tb.ColCount(); ++c) {
         const Trt_FieldDef def = Tb.Get_Field_Def(c, false);
-        if (def.Duty && def.Kind != qe_Bool && !Tb.GetBCell(c, 0) && FA.SetFocus_And_Edit(def.Name))
+        if (def.Duty && def.Kind != qe_Bool && !Tb.GetBCell(c, 0) && FA.Editor(def.Name)) {
+            // The click's form lock keeps every editor disabled until the handler returns.
+            BA.rt_Focus_After_ReleaseUI = FA.Editor(def.Name);
+            FA.SetFocus_And_Edit(def.Name);
             return;
+        }
     }
 }
 

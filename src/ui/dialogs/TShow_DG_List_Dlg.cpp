@@ -43,6 +43,7 @@ TShow_DG_List_Dlg::TShow_DG_List_Dlg() : TqBand_Dialog(Initial_Width, Initial_He
 
 TShow_DG_List_Dlg::~TShow_DG_List_Dlg()
 {
+    Detach();
     DG.Set_HTable(nullptr);
 }
 

@@ -16,12 +16,18 @@ TqBand_Dialog::TqBand_Dialog(int32_t Client_Width, int32_t Client_Height, std::u
 
 TqBand_Dialog::~TqBand_Dialog()
 {
-    // The controls are members: they leave the tree before the form goes.
+    Detach();
+}
+
+void TqBand_Dialog::Detach()
+{
     BA.Set_Parent(nullptr);
     if (Content_)
         Content_->Set_Parent(nullptr);
     if (Title_)
         Title_->Set_Parent(nullptr);
+    Content_ = nullptr;
+    Title_ = nullptr;
     Layer0.Set_Parent(nullptr);
 }
 

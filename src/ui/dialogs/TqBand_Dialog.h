@@ -44,6 +44,9 @@ protected:
     TqBand_Dialog(int32_t Client_Width, int32_t Client_Height, std::u16string Cancel_Button);
     // Puts the title, the content and BA into Layer0's three bands.
     void Attach(TqDialogFormTitle& Title, TWinControl& Content);
+    // Takes the controls out of the window tree; the derived dialog calls it first thing in its
+    // destructor, while its own title and content still exist.
+    void Detach();
     // Layer0's natural height when it may be as high as Cap (a band's control is never measured
     // higher than the page), at most Cap.
     int32_t Layer0_Height(int32_t Cap);

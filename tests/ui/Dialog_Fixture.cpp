@@ -46,6 +46,18 @@ void Dialog_Fixture::While_Shown(TqBand_Dialog& dialog, std::vector<std::functio
     Application().Post_Call(0, *next);
 }
 
+void Dialog_Fixture::While_Next_Shown(std::vector<std::function<void(TqBand_Dialog&)>> steps)
+{
+    Application().Post_Call(0, [this, steps] {
+        auto* dialog = dynamic_cast<TqBand_Dialog*>(Screen().Active_Form());
+        ASSERT_NE(dialog, nullptr);
+        std::vector<std::function<void()>> bound;
+        for (const auto& step : steps)
+            bound.push_back([step, dialog] { step(*dialog); });
+        While_Shown(*dialog, bound);
+    });
+}
+
 std::unique_ptr<TqPrvTable> Dialog_Fixture::String_Table(int fields, uint16_t length, TComponent* owner)
 {
     auto table = std::make_unique<TqPrvTable>(owner);

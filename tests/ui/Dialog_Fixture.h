@@ -26,6 +26,8 @@ protected:
     // Runs the steps one after the other once the dialog's modal loop runs, each after everything
     // posted before it was handled; then ends the loop with Not_Closed if the steps did not.
     void While_Shown(TqBand_Dialog& dialog, std::vector<std::function<void()>> steps);
+    // The same for the dialog that code run next opens: the steps receive it.
+    void While_Next_Shown(std::vector<std::function<void(TqBand_Dialog&)>> steps);
     // A stand-alone private table with string fields F0 .. F<n-1> ("Field 0" ...) of that length.
     static std::unique_ptr<TqPrvTable> String_Table(int fields, uint16_t length, TComponent* owner = nullptr);
 

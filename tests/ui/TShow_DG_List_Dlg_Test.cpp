@@ -1,7 +1,6 @@
 #include "Dialog_Fixture.h"
 
 #include "ui/dialogs/TShow_DG_List_Dlg.h"
-#include "ui/windows/TScreen.h"
 
 namespace {
 
@@ -10,20 +9,14 @@ constexpr uint16_t VK_F6 = VK_F1 + 5;
 
 class List_Dialog_Test : public Dialog_Fixture {
 protected:
-    // The list dialog that Show_Table_List opened.
-    TShow_DG_List_Dlg& Shown() { return *dynamic_cast<TShow_DG_List_Dlg*>(Screen().Active_Form()); }
-
     // Runs the steps inside Show_Table_List's dialog.
     bool List(TqTable& table, const TqFlds_Name_Array& names, bool yes_no,
               std::vector<std::function<void(TShow_DG_List_Dlg&)>> steps)
     {
-        Application().Post_Call(0, [this, steps] {
-            TShow_DG_List_Dlg& dialog = Shown();
-            std::vector<std::function<void()>> bound;
-            for (const auto& step : steps)
-                bound.push_back([step, &dialog] { step(dialog); });
-            While_Shown(dialog, bound);
-        });
+        std::vector<std::function<void(TqBand_Dialog&)>> bound;
+        for (const auto& step : steps)
+            bound.push_back([step](TqBand_Dialog& dialog) { step(dynamic_cast<TShow_DG_List_Dlg&>(dialog)); });
+        While_Next_Shown(bound);
         return Show_Table_List(&table, names, u"These files are available on the server", yes_no);
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/main/Agreement_Text.h"
 #include "app/main/TMain.h"
+#include "app/main/TWindow_Bands.h"
 #include "app/setup/Catalog_Categories.h"
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"
@@ -94,7 +95,7 @@ void TMain::Create_Components()
     KVM_Client = std::make_unique<TqDB_Client>(nullptr);
     Set_BorderStyle(bsNone);
     Set_Color(Window_Color);
-    Layer0 = Make<TqPage>(this, this);
+    Layer0 = Make<TWindow_Bands>(this, this);
     Layer0->Bottom_Space = false;
     Create_Title_Bar();
     Create_Menu();
@@ -149,6 +150,7 @@ void TMain::Create_Pages()
     Create_Install_Page(*HPC->Pages()[4]->Page());
     Support_Page_ = HPC->Pages()[5]->Page();
     TqpBandItem& middle = Tight_Band(*Layer0, Menu_Layer, Middle_Band);
+    middle.Shrinkable = true;
     middle.Set_Col_Width(1, Menu_Width);
     // An empty column of 2 pixels: with the space between columns, the menu and the pages stand 10 apart.
     middle.Set_Col_Width(2, 2);

@@ -86,7 +86,9 @@ void TMain::Wire_Handlers()
 
 void TMain::Password_Continue()
 {
-    Setup_->Password_Continue(Password_Edit->Text());
+    // A refused password leaves the typing where it was.
+    if (!Setup_->Password_Continue(Password_Edit->Text()))
+        Password_BA->rt_Focus_After_ReleaseUI = Password_Edit;
 }
 
 void TMain::Catalog_Checks_Changed()

@@ -91,8 +91,10 @@ void TMain::Create_Components()
     Schema = new TqScm(this);
     Define_App_Schema(*Schema);
     Supervisor_Client = new TqDB_Client(this);
+    Supervisor_Client->Set_Name(u"Supervisor_Client");
     // The support connection is no component of the form: the status bar is not its sink.
     KVM_Client = std::make_unique<TqDB_Client>(nullptr);
+    KVM_Client->Set_Name(u"KVM_Client");
     Set_BorderStyle(bsNone);
     Set_Color(Window_Color);
     Layer0 = Make<TWindow_Bands>(this, this);

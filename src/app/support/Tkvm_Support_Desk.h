@@ -5,6 +5,7 @@
 // shows what these give and asks the user through the hooks.
 
 #include "client/TqDB_Client.h"
+#include "data/TqTable.h"
 #include "platform/TqStringList.h"
 #include "platform/Types.h"
 
@@ -44,6 +45,8 @@ public:
     // Moves the cached copy into folder under name; an existing file there is replaced only when the
     // move succeeds. The cached copy is deleted when it could not be moved. False when not saved.
     static bool Save_Downloaded(const std::u16string& cached, const std::u16string& folder, const std::u16string& name);
+    // The exchange folder's files (without the deleted ones) into table; false when the request failed.
+    bool List_Exchange_Files(TqTable& table);
     // Stores each file in the exchange folder under its own name (no folder).
     void Upload(const std::vector<std::u16string>& paths);
 

@@ -117,14 +117,6 @@ void TShow_DG_List_Dlg::DGExe_Cell_Event(const std::u16string&)
     BA.PostClick(u"select");
 }
 
-void TShow_DG_List_Dlg::Preview_Grid::Do_KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    if (Key_Preview)
-        Key_Preview(Key, Shift);
-    if (Key != 0)
-        TqDataGrid::Do_KeyDown(Key, Shift);
-}
-
 bool Show_Table_List(TqTable* Table, const TqFlds_Name_Array& FieldNames, const std::u16string& Caption, bool YesNo)
 {
     if (!Table)

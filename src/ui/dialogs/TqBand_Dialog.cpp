@@ -87,8 +87,10 @@ void TqBand_Dialog::FormKeyDown(uint16_t& Key, TShiftState Shift)
 
 void TqBand_Dialog::Visibility_Changed()
 {
-    if (Visible())
+    if (Visible()) {
         Form_Show();
+        Layer0.Locate_Child_Controls(true);
+    }
     TqForm::Visibility_Changed();
     if (!Visible())
         return;

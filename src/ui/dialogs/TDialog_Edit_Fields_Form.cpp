@@ -21,11 +21,8 @@ TDialog_Edit_Fields_Form::TDialog_Edit_Fields_Form() : TqBand_Dialog(Initial_Wid
     FA.Set_HTable(&Tb);
     FA.FA_Height_Changed = [this](TComponent* sender) { FAFA_Height_Changed(sender); };
     FA.Editor_KeyDown = [this](TComponent*, uint16_t& key, TShiftState shift) { Editor_Key(key, shift); };
-    TqButtonItems& buttons = BA.Buttons();
-    if (TqButtonItem* no = buttons.AddNew(u"no", u"cancel", u"Cancel", qe_Button, false, qe_FromEnd))
-        no->Set_HotKey_Desc(u"F2");
-    if (TqButtonItem* yes = buttons.AddNew(u"yes", u"ok", u"OK", qe_Button, false, qe_FromEnd))
-        yes->Set_HotKey_Desc(u"F6");
+    Add_Button(u"no", u"cancel", u"Cancel", qe_FromEnd, u"F2", true);
+    Add_Button(u"yes", u"ok", u"OK", qe_FromEnd, u"F6", true);
     BA.StrClick = [this](const std::u16string& name, TqButtonItem* item) { BAStrClick(name, item); };
     Attach(DialogTitle, FA);
 }

@@ -62,6 +62,18 @@ void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinC
     buttons.Set_FixedHeight(uint16_t(BA.Recommended_Height()));
 }
 
+TqButtonItem* TqBand_Dialog::Add_Button(std::u16string_view Name, std::u16string_view Icon,
+                                        const std::u16string& Caption, TqButtonLocation Location,
+                                        const std::u16string& Hot_Key, bool Lock)
+{
+    TqButtonItem* item = BA.Buttons().AddNew(Name, Icon, Caption, qe_Button, false, Location);
+    if (item) {
+        item->Set_HotKey_Desc(Hot_Key);
+        item->Lock_Release_UI = Lock;
+    }
+    return item;
+}
+
 void TqBand_Dialog::Set_Client_Area(int32_t Width, int32_t Height)
 {
     SetBounds(Left(), Top(), Width + 2 * Frame, Height + 2 * Frame);

@@ -31,17 +31,9 @@ TqFolder_Picker::TqFolder_Picker(bool Files, std::u16string Extensions)
             Enter_Entry(*entry);
     };
     DG.Key_Preview = [this](uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
-    TqButtonItems& buttons = BA.Buttons();
-    auto add = [&](std::u16string_view name, std::u16string_view icon, const std::u16string& caption,
-                   TqButtonLocation location, const std::u16string& key) {
-        if (TqButtonItem* item = buttons.AddNew(name, icon, caption, qe_Button, false, location)) {
-            item->Set_HotKey_Desc(key);
-            item->Lock_Release_UI = false;
-        }
-    };
-    add(u"up", u"arrow up", u"Up", qe_FromStart, u"");
-    add(u"cancel", u"cancel", u"Cancel", qe_FromEnd, u"F2");
-    add(u"select", u"ok", u"Select", qe_FromEnd, u"F6");
+    Add_Button(u"up", u"arrow up", u"Up", qe_FromStart, u"", false);
+    Add_Button(u"cancel", u"cancel", u"Cancel", qe_FromEnd, u"F2", false);
+    Add_Button(u"select", u"ok", u"Select", qe_FromEnd, u"F6", false);
     BA.StrClick = [this](const std::u16string& name, TqButtonItem*) { BAStrClick(name); };
     Attach(Title, DG, &Path);
 }

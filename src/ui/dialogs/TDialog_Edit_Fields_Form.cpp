@@ -109,10 +109,27 @@ void TDialog_Edit_Fields_Form::BAStrClick(const std::u16string& Name, TqButtonIt
         ModalResult = mrCancel;
     if (Name != u"yes")
         return;
-    if (FA.HTable() != &Tb || Tb.Duty_Fields_Verified(true, false))
+    if (FA.HTable() != &Tb) {
+        ModalResult = mrOk;
+        return;
+    }
+    // The check reports a missing field to the status sink, which may be behind this dialog: the
+    // report is shown beside the field too.
+    std::u16string refusal;
+    const TqTable_Statusbar_Msg outer = Tb.rt_SB_Msg_Ptr;
+    Tb.rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position,
+                           double total, const std::u16string& icon) {
+        if (purpose == qe_ErrorMsg)
+            refusal = note;
+        if (outer)
+            outer(purpose, note, position, total, icon);
+    };
+    const bool filled = Tb.Duty_Fields_Verified(true, false);
+    Tb.rt_SB_Msg_Ptr = outer;
+    if (filled)
         ModalResult = mrOk;
     else
-        Focus_Missing_Duty_Field();
+        Focus_Missing_Duty_Field(refusal);
 }
 
 void TDialog_Edit_Fields_Form::DialogTitleStrClick(const std::u16string&, TqButtonItem*)
@@ -137,7 +154,7 @@ void TDialog_Edit_Fields_Form::Editor_Key(uint16_t& Key, TShiftState Shift)
     BA.PostClick(u"yes");
 }
 
-void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field()
+void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field(const std::u16string& Refusal)
 {
     for (int32_t c = 0; c < Tb.ColCount(); ++c) {
         const Trt_FieldDef def = Tb.Get_Field_Def(c, false);
@@ -145,6 +162,7 @@ void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field()
             // The click's form lock keeps every editor disabled until the handler returns.
             BA.rt_Focus_After_ReleaseUI = FA.Editor(def.Name);
             FA.SetFocus_And_Edit(def.Name);
+            FA.Show_Hint_Balloon(Refusal, c + 1, FA.Editor(def.Name)->BoundsRect());
             return;
         }
     }

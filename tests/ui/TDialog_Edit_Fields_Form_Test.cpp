@@ -119,6 +119,7 @@ TEST_F(Field_Entry_Test, OkIsRefusedUntilTheDutyFieldIsFilled)
         [&] {
             EXPECT_EQ(d.ModalResult, mrNone);
             EXPECT_TRUE(d.FA.Editor(u"FN")->Focused()) << "the empty duty field takes the focus";
+            EXPECT_NE(d.FA.Hint_Balloon(), nullptr) << "and the refusal is shown beside it";
             Host.Type(d, u"report.txt");
             Host.Press_Key(d, VK_F6);
         },

@@ -104,4 +104,23 @@ TEST_F(List_Dialog_Test, YesNoCaptionsAndAnEmptyTableThatOnlyCancels)
     EXPECT_FALSE(Show_Table_List(nullptr, {}, u"none", false));
 }
 
+TEST_F(List_Dialog_Test, TheStopButtonAndAWorkersListOnlyEndTheDialog)
+{
+    auto table = Three_Rows();
+    TShow_DG_List_Dlg dialog;
+    While_Shown(dialog, {[&] {
+        ASSERT_TRUE(dialog.BA.Button(u"stop_process")->Visible());
+        dialog.BA.PostClick(u"stop_process");
+    }});
+    EXPECT_FALSE(dialog.Run(*table, {}, u"Files", false, true));
+    EXPECT_TRUE(dialog.Stop_Process_Btn_Pressed);
+    // While a worker runs, Select only hides the dialog: the worker's owner reads the choice later.
+    TShow_DG_List_Dlg hidden;
+    hidden.Running_Under_Thread = true;
+    While_Shown(hidden, {[&] { Host.Press_Key(hidden, VK_F6); }});
+    EXPECT_FALSE(hidden.Run(*table, {}, u"Files", false, false));
+    EXPECT_EQ(hidden.ModalResult, mrCancel) << "ended by hiding, not left open";
+    EXPECT_FALSE(hidden.Stop_Process_Btn_Pressed);
+}
+
 }  // namespace

@@ -21,11 +21,8 @@ TDialog_Edit_Fields_Form::TDialog_Edit_Fields_Form() : TqBand_Dialog(Initial_Wid
     FA.Set_HTable(&Tb);
     FA.FA_Height_Changed = [this](TComponent* sender) { FAFA_Height_Changed(sender); };
     FA.Editor_KeyDown = [this](TComponent*, uint16_t& key, TShiftState shift) { Editor_Key(key, shift); };
-    TqButtonItems& buttons = BA.Buttons();
-    if (TqButtonItem* no = buttons.AddNew(u"no", u"cancel", u"Cancel", qe_Button, false, qe_FromEnd))
-        no->Set_HotKey_Desc(u"F2");
-    if (TqButtonItem* yes = buttons.AddNew(u"yes", u"ok", u"OK", qe_Button, false, qe_FromEnd))
-        yes->Set_HotKey_Desc(u"F6");
+    Add_Button(u"no", u"cancel", u"Cancel", qe_FromEnd, u"F2", true);
+    Add_Button(u"yes", u"ok", u"OK", qe_FromEnd, u"F6", true);
     BA.StrClick = [this](const std::u16string& name, TqButtonItem* item) { BAStrClick(name, item); };
     Attach(DialogTitle, FA);
 }
@@ -112,10 +109,27 @@ void TDialog_Edit_Fields_Form::BAStrClick(const std::u16string& Name, TqButtonIt
         ModalResult = mrCancel;
     if (Name != u"yes")
         return;
-    if (FA.HTable() != &Tb || Tb.Duty_Fields_Verified(true, false))
+    if (FA.HTable() != &Tb) {
+        ModalResult = mrOk;
+        return;
+    }
+    // The check reports a missing field to the status sink, which may be behind this dialog: the
+    // report is shown beside the field too.
+    std::u16string refusal;
+    const TqTable_Statusbar_Msg outer = Tb.rt_SB_Msg_Ptr;
+    Tb.rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position,
+                           double total, const std::u16string& icon) {
+        if (purpose == qe_ErrorMsg)
+            refusal = note;
+        if (outer)
+            outer(purpose, note, position, total, icon);
+    };
+    const bool filled = Tb.Duty_Fields_Verified(true, false);
+    Tb.rt_SB_Msg_Ptr = outer;
+    if (filled)
         ModalResult = mrOk;
     else
-        Focus_Missing_Duty_Field();
+        Focus_Missing_Duty_Field(refusal);
 }
 
 void TDialog_Edit_Fields_Form::DialogTitleStrClick(const std::u16string&, TqButtonItem*)
@@ -140,7 +154,7 @@ void TDialog_Edit_Fields_Form::Editor_Key(uint16_t& Key, TShiftState Shift)
     BA.PostClick(u"yes");
 }
 
-void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field()
+void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field(const std::u16string& Refusal)
 {
     for (int32_t c = 0; c < Tb.ColCount(); ++c) {
         const Trt_FieldDef def = Tb.Get_Field_Def(c, false);
@@ -148,6 +162,7 @@ void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field()
             // The click's form lock keeps every editor disabled until the handler returns.
             BA.rt_Focus_After_ReleaseUI = FA.Editor(def.Name);
             FA.SetFocus_And_Edit(def.Name);
+            FA.Show_Hint_Balloon(Refusal, c + 1, FA.Editor(def.Name)->BoundsRect());
             return;
         }
     }

@@ -46,8 +46,8 @@ private:
     void BAStrClick(const std::u16string& Name, TqButtonItem* Sender);
     void DialogTitleStrClick(const std::u16string& Name, TqButtonItem* Sender);
     void Editor_Key(uint16_t& Key, TShiftState Shift);
-    // Focuses the first duty field of row 0 that is empty.
-    void Focus_Missing_Duty_Field();
+    // Focuses the first duty field of row 0 that is empty and shows the refusal beside it.
+    void Focus_Missing_Duty_Field(const std::u16string& Refusal);
 };
 
 // A new field-entry dialog with the title and help address, its table and fields area empty.

@@ -26,17 +26,9 @@ TShow_DG_List_Dlg::TShow_DG_List_Dlg() : TqBand_Dialog(Initial_Width, Initial_He
     DG.Set_Recommended_Height_RowCount(Grid_Rows);
     DG.Exe_Cell_Event = [this](const std::u16string& name) { DGExe_Cell_Event(name); };
     DG.Key_Preview = [this](uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
-    TqButtonItems& buttons = BA.Buttons();
-    auto add = [&](std::u16string_view name, std::u16string_view icon, const std::u16string& caption,
-                   TqButtonLocation location, const std::u16string& key) {
-        if (TqButtonItem* item = buttons.AddNew(name, icon, caption, qe_Button, false, location)) {
-            item->Set_HotKey_Desc(key);
-            item->Lock_Release_UI = false;
-        }
-    };
-    add(u"stop_process", u"no enter abort2", u"Stop Process", qe_FromStart, u"");
-    add(u"cancel", u"cancel", u"Cancel", qe_FromEnd, u"F2");
-    add(u"select", u"ok", u"Select", qe_FromEnd, u"F6");
+    Add_Button(u"stop_process", u"no enter abort2", u"Stop Process", qe_FromStart, u"", false);
+    Add_Button(u"cancel", u"cancel", u"Cancel", qe_FromEnd, u"F2", false);
+    Add_Button(u"select", u"ok", u"Select", qe_FromEnd, u"F6", false);
     BA.StrClick = [this](const std::u16string& name, TqButtonItem* item) { BAStrClick(name, item); };
     Attach(Main_Title, DG);
 }
@@ -115,14 +107,6 @@ void TShow_DG_List_Dlg::BAStrClick(const std::u16string& Name, TqButtonItem*)
 void TShow_DG_List_Dlg::DGExe_Cell_Event(const std::u16string&)
 {
     BA.PostClick(u"select");
-}
-
-void TShow_DG_List_Dlg::Preview_Grid::Do_KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    if (Key_Preview)
-        Key_Preview(Key, Shift);
-    if (Key != 0)
-        TqDataGrid::Do_KeyDown(Key, Shift);
 }
 
 bool Show_Table_List(TqTable* Table, const TqFlds_Name_Array& FieldNames, const std::u16string& Caption, bool YesNo)

@@ -6,7 +6,7 @@
 
 #include "data/TqTable.h"
 #include "ui/dialogs/TqBand_Dialog.h"
-#include "ui/grid/TqDataGrid.h"
+#include "ui/dialogs/TqPreview_Grid.h"
 
 #include <string>
 
@@ -17,19 +17,11 @@ public:
     static constexpr int32_t Min_Width = 500;
     static constexpr int32_t Max_Width = 1600;
 
-    // A grid that shows every key to the dialog before handling it.
-    class Preview_Grid : public TqDataGrid {
-    public:
-        using TqDataGrid::TqDataGrid;
-        std::function<void(uint16_t& Key, TShiftState Shift)> Key_Preview;
-        void Do_KeyDown(uint16_t& Key, TShiftState Shift) override;
-    };
-
     TShow_DG_List_Dlg();
     ~TShow_DG_List_Dlg() override;
 
     TqDialogFormTitle Main_Title{this};
-    Preview_Grid DG{this};
+    TqPreview_Grid DG{this};
     // While set, the buttons only hide the dialog (a worker thread of the caller still runs).
     bool Running_Under_Thread = false;
     bool Stop_Process_Btn_Pressed = false;

@@ -22,19 +22,22 @@ TqBand_Dialog::~TqBand_Dialog()
 void TqBand_Dialog::Detach()
 {
     BA.Set_Parent(nullptr);
-    if (Content_)
-        Content_->Set_Parent(nullptr);
+    for (TWinControl* control : {Content_, Above_})
+        if (control)
+            control->Set_Parent(nullptr);
     if (Title_)
         Title_->Set_Parent(nullptr);
     Content_ = nullptr;
+    Above_ = nullptr;
     Title_ = nullptr;
     Layer0.Set_Parent(nullptr);
 }
 
-void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content)
+void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above)
 {
     Title_ = &Title;
     Content_ = &Content;
+    Above_ = Above;
     Title.Set_Parent(&Layer0);
     Content.Set_Parent(&Layer0);
     BA.Set_Parent(&Layer0);
@@ -43,6 +46,12 @@ void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content)
     title.Set_FixedHeight(Title_Band_Height);
     title.Horizontal_Space = false;
     title.Vertical_Space = false;
+    if (Above) {
+        Above->Set_Parent(&Layer0);
+        TqpBandItem& above = Layer0.Add_Band();
+        above.Set_Col_Control(1, Above);
+        above.Set_FixedHeight(uint16_t(Above->Height()));
+    }
     TqpBandItem& content = Layer0.Add_Band();
     content.Set_Col_Control(1, &Content);
     content.Align = QpaMiddleStretch;
@@ -51,6 +60,18 @@ void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content)
     buttons.Set_Col_Control(1, &BA);
     buttons.Align = QpaBottom;
     buttons.Set_FixedHeight(uint16_t(BA.Recommended_Height()));
+}
+
+TqButtonItem* TqBand_Dialog::Add_Button(std::u16string_view Name, std::u16string_view Icon,
+                                        const std::u16string& Caption, TqButtonLocation Location,
+                                        const std::u16string& Hot_Key, bool Lock)
+{
+    TqButtonItem* item = BA.Buttons().AddNew(Name, Icon, Caption, qe_Button, false, Location);
+    if (item) {
+        item->Set_HotKey_Desc(Hot_Key);
+        item->Lock_Release_UI = Lock;
+    }
+    return item;
 }
 
 void TqBand_Dialog::Set_Client_Area(int32_t Width, int32_t Height)
@@ -78,8 +99,10 @@ void TqBand_Dialog::FormKeyDown(uint16_t& Key, TShiftState Shift)
 
 void TqBand_Dialog::Visibility_Changed()
 {
-    if (Visible())
+    if (Visible()) {
         Form_Show();
+        Layer0.Locate_Child_Controls(true);
+    }
     TqForm::Visibility_Changed();
     if (!Visible())
         return;

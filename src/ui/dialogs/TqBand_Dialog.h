@@ -42,8 +42,12 @@ public:
 
 protected:
     TqBand_Dialog(int32_t Client_Width, int32_t Client_Height, std::u16string Cancel_Button);
-    // Puts the title, the content and BA into Layer0's three bands.
-    void Attach(TqDialogFormTitle& Title, TWinControl& Content);
+    // Puts the title, the content and BA into Layer0's three bands, with a band for Above between
+    // the title and the content when given.
+    void Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above = nullptr);
+    // A button of BA with its hot key; Lock false keeps the form's controls enabled while it runs.
+    TqButtonItem* Add_Button(std::u16string_view Name, std::u16string_view Icon, const std::u16string& Caption,
+                             TqButtonLocation Location, const std::u16string& Hot_Key, bool Lock);
     // Takes the controls out of the window tree; the derived dialog calls it first thing in its
     // destructor, while its own title and content still exist.
     void Detach();
@@ -62,5 +66,6 @@ protected:
 private:
     TqDialogFormTitle* Title_ = nullptr;
     TWinControl* Content_ = nullptr;
+    TWinControl* Above_ = nullptr;
     std::u16string Cancel_Button_;
 };

@@ -4,6 +4,7 @@
 // port that refuses connections, so the start-up's login fails as it does without a network.
 // Each page is written to build/gallery/app-*.png.
 
+#include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
 #include "client/TqDB_Client.h"
 #include "platform/Files.h"
@@ -69,7 +70,7 @@ protected:
         host_.Monitor_List = {Screen_Monitor};
         Set_Window_Host(&host_);
         main_ = std::make_unique<TMain>();
-        main_->FormCreate({{}, false});
+        main_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
         main_->FormShow();
         Pump_Past_Posted();
     }
@@ -320,7 +321,7 @@ TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)
     Settings().Application_Language = qe_Hebrew;
     main_.reset();
     main_ = std::make_unique<TMain>();
-    main_->FormCreate({{}, false});
+    main_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
     main_->FormShow();
     main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA \u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
     main_->Menu_BA->PostClick(u"zelto_rap");

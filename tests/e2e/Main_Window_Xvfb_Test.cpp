@@ -4,6 +4,7 @@
 // same server, tells where each control lies and what each page looks like, so the test clicks
 // where the user would and waits for each page to appear on the screen before the next click.
 
+#include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
@@ -85,7 +86,7 @@ protected:
         host_.Monitor_List = {TqMonitor{{0, 0, Screen_Width, Screen_Height}, {0, 0, Screen_Width, Screen_Height}, true}};
         Set_Window_Host(&host_);
         twin_ = std::make_unique<TMain>();
-        twin_->FormCreate({{}, false});
+        twin_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
         twin_->FormShow();
         Pump_Past_Posted();
     }

@@ -16,7 +16,7 @@ int Run_Main_Window()
     Skin_Scroll_Size = 25;
     {
         TMain main;
-        main.FormCreate({Read_Setup_Switches(), true});
+        main.FormCreate({Read_Setup_Switches(), true, {}});
         main.FormShow();
         Application().Run();
     }

@@ -1,13 +1,15 @@
 #include "app/main/TMain.h"
 
 #include "app/main/Client_Status_Sink.h"
-#include "app/remote/Tkvm_Remote.h"
+#include "app/remote/Tkvm_Client_Channel.h"
+#include "app/remote/Tkvm_Customer.h"
+#include "app/support/TSupport_Page.h"
+#include "app/support/Tkvm_Support_Desk.h"
 #include "app/setup/Catalog_Categories.h"
 #include "app/setup/Desktop_Refresh.h"
 #include "client/Connection_Settings.h"
 #include "client/TqDB_Client.h"
 #include "platform/Files.h"
-#include "platform/Free_And_Nil.h"
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
 #include "platform/os/Program_Version.h"
@@ -29,8 +31,7 @@ TMain::TMain() : TqForm(nullptr)
 
 TMain::~TMain()
 {
-    for (std::unique_ptr<Tkvm_Remote>& session : Session)
-        Free_And_NIL(session);
+    Free_Sessions();
     Setup_.reset();
 }
 
@@ -47,9 +48,8 @@ void TMain::FormCreate(const TMain_Start& start)
     Size_Window();
     Place_Form(this, false, false, Window_Width);
     KVM_Profile_Filename = Kvm_Profile_Filename();
-    KVM_Username.clear();
-    KVM_Allow_Incoming_Viewers_Flag = false;
     KVM_Profile_Name = start.Switches.Profile_Name;
+    Create_Support(start);
     if (start.Switches.Open_Support())
         Menu_BA->PostClick(u"get_technical_support");
     HPC->GlobalInit();
@@ -95,15 +95,24 @@ void TMain::DialogTitleStrClick(const std::u16string& name)
 
 void TMain::Free_Sessions()
 {
-    for (std::unique_ptr<Tkvm_Remote>& session : Session)
-        Free_And_NIL(session);
+    if (Customer_)
+        Customer_->Free_All_Sessions();
+}
+
+bool TMain::Session_Runs() const
+{
+    for (int slot = 1; Customer_ && slot <= Tkvm_Customer::Slots; ++slot)
+        if (Customer_->Session(slot))
+            return true;
+    return false;
 }
 
 void TMain::Close_Application()
 {
-    Free_Sessions();
-    KVM_Client->LogOUT();
-    if (KVM_Allow_Incoming_Viewers_Flag)
+    // The consent ends with the support login: whether the picture was taken is asked first.
+    const bool shared = Customer_ && Customer_->KVM_Allow_Incoming_Viewers_Flag();
+    Log_Out_Support();
+    if (shared)
         Desktop_Wallpaper(true);
     Delete_File(KVM_Profile_Filename);
     const std::u16string cache = Supervisor_Client->Get_DB_FN(u"", u"");

@@ -34,13 +34,19 @@ class TqPageControl;
 class TqScm;
 class TqStatusBar;
 class TqTitleBar;
-class Tkvm_Remote;
+class TSupport_Page;
+class Tkvm_Client_Channel;
+class Tkvm_Customer;
+class Tkvm_Desktop;
+class Tkvm_Support_Desk;
 
 // What the window is started with.
 struct TMain_Start {
     TSetup_Switches Switches;
     // The single-instance check (a test making several windows in one process turns it off).
     bool Instance_Check = true;
+    // The desktop that remote control shares; none: the X display the program runs on.
+    std::function<std::unique_ptr<Tkvm_Desktop>()> Desktop;
 };
 
 class TMain : public TqForm, public TSetup_View {
@@ -116,9 +122,11 @@ public:
     // The support connection's state.
     std::u16string KVM_Profile_Name;
     std::u16string KVM_Profile_Filename;
-    std::u16string KVM_Username;
-    bool KVM_Allow_Incoming_Viewers_Flag = false;
-    std::array<std::unique_ptr<Tkvm_Remote>, 3> Session;
+    // The support desk's work and page, and the customer's side of remote control (its sessions and
+    // consent); made by FormCreate.
+    std::unique_ptr<Tkvm_Support_Desk> Support_Desk;
+    std::unique_ptr<TSupport_Page> Support;
+    Tkvm_Customer* Customer() const { return Customer_.get(); }
 
     // TSetup_View.
     void Select_Page(std::u16string_view name) override;
@@ -161,11 +169,21 @@ private:
     void Install_Browse();
     void Install_Click();
     void Free_Sessions();
+    bool Session_Runs() const;
+
+    // TMain_Support.cpp: the support page and remote control.
+    void Create_Support(const TMain_Start& start);
+    void Connect_To_Agent(const std::u16string& agent);
+    void Log_Out_Support();
 
     // TMain.cpp: the title bar.
     void Close_Application();
     void Port_80_Click();
 
     std::unique_ptr<TSetup_Controller> Setup_;
+    // In this order, so that the sessions end before their channel and desktop.
+    std::unique_ptr<Tkvm_Desktop> Desktop_;
+    std::unique_ptr<Tkvm_Client_Channel> KVM_Channel_;
+    std::unique_ptr<Tkvm_Customer> Customer_;
     TqPage* Support_Page_ = nullptr;
 };

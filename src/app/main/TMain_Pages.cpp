@@ -1,7 +1,7 @@
 // The pages' handlers and what the setup controller asks of the window.
 
 #include "app/main/TMain.h"
-#include "app/remote/Tkvm_Remote.h"
+#include "app/support/TSupport_Page.h"
 #include "client/TqDB_Client.h"
 #include "platform/File_Dialogs.h"
 #include "platform/Message_Box.h"
@@ -15,7 +15,6 @@
 #include "ui/pages/TqStatusBar.h"
 #include "ui/pages/TqTitleBar.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -81,7 +80,10 @@ void TMain::Wire_Handlers()
         if (Same_Text(name, u"install"))
             Install_Click();
     };
-    Setup_->Open_Support = [this] { Select_Page(u"support"); };
+    Setup_->Open_Support = [this] {
+        if (Support)
+            Support->Open_Support_Page();
+    };
 }
 
 void TMain::Password_Continue()
@@ -105,10 +107,8 @@ void TMain::Install_Browse()
 
 void TMain::Install_Click()
 {
-    if (Pressed(Install_BA2, u"close_kvm")) {
-        Free_Sessions();
-        KVM_Client->LogOUT();
-    }
+    if (Pressed(Install_BA2, u"close_kvm"))
+        Log_Out_Support();
     // The folder as the user may have typed it, and the shortcut boxes as they stand.
     TSetup_Install_Options& options = Setup_->Options();
     options.Folder = Install_Edit->Text();
@@ -176,8 +176,7 @@ void TMain::Show_Install_Options()
     Install_BA2->Button(u"create_shortcuts_on_desktop")->Set_Down(options.Desktop);
     Install_BA2->Button(u"create_standard_menu_shortcuts")->Set_Down(options.Menu);
     // Closing the support session is offered only while one runs.
-    const bool session = std::any_of(Session.begin(), Session.end(), [](const auto& slot) { return slot != nullptr; });
-    Install_BA2->Button(u"close_kvm")->Set_Visible(session);
+    Install_BA2->Button(u"close_kvm")->Set_Visible(Session_Runs());
     Install_Browse_BA->GlobalInit();
 }
 

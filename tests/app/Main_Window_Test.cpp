@@ -6,6 +6,8 @@
 
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
+#include "app/remote/Tkvm_Customer.h"
+#include "app/support/TSupport_Page.h"
 #include "client/TqDB_Client.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -23,6 +25,7 @@
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/buttons/TqDialogFormTitle.h"
 #include "ui/edits/TqEdit.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/grid/TqDataGrid.h"
 #include "ui/host/headless/TqHeadless_Host.h"
 #include "ui/pages/TqPageControl.h"
@@ -193,6 +196,22 @@ TEST_F(Main_Window_Test, TheMenuIsOneRadioGroupThatSelectsPagesByName)
     EXPECT_EQ(main.Active_Page(), u"step0");
     EXPECT_EQ(Menu_Down(main), std::vector<bool>(6, false));
     EXPECT_EQ(main.Setup().Category(), 0);
+}
+
+TEST_F(Main_Window_Test, TheSupportPageRefreshesTheAgentsAsItOpens)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"get_technical_support");
+    TSupport_Page& page = *main.Support;
+    // The server cannot be reached: the refresh posted by the page ends with nobody to connect to.
+    ASSERT_TRUE(Pump_Until([&] { return page.Support_Select->Text() == TSupport_Page::Nobody_Online; }));
+    EXPECT_EQ(main.Active_Page(), u"support");
+    EXPECT_EQ(page.Support_Help->Caption(), Support_Help_Text);
+    EXPECT_FALSE(page.Support_BA->Button(u"connect")->Enabled());
+    EXPECT_FALSE(main.Customer()->KVM_Allow_Incoming_Viewers_Flag());
+    // The selector repaints on its timer.
+    Pump_Past_Timer(100);
+    Save("app-support.png");
 }
 
 TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)

@@ -70,7 +70,8 @@ void TSupport_Page::Create_Controls(TComponent* owner, TqPage& page, bool admin_
     Support_Help->Set_VertCenter(false);
     TqpBandItem& help = page.Add_Band();
     help.Set_Col_Control(1, Support_Help);
-    help.Set_FixedHeight(200);
+    // Tall enough for the whole help text in the skin's font.
+    help.Set_FixedHeight(256);
 
     Support_Lb1 = Title(owner, page, qe_Simple, u"Select Support Agent:");
     Support_Select = Make<TqSelect>(owner, page);
@@ -83,7 +84,7 @@ void TSupport_Page::Create_Controls(TComponent* owner, TqPage& page, bool admin_
     TqpBandItem& agents = page.Add_Band();
     agents.Set_FixedHeight(28);
     agents.Set_Col_Control(1, Support_Lb1);
-    agents.Set_Col_Width(1, 135);
+    agents.Set_Col_Width(1, 150);
     agents.Set_Col_Control(2, Support_Select);
     agents.Set_Col_Width(2, 220);
     agents.Set_Col_Control(3, Support_BA);

@@ -6,6 +6,7 @@
 
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
+#include "app/support/TSupport_Page.h"
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
 #include "client/TqDB_Client.h"
@@ -37,6 +38,13 @@ namespace {
 
 constexpr int Screen_Width = 1024;
 constexpr int Screen_Height = 768;
+
+fs::path Agent_Program()
+{
+    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
+        return fs::path(binary) / "tools" / "agent" / "orv-agent";
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "agent" / "orv-agent";
+}
 
 fs::path Setup_Program()
 {
@@ -184,6 +192,56 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
     Click(Button_Point(*twin.DialogTitle, u"close_application"));
     EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
     EXPECT_FALSE(fs::exists(Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""))));
+}
+
+TEST_F(Main_Window_Xvfb_Test, TheCustomerConnectsToAnAgentWhoSeesTheScreenAndEndsTheProgram)
+{
+    TMain& twin = *twin_;
+    Twin_Page(u"support");
+    const TPoint refresh = Button_Point(*twin.Support->Support_BA, u"refresh");
+    const TPoint connect = Button_Point(*twin.Support->Support_BA, u"connect");
+    origin_ = {twin.Left(), twin.Top()};
+
+    // The support switch opens the support page, whose refresh logs the support connection in.
+    Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
+    ASSERT_TRUE(setup.Started());
+    auto watcher = Logged_In(Agents_Profile, u"kvmControl_Watcher");
+    const auto online = [&](std::u16string_view prefix) {
+        watcher->Reset();
+        watcher->Get_Online_Users_List(u"");
+        watcher->Execute();
+        const TqStringList& users = watcher->Last_Online_Users_List;
+        for (int i = 0; i < users.Data_RowCount(); ++i)
+            if (users.GetStringItem(i).starts_with(prefix))
+                return users.GetStringItem(i);
+        return std::u16string();
+    };
+    std::u16string customer;
+    ASSERT_TRUE(Wait_Until([&] { return !(customer = online(u"kvmRemote_")).empty(); }, std::chrono::seconds(30)));
+
+    // The agent asks to view that screen until Connect is pressed for it.
+    const fs::path frames = temp_.Path() / "Ann";
+    Child_Program agent({Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()), "--profile",
+                         (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(), "--name", "Ann", "--customer",
+                         Wide_To_Utf8(customer), "--snapshot", frames.string(), "--frames", "2", "--terminate"});
+    ASSERT_TRUE(agent.Started());
+    ASSERT_TRUE(Wait_Until([&] { return !online(u"kvmControl_Ann").empty(); }, std::chrono::seconds(20)));
+
+    // Refresh lists Ann; Connect is pressed until her frames came (clicks made once the session
+    // started find the window minimised).
+    Click(refresh);
+    bool watched = false;
+    for (int turn = 0; turn < 100 && !watched; ++turn) {
+        Click(connect);
+        watched = agent.Wait_For_Output("frames: ", std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(watched) << agent.Error();
+    // Two frames of the customer's screen, then "Terminate" ends orv-setup, which cleans up.
+    EXPECT_EQ(agent.Finish(std::chrono::seconds(20)), 0) << agent.Error();
+    EXPECT_NE(agent.Output().find("customer " + Wide_To_Utf8(customer)), std::string::npos) << agent.Output();
+    EXPECT_TRUE(fs::file_size(frames / "frame-0002.png") > 0);
+    EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
+    EXPECT_FALSE(fs::exists(Setup_Program().parent_path() / Wide_To_Utf8(Kvm_Profile_File)));
 }
 
 }  // namespace

@@ -50,11 +50,13 @@ void TMain::FormCreate(const TMain_Start& start)
     KVM_Profile_Filename = Kvm_Profile_Filename();
     KVM_Profile_Name = start.Switches.Profile_Name;
     Create_Support(start);
-    if (start.Switches.Open_Support())
-        Menu_BA->PostClick(u"get_technical_support");
     HPC->GlobalInit();
     HPC->Set_ActivePageName(u"step0");
     Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink(), start.Instance_Check});
+    // Posted once the login is done: the support page's first request uses the same client, and the
+    // login lets the loop run while it waits.
+    if (start.Switches.Open_Support())
+        Menu_BA->PostClick(u"get_technical_support");
     Refresh_Desktop_Menus();
 }
 

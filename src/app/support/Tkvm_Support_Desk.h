@@ -16,15 +16,13 @@
 
 class Tkvm_Support_Desk {
 public:
-    // The fixed local name of the downloaded profile, beside the program.
-    static constexpr std::u16string_view Profile_Local_Name = u"Support_Connection.orvprofile";
     static constexpr std::u16string_view Profile_Extension = u".orvprofile";
     static constexpr std::u16string_view Exchange_Folder = u"Uploaded from Setup";
 
     // Default_Client fetches the profile and carries the files; KVM_Client is the support connection.
     Tkvm_Support_Desk(TqDB_Client& Default_Client, TqDB_Client& KVM_Client);
 
-    std::u16string KVM_Profile_Filename;  // the program's folder + Profile_Local_Name
+    std::u16string KVM_Profile_Filename;  // where the downloaded profile is kept (Kvm_Profile_Filename())
     std::u16string KVM_Profile_Name;      // the profile-name switch; empty: the default support profile
     std::u16string KVM_Username;
     // Shows a message box (title "System Message"); may be empty.

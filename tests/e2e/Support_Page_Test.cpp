@@ -21,6 +21,7 @@
 #include "ui/pages/TqPage.h"
 #include "ui/windows/TScreen.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -84,6 +85,7 @@ protected:
         hooks.Connect_To_Agent = [this](const std::u16string& agent) { invited.push_back(agent); };
         hooks.Status = [this](TqTable_Statusbar_Msg_Purpose, const std::u16string& note) { statuses.push_back(note); };
         page = std::make_unique<TSupport_Page>(form.get(), *band_page, desk, admin_files_list, hooks);
+        band_page->Locate_Child_Controls(true);
     }
     // Runs step on the dialog of type D once code run next shows it modally.
     template <class D>
@@ -142,6 +144,11 @@ TEST_F(Support_Page_Test, TheSelectorListsTheAgentsAndConnectInvitesTheChosenOne
     EXPECT_EQ(select.Items().Text(), u"Alpha\r\nBeta");
     EXPECT_EQ(select.Text(), u"Alpha");
     EXPECT_TRUE(select.Enabled() && connect.Enabled());
+    // For review by eye.
+    Pump_Past_Timer(100);
+    const char* binary = std::getenv("ORV_BINARY_DIR");
+    fs::create_directories(fs::path(binary ? binary : ".") / "gallery");
+    EXPECT_TRUE(host.Save_Png(*form, (fs::path(binary ? binary : ".") / "gallery" / "support.png").string()));
     select.Set_ItemIndex(1);
     page->Support_BA->PostClick(u"connect");
     ASSERT_TRUE(Pump_Until([&] { return !invited.empty(); }));

@@ -2,8 +2,9 @@
 # Installs what is missing, builds, creates the demo data folder when there is none, starts
 # orv-server on 127.0.0.1 (port 5902 when free), prints the demo catalog of every menu category
 # through orv-cli, and runs orv-setup against it in silent mode: a category listed, one application
-# installed into a temporary folder and run. At a terminal the server then keeps running until
-# Ctrl-C; otherwise it stops.
+# installed into a temporary folder and run. Then orv-setup's window opens on an X server of its own
+# (Xvfb), is photographed into build/gallery/ and closed; with a display it opens there too, until
+# the user closes it. At a terminal the server then keeps running until Ctrl-C; otherwise it stops.
 #   ORV_DEMO_DATA=DIR ./run.sh     use another data folder (default ~/.local/share/orv-demo)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -82,15 +83,9 @@ show_category "Custom made applications (catalog password orv-demo)" "orv-demo" 
 show_category "Freeware tools" "" 6
 
 # The main job, silently: the catalog of a category, then one application installed into a temporary
-# folder (the steps and a progress bar shown) and its installed program run once. The window of
-# orv-setup takes over here when there is a display, once it exists; until then the silent run shows
-# the job either way.
+# folder (the steps and a progress bar shown) and its installed program run once.
 setup=build/tools/setup/orv-setup
-if [ -z "${DISPLAY:-}" ]; then
-  echo "No display: orv-setup shows the main job in silent mode."
-else
-  echo "The window of orv-setup is not available yet: orv-setup shows the main job in silent mode."
-fi
+echo "orv-setup shows the main job in silent mode first."
 install_folder="$(mktemp -d)"
 echo "== orv-setup -Silent -Category=1 =="
 "$setup" "Supervisor=$supervisor" -Silent -Category=1 || echo "    (the listing failed)"
@@ -106,6 +101,58 @@ else
 fi
 echo "(installed into $install_folder)"
 echo
+
+# The window on a private X server: a picture of it on the welcome page and on a catalog, then
+# closed with its own close button (the window ends only that way, cleaning up after itself).
+window_pictures() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null || {
+    echo "(Xvfb, xdotool or xwd missing: no pictures of the window)"
+    return 0
+  }
+  local display_file screen setup_pid window x y gallery=build/gallery
+  mkdir -p "$gallery"
+  display_file="$(mktemp)"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" 2>/dev/null &
+  local xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+  screen=":$(head -n 1 "$display_file")"
+  rm -f "$display_file"
+  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" &
+  setup_pid=$!
+  window="$(DISPLAY="$screen" timeout 20 xdotool search --sync --name '^ORV Setup$' | head -n 1)" || true
+  if [ -n "$window" ]; then
+    eval "$(DISPLAY="$screen" xdotool getwindowgeometry --shell "$window")"
+    x="$X"; y="$Y"
+    sleep 1
+    DISPLAY="$screen" xwd -root -silent >"$gallery/run-welcome.xwd"
+    # The first menu button, "Zelto CRM & ERP": its catalog.
+    DISPLAY="$screen" xdotool mousemove $((x + 100)) $((y + 60)) click 1
+    sleep 2
+    DISPLAY="$screen" xwd -root -silent >"$gallery/run-catalog.xwd"
+    # close_application, the rightmost button of the title bar.
+    DISPLAY="$screen" xdotool mousemove $((x + 850)) $((y + 20)) click 1
+  fi
+  for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -TERM "$setup_pid" 2>/dev/null || true
+  wait "$setup_pid" 2>/dev/null || true
+  kill -TERM "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  if command -v convert >/dev/null; then
+    for picture in "$gallery"/run-*.xwd; do
+      convert "xwd:$picture" "${picture%.xwd}.png" 2>/dev/null && rm -f "$picture"
+    done
+  fi
+  echo "Pictures of the window: $(ls "$gallery"/run-* 2>/dev/null | tr '\n' ' ')"
+}
+echo "== orv-setup's window on a private X server =="
+window_pictures
+echo
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "orv-setup opens its window on $DISPLAY; close it with its own close button."
+  "$setup" "Supervisor=$supervisor" || true
+  echo
+fi
 
 cat <<EOF
 Try orv-cli against it, for example:

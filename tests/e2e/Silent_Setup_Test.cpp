@@ -28,6 +28,8 @@ protected:
         // The child's home, menus and instance lock lie in the test's folder.
         env_.Set("HOME", (temp_.Path() / "home").string());
         env_.Set("XDG_RUNTIME_DIR", temp_.Path().string());
+        // Without -Silent the program opens its window when there is a display: these runs have none.
+        env_.Set("DISPLAY", std::nullopt);
         fs::create_directories(temp_.Path() / "home");
     }
     Program_Result Setup(std::vector<std::string> words) const

@@ -1,6 +1,7 @@
-// orv-setup: the setup-and-support client. With -Silent it lists or installs a catalog category
-// from the command line; the window is the program's other face.
+// orv-setup: the setup-and-support client. Its window opens on the display; with -Silent it lists or
+// installs a catalog category from the command line instead.
 
+#include "app/main/Main_Window_Run.h"
 #include "app/setup/Setup_Startup.h"
 #include "app/setup/Silent_Setup.h"
 #include "platform/Switches.h"
@@ -36,10 +37,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orv-setup: %s\n%s", Wide_To_Utf8(problem).c_str(), Usage);
         return Exit_Usage;
     }
-    if (!options.Silent) {
-        std::fprintf(stderr, "orv-setup: the window is not available yet; use silent mode.\n%s", Usage);
-        return Exit_Usage;
-    }
     Prepare_Transport();
-    return Run_Silent_Setup(options, stdout, stderr);
+    if (options.Silent)
+        return Run_Silent_Setup(options, stdout, stderr);
+    const int status = Run_Main_Window();
+    if (status != Main_Window_No_Display)
+        return status;
+    std::fprintf(stderr, "orv-setup: the window is not available yet; use silent mode.\n%s", Usage);
+    return Exit_Usage;
 }

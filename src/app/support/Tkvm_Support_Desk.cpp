@@ -117,6 +117,13 @@ bool Tkvm_Support_Desk::Save_Downloaded(const std::u16string& cached, const std:
     return moved;
 }
 
+bool Tkvm_Support_Desk::List_Exchange_Files(TqTable& table)
+{
+    Default_Client_.Reset();
+    Default_Client_.FilesList(&table, std::u16string(Exchange_Folder), u"*.*", false);
+    return Default_Client_.Execute();
+}
+
 void Tkvm_Support_Desk::Upload(const std::vector<std::u16string>& paths)
 {
     for (const std::u16string& path : paths) {

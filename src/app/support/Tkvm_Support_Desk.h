@@ -5,6 +5,7 @@
 // shows what these give and asks the user through the hooks.
 
 #include "client/TqDB_Client.h"
+#include "data/TqTable.h"
 #include "platform/TqStringList.h"
 #include "platform/Types.h"
 
@@ -15,15 +16,13 @@
 
 class Tkvm_Support_Desk {
 public:
-    // The fixed local name of the downloaded profile, beside the program.
-    static constexpr std::u16string_view Profile_Local_Name = u"Support_Connection.orvprofile";
     static constexpr std::u16string_view Profile_Extension = u".orvprofile";
     static constexpr std::u16string_view Exchange_Folder = u"Uploaded from Setup";
 
     // Default_Client fetches the profile and carries the files; KVM_Client is the support connection.
     Tkvm_Support_Desk(TqDB_Client& Default_Client, TqDB_Client& KVM_Client);
 
-    std::u16string KVM_Profile_Filename;  // the program's folder + Profile_Local_Name
+    std::u16string KVM_Profile_Filename;  // where the downloaded profile is kept (Kvm_Profile_Filename())
     std::u16string KVM_Profile_Name;      // the profile-name switch; empty: the default support profile
     std::u16string KVM_Username;
     // Shows a message box (title "System Message"); may be empty.
@@ -44,6 +43,8 @@ public:
     // Moves the cached copy into folder under name; an existing file there is replaced only when the
     // move succeeds. The cached copy is deleted when it could not be moved. False when not saved.
     static bool Save_Downloaded(const std::u16string& cached, const std::u16string& folder, const std::u16string& name);
+    // The exchange folder's files (without the deleted ones) into table; false when the request failed.
+    bool List_Exchange_Files(TqTable& table);
     // Stores each file in the exchange folder under its own name (no folder).
     void Upload(const std::vector<std::u16string>& paths);
 

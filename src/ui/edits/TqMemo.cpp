@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 #include "ui/controls/Skin.h"
+#include "ui/dialogs/Memo_Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ TqMemo::TqMemo(TComponent* owner) : TCustomMemo(owner)
     Set_Height(89);
     Set_Color(Edit_Face_Color);
     Set_Font(TCanvas_Font{u"Arial", Skin_Font_Size, 0, 0, Skin_Font_Quality});
+    Attach_Memo_Dialogs(*this);
 }
 
 TqMemo::~TqMemo() = default;

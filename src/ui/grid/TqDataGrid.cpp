@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "ui/controls/Skin.h"
+#include "ui/dialogs/Grid_Copy_Column_Dialog.h"
 #include "ui/windows/Language_Keyboard.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ TqDataGrid::TqDataGrid(TComponent* owner) : TORV_Control(owner)
     TabStop = true;
     Set_Color(Grid_Color);
     FEnable_Scrollbars = ssBoth;
+    Copy_Move_Column_Dialog = Grid_Copy_Column_Dialog;
 }
 
 TqDataGrid::~TqDataGrid()

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
 #include "ui/host/headless/TqHeadless_Host.h"
+#include "ui/dialogs/TqFramework_File_Dialogs.h"
 #include "ui/pages/TqMessage_Dialog.h"
 #include "ui/windows/TCustomForm.h"
 
@@ -105,4 +106,5 @@ void Set_Window_Host(TqWindow_Host* host)
     Installed_Host = host;
     Application().Set_Event_Source(&Window_Host());
     Install_Message_Dialogs(host && host->Shows_Message_Dialogs());
+    Install_Framework_File_Dialogs(host && host->Shows_Message_Dialogs());
 }

@@ -1,0 +1,32 @@
+#include "app/main/Agreement_Text.h"
+
+std::u16string Agreement_Text()
+{
+    return u"END-USER LICENCE AGREEMENT\r\n"
+           u"\r\n"
+           u"Please read these terms before you install the applications you checked.\r\n"
+           u"\r\n"
+           u"1. The licence\r\n"
+           u"   ORV Software lets you install and use the checked applications on the computers\r\n"
+           u"   of your own organisation, for its own work, free of charge.\r\n"
+           u"\r\n"
+           u"2. What you may not do\r\n"
+           u"   You may not sell, rent or lend the applications, nor publish them as your own.\r\n"
+           u"   You may not remove the notices of ORV Software from them.\r\n"
+           u"\r\n"
+           u"3. Updates\r\n"
+           u"   Installing an application again replaces its files with the version in the catalog.\r\n"
+           u"   Files you changed in the application's folder may be overwritten.\r\n"
+           u"\r\n"
+           u"4. No warranty\r\n"
+           u"   The applications are given as they are, without any warranty. Keep copies of your data.\r\n"
+           u"\r\n"
+           u"5. Liability\r\n"
+           u"   ORV Software is not liable for any loss that comes from using the applications,\r\n"
+           u"   as far as the law allows.\r\n"
+           u"\r\n"
+           u"6. Ending the licence\r\n"
+           u"   The licence ends when you break these terms; then remove the applications.\r\n"
+           u"\r\n"
+           u"By pressing \"I Read and Accept the terms above\" you accept these terms.\r\n";
+}

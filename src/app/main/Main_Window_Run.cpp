@@ -1,0 +1,25 @@
+#include "app/main/Main_Window_Run.h"
+
+#include "app/main/TMain.h"
+#include "platform/TqApplication.h"
+#include "platform/TqBmpIcon.h"
+#include "ui/controls/Skin.h"
+#include "ui/host/sdl2/TqSdl2_Host.h"
+
+int Run_Main_Window()
+{
+    Application();
+    TqSdl2_Host host;
+    if (!host.Open())
+        return Main_Window_No_Display;
+    TDesign_Time_Icons icons(nullptr);
+    Skin_Scroll_Size = 25;
+    {
+        TMain main;
+        main.FormCreate({Read_Setup_Switches(), true, {}});
+        main.FormShow();
+        Application().Run();
+    }
+    Set_Window_Host(nullptr);
+    return 0;
+}

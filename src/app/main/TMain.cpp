@@ -1,0 +1,135 @@
+#include "app/main/TMain.h"
+
+#include "app/main/Client_Status_Sink.h"
+#include "app/remote/Tkvm_Client_Channel.h"
+#include "app/remote/Tkvm_Customer.h"
+#include "app/support/TSupport_Page.h"
+#include "app/support/Tkvm_Support_Desk.h"
+#include "app/setup/Catalog_Categories.h"
+#include "app/setup/Desktop_Refresh.h"
+#include "client/Connection_Settings.h"
+#include "client/TqDB_Client.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/TqApplication.h"
+#include "platform/os/Program_Version.h"
+#include "platform/os/Wallpaper.h"
+#include "ui/buttons/TqButtonsArea.h"
+#include "ui/buttons/TqDialogFormTitle.h"
+#include "ui/pages/TqPageControl.h"
+#include "ui/pages/TqStatusBar.h"
+#include "ui/windows/Place_Form.h"
+
+TMain::TMain() : TqForm(nullptr)
+{
+    Register_Client_Status_Sink();
+    Terminate_Application = [] { Application().Terminate(); };
+    Create_Components();
+    Setup_ = std::make_unique<TSetup_Controller>(*Supervisor_Client, *this);
+    Wire_Handlers();
+}
+
+TMain::~TMain()
+{
+    Free_Sessions();
+    Setup_.reset();
+}
+
+void TMain::FormCreate(const TMain_Start& start)
+{
+    Prepare_Transport();
+    SB->SetText_And_MeasureWidth(2, Program_Version_Text());
+    HPC->Set_rt_UserInt_Enabled(false);
+    // The start-up checks, the caption "Version", the status sink, the stale profile and the login
+    // to the supervisor run together; the window's own steps are done first so that it shows its
+    // version and size whatever the login takes.
+    Set_Caption(u"ORV Setup");
+    DialogTitle->Loaded();
+    Size_Window();
+    Place_Form(this, false, false, Window_Width);
+    KVM_Profile_Filename = Kvm_Profile_Filename();
+    KVM_Profile_Name = start.Switches.Profile_Name;
+    Create_Support(start);
+    HPC->GlobalInit();
+    HPC->Set_ActivePageName(u"step0");
+    Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink(), start.Instance_Check});
+    // Posted once the login is done: the support page's first request uses the same client, and the
+    // login lets the loop run while it waits.
+    if (start.Switches.Open_Support())
+        Menu_BA->PostClick(u"get_technical_support");
+    Refresh_Desktop_Menus();
+}
+
+void TMain::Back_To_Start()
+{
+    Setup_->Back_To_Start();
+}
+
+TqPage& TMain::Support_Page() const
+{
+    return *Support_Page_;
+}
+
+std::u16string TMain::Active_Page() const
+{
+    return HPC->ActivePageName();
+}
+
+void TMain::Menu_BAStrClick(const std::u16string& name)
+{
+    // The support page is not refreshed again while it shows.
+    if (Menu_Category(name) == Category_Support && Same_Text(Active_Page(), u"support")) {
+        Show_Menu_Category(Category_Support);
+        return;
+    }
+    Setup_->Menu_Click(name);
+}
+
+void TMain::DialogTitleStrClick(const std::u16string& name)
+{
+    if (Same_Text(name, u"minimize"))
+        Set_WindowState(wsMinimized);
+    if (Same_Text(name, u"close_application"))
+        Close_Application();
+    if (Same_Text(name, u"port_80"))
+        Port_80_Click();
+}
+
+void TMain::Free_Sessions()
+{
+    if (Customer_)
+        Customer_->Free_All_Sessions();
+}
+
+bool TMain::Session_Runs() const
+{
+    for (int slot = 1; Customer_ && slot <= Tkvm_Customer::Slots; ++slot)
+        if (Customer_->Session(slot))
+            return true;
+    return false;
+}
+
+void TMain::Close_Application()
+{
+    // The consent ends with the support login: whether the picture was taken is asked first.
+    const bool shared = Customer_ && Customer_->KVM_Allow_Incoming_Viewers_Flag();
+    Log_Out_Support();
+    if (shared)
+        Desktop_Wallpaper(true);
+    Delete_File(KVM_Profile_Filename);
+    const std::u16string cache = Supervisor_Client->Get_DB_FN(u"", u"");
+    if (!cache.empty())
+        Delete_Folder_Tree(cache);
+    Application().Process_Messages();
+    Terminate_Application();
+}
+
+void TMain::Port_80_Click()
+{
+    const TqButtonItem* button = DialogTitle->Button(u"port_80");
+    Use_Port_80 = button && button->Down();
+    if (TqDB_Client* client = TqDB_Client::Default_Client())
+        client->Login_To_Supervisor_Server();
+    if (Same_Text(Active_Page(), u"catalog"))
+        Setup_->Load_Catalog();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The editor a fields area shows for one field, chosen by the field's kind, editor type and length:
+// a memo for long or multi-line text, a select for fields that pick from a list of values, a one-line
+// edit for everything else. Each is set up with the field's kind, length, language and read-only flag.
+
+#include "data/Trt_FieldDef.h"
+#include "ui/edits/TCustomEdit.h"
+
+#include <memory>
+#include <string>
+
+// Strings longer than this get a memo.
+inline constexpr uint16_t Memo_Text_Length = 1000;
+
+enum TqField_Editor_Kind : uint8_t { qe_Field_Edit, qe_Field_Memo, qe_Field_Select };
+
+// values: the field's values list, one value a line (empty when it has none).
+TqField_Editor_Kind Field_Editor_Kind(const Trt_FieldDef& def, const std::u16string& values);
+std::unique_ptr<TCustomEdit> Create_Field_Editor(const Trt_FieldDef& def, const std::u16string& values);
+// The one place that builds the editor of a select field: a one-line edit of the field's kind whose
+// placeholder lists the choices.
+std::unique_ptr<TCustomEdit> Create_Select_Editor(const Trt_FieldDef& def, const std::u16string& values);

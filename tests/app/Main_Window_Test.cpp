@@ -1,0 +1,357 @@
+// orv-setup's main window on the headless host: its size and bands, the menu as one radio group,
+// the pages by name, continue enabled exactly when a catalog row is checked, the system close
+// refused, and the closing sequence's clean-up before the application ends. The supervisor is a
+// port that refuses connections, so the start-up's login fails as it does without a network.
+// Each page is written to build/gallery/app-*.png.
+
+#include "app/Fake_Desktop.h"
+#include "app/main/TMain.h"
+#include "app/remote/Tkvm_Customer.h"
+#include "app/support/TSupport_Page.h"
+#include "client/TqDB_Client.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Switches.h"
+#include "platform/TqApplication.h"
+#include "platform/TqBmpIcon.h"
+#include "platform/Unicode.h"
+#include "platform/os/Program_Version.h"
+#include "support/Capture_Message_Boxes.h"
+#include "support/Env_Scope.h"
+#include "support/Message_Pump.h"
+#include "support/Refusing_Port.h"
+#include "support/Settings_Guard.h"
+#include "support/Temp_Folder.h"
+#include "ui/buttons/TqButtonsArea.h"
+#include "ui/buttons/TqDialogFormTitle.h"
+#include "ui/edits/TqEdit.h"
+#include "ui/edits/TqSelect.h"
+#include "ui/grid/TqDataGrid.h"
+#include "ui/host/headless/TqHeadless_Host.h"
+#include "ui/pages/TqPageControl.h"
+#include "ui/pages/TqStatusBar.h"
+#include "ui/pages/TqTitleBar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TqMonitor Screen_Monitor{{0, 0, 1600, 1000}, {0, 0, 1600, 960}, true};
+
+std::string Gallery(const std::string& name)
+{
+    const char* binary = std::getenv("ORV_BINARY_DIR");
+    const fs::path folder = fs::path(binary ? binary : ".") / "gallery";
+    fs::create_directories(folder);
+    return (folder / name).string();
+}
+
+std::vector<bool> Menu_Down(TMain& main)
+{
+    std::vector<bool> down;
+    for (const auto& button : main.Menu_BA->Buttons())
+        down.push_back(button->Down());
+    return down;
+}
+
+class Main_Window_Test : public ::testing::Test {
+protected:
+    Main_Window_Test()
+    {
+        env_.Set("HOME", (temp_.Path() / "home").string());
+        env_.Set("XDG_RUNTIME_DIR", temp_.Path().string());
+        env_.Set("XDG_DATA_HOME", (temp_.Path() / "data").string());
+        env_.Set("XDG_CONFIG_HOME", (temp_.Path() / "config").string());
+        fs::create_directories(temp_.Path() / "home");
+        Set_Command_Line(u"orv-setup Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(refusing_.Port())));
+        host_.Monitor_List = {Screen_Monitor};
+        Set_Window_Host(&host_);
+        main_ = std::make_unique<TMain>();
+        main_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
+        main_->FormShow();
+        Pump_Past_Posted();
+    }
+    ~Main_Window_Test() override
+    {
+        main_.reset();
+        Set_Window_Host(nullptr);
+        Set_Command_Line(u"app_tests");
+    }
+
+    // Rows in the catalog table as a query would leave them, shown in the grid.
+    void Fill_Catalog(const std::vector<std::u16string>& names)
+    {
+        TqPrvTable& catalog = main_->Setup().Catalog();
+        for (size_t row = 0; row < names.size(); ++row) {
+            if (row > 0)
+                catalog.Add(true);
+            catalog.SetField(u"Application Name", int32_t(row), names[row]);
+            catalog.SetField(u"About this Application", int32_t(row), u"<b>" + names[row] + u"</b> does its job.");
+            catalog.SetRField(u"Lastest Update", int32_t(row), 1.5L);
+        }
+        main_->Refresh_Catalog();
+    }
+    // A click on the check box of a catalog row, where the user clicks it.
+    void Click_Check_Box(int32_t row)
+    {
+        TqDataGrid& grid = *main_->Catalog_DG;
+        const TRect cell = grid.Cell_Rect(0, row);
+        const TRect at = grid.Form_Rect();
+        host_.Click(*main_, {at.Left + cell.Left + TqDataGrid::Icon_Size / 2 + 2,
+                             at.Top + cell.Top + cell.Height() / 2});
+        Pump_Past_Posted();
+    }
+    bool Continue_Enabled() const { return main_->Step3_Navigation->Button(u"continue")->Enabled(); }
+    void Save(const std::string& name) { EXPECT_TRUE(host_.Save_Png(*main_, Gallery(name))); }
+
+    Settings_Guard settings_;
+    Temp_Folder temp_;
+    Env_Scope env_;
+    Refusing_Port refusing_;
+    TqHeadless_Host host_;
+    TDesign_Time_Icons icons_{nullptr};
+    Capture_Message_Boxes boxes_;
+    std::unique_ptr<TMain> main_;
+};
+
+TEST_F(Main_Window_Test, TheWindowIsBorderless870WideInThreeBandsAndCentred)
+{
+    TMain& main = *main_;
+    EXPECT_EQ(main.BorderStyle(), bsNone);
+    EXPECT_EQ(main.Width(), 870);
+    EXPECT_EQ(main.Caption(), u"ORV Setup");
+    // The bands' heights make the window's, whatever the pages would like; the status bar's text
+    // may take a pixel more than its band, which the middle band gives up.
+    EXPECT_EQ(main.Layer0->Recommended_Height(), 34 + 450 + 28);
+    EXPECT_EQ(main.ClientHeight(), 34 + 450 + 28 + 6);
+    EXPECT_EQ(main.DialogTitle->Height(), 34);
+    EXPECT_EQ(main.HPC->Top(), 34);
+    EXPECT_GE(main.HPC->Height(), 448);
+    EXPECT_LE(main.SB->Height(), 30);
+    EXPECT_EQ(main.SB->Top() + main.SB->Height(), main.Layer0->Height());
+    EXPECT_EQ(main.Menu_Layer->Width(), 210);
+    EXPECT_EQ(main.HPC->Left() - main.Menu_Layer->Width(), 10);
+    EXPECT_EQ(main.Logo_Image->Height(), 161);
+    EXPECT_EQ(main.Logo_Image->Top() + 161, main.Menu_Layer->Height());
+    // Centred in the work area.
+    EXPECT_EQ(main.Left(), (1600 - 870) / 2);
+    EXPECT_EQ(main.Top(), (960 - main.Height()) / 2);
+    // Pages by name only, starting on the welcome page.
+    EXPECT_FALSE(main.HPC->rt_UserInt_Enabled());
+    std::vector<std::u16string> pages;
+    for (const auto& page : main.HPC->Pages())
+        pages.push_back(page->Name());
+    EXPECT_EQ(pages, (std::vector<std::u16string>{u"step0", u"password", u"catalog", u"agreement", u"install",
+                                                   u"support"}));
+    EXPECT_EQ(main.Active_Page(), u"step0");
+    EXPECT_EQ(&main.Support_Page(), main.HPC->Pages()[5]->Page());
+    // The application's 13 pictures; the version in the third panel; the status bar is the main
+    // client's sink, and not the support connection's.
+    EXPECT_EQ(main.AppIcons->Icons().Count(), 13);
+    EXPECT_EQ(Application_Icons(), main.AppIcons);
+    EXPECT_EQ(main.SB->Panels()[2].Text, Program_Version_Text());
+    ASSERT_TRUE(main.Supervisor_Client->rt_SB_Msg_Ptr);
+    main.Supervisor_Client->rt_SB_Msg_Ptr(qe_Msg, u"from the client", 0, 0, u"");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"from the client");
+    EXPECT_FALSE(main.KVM_Client->rt_SB_Msg_Ptr);
+    Save("app-step0.png");
+}
+
+TEST_F(Main_Window_Test, TheMenuIsOneRadioGroupThatSelectsPagesByName)
+{
+    TMain& main = *main_;
+    struct Step {
+        std::u16string button;
+        std::u16string page;
+        std::vector<bool> down;
+    };
+    const Step steps[] = {
+        {u"zelto_media", u"catalog", {false, true, false, false, false, false}},
+        {u"custom_made_applications", u"password", {false, false, false, true, false, false}},
+        {u"freeware_tools", u"catalog", {false, false, false, false, true, false}},
+        {u"get_technical_support", u"support", {false, false, false, false, false, true}},
+        {u"get_technical_support", u"support", {false, false, false, false, false, true}},
+        {u"zelto_rap", u"catalog", {true, false, false, false, false, false}},
+    };
+    for (const Step& step : steps) {
+        main.Menu_BA->PostClick(step.button);
+        Pump_Past_Posted();
+        EXPECT_EQ(main.Active_Page(), step.page) << Wide_To_Utf8(step.button);
+        EXPECT_EQ(Menu_Down(main), step.down) << Wide_To_Utf8(step.button);
+    }
+    // A click of the mouse on the fourth button takes the same path.
+    const TqButtonItem& custom = *main.Menu_BA->Button(u"custom_made_applications");
+    const TRect area = main.Menu_BA->Form_Rect();
+    host_.Click(main, {area.Left + custom.Left + 20, area.Top + custom.Top + 10});
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Active_Page(), u"password");
+    // An unknown name returns to the start with every button released.
+    main.Menu_BAStrClick(u"no_such_button");
+    EXPECT_EQ(main.Active_Page(), u"step0");
+    EXPECT_EQ(Menu_Down(main), std::vector<bool>(6, false));
+    EXPECT_EQ(main.Setup().Category(), 0);
+}
+
+TEST_F(Main_Window_Test, TheSupportPageRefreshesTheAgentsAsItOpens)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"get_technical_support");
+    TSupport_Page& page = *main.Support;
+    // The server cannot be reached: the refresh posted by the page ends with nobody to connect to.
+    ASSERT_TRUE(Pump_Until([&] { return page.Support_Select->Text() == TSupport_Page::Nobody_Online; }));
+    EXPECT_EQ(main.Active_Page(), u"support");
+    EXPECT_EQ(page.Support_Help->Caption(), Support_Help_Text);
+    EXPECT_FALSE(page.Support_BA->Button(u"connect")->Enabled());
+    EXPECT_FALSE(main.Customer()->KVM_Allow_Incoming_Viewers_Flag());
+    // The selector repaints on its timer.
+    Pump_Past_Timer(100);
+    Save("app-support.png");
+}
+
+TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"custom_made_applications");
+    Pump_Past_Posted();
+    ASSERT_EQ(main.Active_Page(), u"password");
+    EXPECT_EQ(main.Password_Help_Lb->Caption().substr(0, 38), u"<b>Custom Made Applications Setup:</b>");
+    main.Password_Edit->SetFocus();
+    host_.Type(main, u"abc");
+    host_.Press_Key(main, 13);
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Active_Page(), u"password");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"Password cannot be shorter then 4 letters / digits.");
+    EXPECT_EQ(main.Password_Edit->Text(), u"abc");
+    Save("app-password.png");
+    // The typing goes on in the edit, which selected its text when the focus came back.
+    host_.Press_Key(main, 35);
+    host_.Type(main, u"d");
+    host_.Press_Key(main, 13);
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Active_Page(), u"catalog");
+    EXPECT_EQ(main.Setup().Password(), u"abcd");
+}
+
+TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheInstallPage)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    ASSERT_EQ(main.Active_Page(), u"catalog");
+    Fill_Catalog({u"ORV Clock", u"ORV Hello", u"ORV Notes"});
+    EXPECT_FALSE(Continue_Enabled());
+    main.Step3_Navigation->PostClick(u"continue");
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Active_Page(), u"catalog");
+    Click_Check_Box(1);
+    EXPECT_TRUE(Continue_Enabled());
+    Click_Check_Box(2);
+    Click_Check_Box(1);
+    EXPECT_TRUE(Continue_Enabled());
+    Click_Check_Box(2);
+    EXPECT_FALSE(Continue_Enabled());
+    Click_Check_Box(1);
+    // The description follows the current row.
+    main.Catalog_DG->Set_Current_Row(1, false);
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Catalog_About_Lb->Caption(), u"<b>ORV Hello</b> does its job.");
+    Save("app-catalog.png");
+
+    main.Step3_Navigation->PostClick(u"continue");
+    Pump_Past_Posted();
+    EXPECT_EQ(main.Active_Page(), u"agreement");
+    Save("app-agreement.png");
+    main.Agreement_BA->PostClick(u"continue");
+    Pump_Past_Posted();
+    ASSERT_EQ(main.Active_Page(), u"install");
+    const fs::path home = temp_.Path() / "home";
+    EXPECT_EQ(main.Install_Edit->Text(), From_Os_Path(home.string()) + u"/ORV Software/");
+    EXPECT_TRUE(main.Install_BA3->Button(u"user_folder")->Down());
+    EXPECT_TRUE(main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down());
+    EXPECT_FALSE(main.Install_BA2->Button(u"close_kvm")->Visible());
+    EXPECT_TRUE(main.Install_BA->Button(u"install")->Enabled());
+    EXPECT_EQ(main.Install_Plb[1]->Caption(), u"1. Creating Target Folder...");
+    Save("app-install.png");
+    // The downloads folder releases both shortcut boxes.
+    main.Install_BA3->PostClick(u"downloads_folder");
+    Pump_Past_Posted();
+    EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
+    EXPECT_FALSE(main.Install_BA3->Button(u"user_folder")->Down());
+    EXPECT_FALSE(main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down());
+}
+
+TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsableAgain)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Hello"});
+    Click_Check_Box(0);
+    main.Setup().Open_Install_Page();
+    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    main.Install_BA->PostClick(u"install");
+    Pump_Past_Posted();
+    // The server refuses: the download fails and the run stops on the install page.
+    EXPECT_EQ(main.Active_Page(), u"install");
+    EXPECT_FALSE(main.Install_BA->Button(u"install")->Enabled());
+    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"ORV Hello Installation Progress:");
+    EXPECT_EQ(main.Install_Plb[1]->Style(), qe_Help);
+    EXPECT_EQ(main.Install_Plb[2]->Style(), qe_Help2);
+    EXPECT_EQ(main.Install_Plb[3]->Style(), qe_Simple);
+    EXPECT_TRUE(main.SB->rt_ErrorFlag);
+    EXPECT_TRUE(fs::is_directory(temp_.Path() / "Programs" / "ORV Hello"));
+    EXPECT_TRUE(main.Menu_BA->Enabled());
+    EXPECT_TRUE(main.DialogTitle->Button(u"close_application")->Enabled());
+    Save("app-install-failed.png");
+}
+
+TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBeforeTheEnd)
+{
+    TMain& main = *main_;
+    main.Close();
+    EXPECT_TRUE(main.Visible());
+    // A stale profile and a cache with a file in it, as a run leaves them.
+    const fs::path profile = Os_Path(main.KVM_Profile_Filename);
+    std::ofstream(profile) << "profile";
+    const fs::path cache = Os_Path(main.Supervisor_Client->Get_DB_FN(u"", u""));
+    fs::create_directories(cache / "Application Updates");
+    std::ofstream(cache / "Application Updates" / "ORV Hello.zip") << "zip";
+    int ends = 0;
+    bool clean_at_end = false;
+    main.Terminate_Application = [&] {
+        ++ends;
+        clean_at_end = !fs::exists(profile) && !fs::exists(cache);
+    };
+    main.DialogTitle->PostClick(u"close_application");
+    Pump_Past_Posted();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(clean_at_end);
+}
+
+TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)
+{
+    Settings().Right_To_Left = true;
+    Settings().Application_Language = qe_Hebrew;
+    main_.reset();
+    main_ = std::make_unique<TMain>();
+    main_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
+    main_->FormShow();
+    main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA \u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
+    main_->Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    ASSERT_EQ(main_->Active_Page(), u"catalog");
+    EXPECT_EQ(main_->Catalog_Help_Lb->Caption(), u"At the moment, There are NO available applications on this catalog.");
+    Fill_Catalog({u"\u05E9\u05E2\u05D5\u05DF ORV", u"ORV Hello"});
+    EXPECT_TRUE(main_->Menu_BA->Is_Right_To_Left());
+    Save("app-catalog-hebrew.png");
+    main_->Back_To_Start();
+    Save("app-step0-hebrew.png");
+}
+
+}  // namespace

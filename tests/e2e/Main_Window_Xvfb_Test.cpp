@@ -1,0 +1,247 @@
+// orv-setup's window on an X server of the test's own, driven with xdotool against the real server:
+// a category clicked, an application ticked, the agreement accepted, the installation run, and the
+// window closed with close_application. A twin of the window on the headless host, loaded from the
+// same server, tells where each control lies and what each page looks like, so the test clicks
+// where the user would and waits for each page to appear on the screen before the next click.
+
+#include "app/Fake_Desktop.h"
+#include "app/main/TMain.h"
+#include "app/support/TSupport_Page.h"
+#include "e2e/Child_Program.h"
+#include "e2e/E2e_Fixture.h"
+#include "client/TqDB_Client.h"
+#include "platform/Paths.h"
+#include "platform/Switches.h"
+#include "platform/TqBmpIcon.h"
+#include "platform/Unicode.h"
+#include "support/Env_Scope.h"
+#include "support/Message_Pump.h"
+#include "support/Wait_Until.h"
+#include "support/Xvfb_Display.h"
+#include "ui/X11_Pixel.h"
+#include "ui/buttons/TqButtonsArea.h"
+#include "ui/buttons/TqDialogFormTitle.h"
+#include "ui/grid/TqDataGrid.h"
+#include "ui/host/headless/TqHeadless_Host.h"
+#include "ui/pages/TqPageControl.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Screen_Width = 1024;
+constexpr int Screen_Height = 768;
+
+fs::path Agent_Program()
+{
+    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
+        return fs::path(binary) / "tools" / "agent" / "orv-agent";
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "agent" / "orv-agent";
+}
+
+fs::path Setup_Program()
+{
+    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
+        return fs::path(binary) / "tools" / "setup" / "orv-setup";
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "setup" / "orv-setup";
+}
+
+uint32_t Rgb(const TBitmap& picture, TPoint point)
+{
+    return picture.Pixel(point.X, point.Y) & 0xFFFFFFu;
+}
+
+// A point of the area where the page after looks different from the page before, amid pixels of
+// its own colour (so that text drawn a pixel apart cannot matter); none when the pages look alike.
+std::optional<TPoint> Changed_Point(const TBitmap& before, const TBitmap& after, const TRect& area)
+{
+    for (int32_t y = area.Top + 2; y < area.Bottom - 2; y += 3)
+        for (int32_t x = area.Left + 2; x < area.Right - 2; x += 3) {
+            const uint32_t colour = Rgb(after, {x, y});
+            if (Rgb(before, {x, y}) == colour)
+                continue;
+            bool flat = true;
+            for (int32_t dy = -2; dy <= 2 && flat; ++dy)
+                for (int32_t dx = -2; dx <= 2 && flat; ++dx)
+                    flat = Rgb(after, {x + dx, y + dy}) == colour;
+            if (flat)
+                return TPoint{x, y};
+        }
+    return std::nullopt;
+}
+
+class Main_Window_Xvfb_Test : public E2e_Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
+        ASSERT_TRUE(display_.Started());
+        env_.Set("HOME", Home().string());
+        env_.Set("XDG_RUNTIME_DIR", temp_.Path().string());
+        env_.Set("XDG_CONFIG_HOME", (temp_.Path() / "config").string());
+        env_.Set("XDG_DATA_HOME", (temp_.Path() / "xdg").string());
+        fs::create_directories(Home());
+        supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
+        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_));
+        host_.Monitor_List = {TqMonitor{{0, 0, Screen_Width, Screen_Height}, {0, 0, Screen_Width, Screen_Height}, true}};
+        Set_Window_Host(&host_);
+        twin_ = std::make_unique<TMain>();
+        twin_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
+        twin_->FormShow();
+        Pump_Past_Posted();
+    }
+    void TearDown() override
+    {
+        twin_.reset();
+        Set_Window_Host(nullptr);
+        Set_Command_Line(u"e2e_tests");
+    }
+
+    fs::path Home() const { return temp_.Path() / "home"; }
+
+    // The twin on a page, as the screen will show it.
+    TBitmap Twin_Page(std::u16string_view page)
+    {
+        twin_->Select_Page(page);
+        return host_.Render(*twin_);
+    }
+    // The point of a control's area (form coordinates) that tells the page after from the page before.
+    TPoint Probe(const TBitmap& before, const TBitmap& after, const TWinControl& control)
+    {
+        const std::optional<TPoint> point = Changed_Point(before, after, control.Form_Rect());
+        EXPECT_TRUE(point.has_value());
+        return point.value_or(TPoint{0, 0});
+    }
+    // Waits until the window shows at point what the twin's picture shows there.
+    bool Shows(const TBitmap& picture, TPoint point)
+    {
+        const int64_t wanted = Rgb(picture, point);
+        return Wait_Until([&] { return X11_Screen_Pixel(origin_.X + point.X, origin_.Y + point.Y) == wanted; },
+                          std::chrono::seconds(20));
+    }
+    void Click(TPoint point)
+    {
+        EXPECT_EQ(display_.Run({"xdotool", "mousemove", std::to_string(origin_.X + point.X),
+                                std::to_string(origin_.Y + point.Y), "click", "1"}),
+                  0);
+    }
+    TPoint Button_Point(const TqBA_Foundation& area, std::u16string_view name)
+    {
+        const TqButtonItem* button = area.Button(name);
+        EXPECT_NE(button, nullptr);
+        const TRect at = area.Form_Rect();
+        const int32_t height = std::min(area.Button_Height(), at.Height());
+        return {at.Left + button->Left + button->Width / 2, at.Top + button->Top + height / 2};
+    }
+
+    Xvfb_Display display_{Screen_Width, Screen_Height};
+    Env_Scope env_;
+    std::string supervisor_;
+    TqHeadless_Host host_;
+    TDesign_Time_Icons icons_{nullptr};
+    std::unique_ptr<TMain> twin_;
+    TPoint origin_;
+};
+
+TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstalledAndTheWindowClosed)
+{
+    TMain& twin = *twin_;
+    const TBitmap welcome = Twin_Page(u"step0");
+    twin.Menu_BAStrClick(u"zelto_rap");
+    const int32_t row = twin.Setup().Find_Row(u"ORV Hello");
+    ASSERT_GE(row, 0);
+    const TBitmap catalog = Twin_Page(u"catalog");
+    const TBitmap agreement = Twin_Page(u"agreement");
+    const TBitmap install = Twin_Page(u"install");
+
+    Child_Program setup({Setup_Program().string(), supervisor_});
+    ASSERT_TRUE(setup.Started());
+    // The window appears where the twin was placed: centred on the same screen.
+    origin_ = {twin.Left(), twin.Top()};
+    const TPoint menu = Button_Point(*twin.Menu_BA, u"zelto_rap");
+    ASSERT_TRUE(Shows(welcome, Probe(catalog, welcome, *twin.HPC))) << setup.Error();
+
+    Click(menu);
+    ASSERT_TRUE(Shows(catalog, Probe(welcome, catalog, *twin.Catalog_DG)));
+    TqDataGrid& grid = *twin.Catalog_DG;
+    const TRect cell = grid.Cell_Rect(0, row);
+    const TRect at = grid.Form_Rect();
+    Click({at.Left + cell.Left + TqDataGrid::Icon_Size / 2 + 2, at.Top + cell.Top + cell.Height() / 2});
+    Click(Button_Point(*twin.Step3_Navigation, u"continue"));
+    ASSERT_TRUE(Shows(agreement, Probe(catalog, agreement, *twin.HPC)));
+    Click(Button_Point(*twin.Agreement_BA, u"continue"));
+    ASSERT_TRUE(Shows(install, Probe(agreement, install, *twin.HPC)));
+    Click(Button_Point(*twin.Install_BA, u"install"));
+
+    // Installed into the user's folder, its start command run, and the window back at the start.
+    const fs::path folder = Home() / "ORV Software" / "ORV Hello";
+    EXPECT_TRUE(Wait_Until([&] { return fs::exists(folder / "installed.txt"); }, std::chrono::seconds(20)));
+    struct stat info{};
+    ASSERT_EQ(stat((folder / "hello.sh").c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+    EXPECT_TRUE(Shows(welcome, Probe(install, welcome, *twin.HPC)));
+
+    Click(Button_Point(*twin.DialogTitle, u"close_application"));
+    EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
+    EXPECT_FALSE(fs::exists(Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""))));
+}
+
+TEST_F(Main_Window_Xvfb_Test, TheCustomerConnectsToAnAgentWhoSeesTheScreenAndEndsTheProgram)
+{
+    TMain& twin = *twin_;
+    Twin_Page(u"support");
+    const TPoint refresh = Button_Point(*twin.Support->Support_BA, u"refresh");
+    const TPoint connect = Button_Point(*twin.Support->Support_BA, u"connect");
+    origin_ = {twin.Left(), twin.Top()};
+
+    // The support switch opens the support page, whose refresh logs the support connection in.
+    Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
+    ASSERT_TRUE(setup.Started());
+    auto watcher = Logged_In(Agents_Profile, u"kvmControl_Watcher");
+    const auto online = [&](std::u16string_view prefix) {
+        watcher->Reset();
+        watcher->Get_Online_Users_List(u"");
+        watcher->Execute();
+        const TqStringList& users = watcher->Last_Online_Users_List;
+        for (int i = 0; i < users.Data_RowCount(); ++i)
+            if (users.GetStringItem(i).starts_with(prefix))
+                return users.GetStringItem(i);
+        return std::u16string();
+    };
+    std::u16string customer;
+    ASSERT_TRUE(Wait_Until([&] { return !(customer = online(u"kvmRemote_")).empty(); }, std::chrono::seconds(30)));
+
+    // The agent asks to view that screen until Connect is pressed for it.
+    const fs::path frames = temp_.Path() / "Ann";
+    Child_Program agent({Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()), "--profile",
+                         (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(), "--name", "Ann", "--customer",
+                         Wide_To_Utf8(customer), "--snapshot", frames.string(), "--frames", "2", "--terminate"});
+    ASSERT_TRUE(agent.Started());
+    ASSERT_TRUE(Wait_Until([&] { return !online(u"kvmControl_Ann").empty(); }, std::chrono::seconds(20)));
+
+    // Refresh lists Ann; Connect is pressed until her frames came (clicks made once the session
+    // started find the window minimised).
+    Click(refresh);
+    bool watched = false;
+    for (int turn = 0; turn < 100 && !watched; ++turn) {
+        Click(connect);
+        watched = agent.Wait_For_Output("frames: ", std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(watched) << agent.Error();
+    // Two frames of the customer's screen, then "Terminate" ends orv-setup, which cleans up.
+    EXPECT_EQ(agent.Finish(std::chrono::seconds(20)), 0) << agent.Error();
+    EXPECT_NE(agent.Output().find("customer " + Wide_To_Utf8(customer)), std::string::npos) << agent.Output();
+    EXPECT_TRUE(fs::file_size(frames / "frame-0002.png") > 0);
+    EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
+    EXPECT_FALSE(fs::exists(Setup_Program().parent_path() / Wide_To_Utf8(Kvm_Profile_File)));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The sheet of the framework's dialogs as they stand on the screen: the support page's file-name
+// dialog, a list dialog of a server's file list, a dialog of 21 fields and the fall-back folder picker.
+
+#include "Dialog_Fixture.h"
+
+#include "platform/TqBmpIcon.h"
+#include "support/Temp_Folder.h"
+#include "ui/controls/Skin.h"
+#include "ui/dialogs/TDialog_Edit_Fields_Form.h"
+#include "ui/dialogs/TShow_DG_List_Dlg.h"
+#include "ui/dialogs/TqFolder_Picker.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr int32_t Gap = 20;
+
+class Dialogs_Gallery_Test : public Dialog_Fixture {
+protected:
+    // Pastes the dialog's image at `at` and checks its frame.
+    void Paste(TBitmap& sheet, TCustomForm& dialog, TPoint at)
+    {
+        const TBitmap image = Host.Render(dialog);
+        EXPECT_EQ(Bgr_At(image, 1, 1), Skin_Frame_Color);
+        EXPECT_EQ(Bgr_At(image, image.Width() - 2, image.Height() - 2), Skin_Frame_Color);
+        Paste_Picture(sheet, image, at);
+    }
+    // A server file list as the support page shows it.
+    static std::unique_ptr<TqPrvTable> File_List()
+    {
+        auto table = std::make_unique<TqPrvTable>(nullptr);
+        table->Fields.AddNew(u"FileName", u"File Name", qe_String, false, 60, qe_Edit, false, false, false);
+        table->Fields.AddNew(u"Size", u"Size in KB", qe_Integer, false, 0, qe_Edit, false, false, false);
+        table->Fields.AddNew(u"Date", u"Uploaded", qe_Date, false, 0, qe_Edit, false, false, false);
+        table->GlobalInit();
+        const std::u16string rows[][3] = {{u"setup-log.txt", u"12", u"03/12/2026"},
+                                          {u"screenshot.png", u"840", u"04/12/2026"},
+                                          {u"orv-hello-2.1.bundle", u"20480", u"07/12/2026"},
+                                          {u"database-backup.zip", u"153600", u"08/12/2026"}};
+        table->Set_RowCount(4);
+        for (int32_t r = 0; r < 4; ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                table->SetCell(c, r, rows[r][c]);
+        return table;
+    }
+
+    TDesign_Time_Icons icons{nullptr};
+};
+
+TEST_F(Dialogs_Gallery_Test, DialogsSheet)
+{
+    TBitmap sheet = Solid_Bitmap(1300, 1040, 0xFFFFFF);
+
+    auto file_name = Create_Field_Entry_Dialog(u"Download File Directly from ORV Support Server", true, u"");
+    file_name->Tb.Fields.AddNew(u"FN", u"File name with extention", qe_String, true, 100, qe_Edit, true, false,
+                                false);
+    file_name->Tb.GlobalInit();
+    file_name->Tb.SetCell(0, 0, u"setup-log.txt");
+    file_name->Show();
+    Paste(sheet, *file_name, {Gap, Gap});
+    const int32_t list_x = 2 * Gap + file_name->Width();
+    file_name->Hide();
+
+    auto files = File_List();
+    files->Set_Row(2);
+    While_Next_Shown({[&](TqBand_Dialog& d) {
+        Paste(sheet, d, {list_x, Gap});
+        d.ModalResult = mrCancel;
+    }});
+    Show_Table_List(files.get(), {}, u"These files are available on the server", false);
+
+    auto many = Create_Field_Entry_Dialog(u"Customer Details", false, u"https://example.com/help");
+    const TqDataType kinds[] = {qe_String, qe_Name, qe_Phone, qe_Integer, qe_Money, qe_Date, qe_Bool};
+    for (int i = 0; i < 21; ++i) {
+        std::u16string n;
+        for (char digit : std::to_string(i + 1))
+            n += char16_t(digit);
+        many->Tb.Fields.AddNew(u"F" + n, u"Field " + n, kinds[i % 7], false, 24, qe_Edit, i % 5 == 0, false, false);
+    }
+    many->Tb.GlobalInit();
+    many->Tb.SetCell(0, 0, u"ORV Software");
+    many->Tb.SetCell(3, 0, u"42");
+    many->Show();
+    const int32_t second_row = 2 * Gap + 480;
+    Paste(sheet, *many, {Gap, second_row});
+    EXPECT_EQ(many->FA.Items[2].ON_Col, 2);
+    const int32_t picker_x = 2 * Gap + many->Width();
+    many->Hide();
+
+    Temp_Folder root;
+    for (const char* folder : {"Documents", "Downloads", "ORV Software", "Pictures"})
+        std::filesystem::create_directory(root.Path() / folder);
+    std::ofstream(root.Path() / "notes.txt") << "x";
+    TqFolder_Picker picker(false, u"");
+    picker.Title.Set_Caption(u"Select the installation folder");
+    ASSERT_TRUE(picker.Open_Folder(root.Folder()));
+    picker.Show();
+    Paste(sheet, picker, {picker_x, second_row});
+    picker.Hide();
+
+    Save_To_Gallery(sheet, "dialogs.png");
+}
+
+}  // namespace

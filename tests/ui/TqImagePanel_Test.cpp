@@ -8,6 +8,7 @@
 #include "support/Wait_Until.h"
 #include "ui/buttons/TqButtonItem.h"
 #include "ui/buttons/TqPopupMenu.h"
+#include "ui/image/Picture_Fit.h"
 #include "ui/image/TqImagePanel.h"
 
 #include <filesystem>
@@ -370,6 +371,24 @@ TEST_F(Image_Panel_Test, CapturingWithoutADisplayFailsClearlyAndKeepsThePicture)
     panel.Menu_Click(u"capture_screen");
     EXPECT_EQ(boxes->Texts.size(), 1u);
     EXPECT_EQ(changes, 0);
+}
+
+TEST(Picture_Fit, ExtremeProportionsKeepAPixelAndFiltersKeepTransparency)
+{
+    EXPECT_EQ(Fit_Rect(0, 5, 10, 10), TRect{});
+    EXPECT_EQ(Fit_Rect(5, 5, 0, 10), TRect{});
+    EXPECT_EQ(Fit_Rect(65535, 1, 10, 10), (TRect{0, 4, 10, 5}));
+    EXPECT_EQ(Fit_Rect(1, 65535, 10, 10), (TRect{4, 0, 5, 10}));
+    EXPECT_EQ(Preview_Rect(10, 10, 10, 10), (TRect{0, 0, 10, 10}));
+    EXPECT_EQ(Preview_Rect(20, 10, 10, 10), (TRect{0, 2, 10, 7}));
+
+    // Premultiplied half-transparent red, and a clear picture that stays clear when smoothed.
+    TBitmap half(1, 1, 0x80800000u);
+    Convert_To_Grey(half);
+    EXPECT_EQ(half.Pixel(0, 0), 0x80262626u);
+    TBitmap clear(3, 3, 0);
+    Smooth_Picture(clear);
+    EXPECT_EQ(clear, TBitmap(3, 3, 0));
 }
 
 }  // namespace

@@ -7,10 +7,8 @@
 
 namespace {
 
-uint32_t Red(uint32_t argb) { return (argb >> 16) & 0xFF; }
-uint32_t Green(uint32_t argb) { return (argb >> 8) & 0xFF; }
-uint32_t Blue(uint32_t argb) { return argb & 0xFF; }
-uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+// Channels of a premultiplied pixel: blending them as they are keeps transparent parts transparent.
+uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 }  // namespace
 
@@ -52,8 +50,9 @@ void Convert_To_Grey(TBitmap& picture)
 {
     for (int y = 0; y < picture.Height(); ++y)
         for (uint32_t& pixel : std::span(picture.Row(y), size_t(picture.Width()))) {
-            const uint32_t grey = (299 * Red(pixel) + 587 * Green(pixel) + 114 * Blue(pixel) + 500) / 1000;
-            pixel = Pack(grey, grey, grey);
+            const uint32_t grey =
+                (299 * Channel(pixel, 16) + 587 * Channel(pixel, 8) + 114 * Channel(pixel, 0) + 500) / 1000;
+            pixel = (pixel & 0xFF000000u) | grey << 16 | grey << 8 | grey;
         }
 }
 
@@ -63,12 +62,16 @@ void Smooth_Picture(TBitmap& picture)
     const int w = source.Width(), h = source.Height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint32_t r = 0, g = 0, b = 0;
+            uint32_t sums[4] = {};
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const uint32_t pixel = source.Pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
-                    r += Red(pixel), g += Green(pixel), b += Blue(pixel);
+                    for (int channel = 0; channel < 4; ++channel)
+                        sums[channel] += Channel(pixel, channel * 8);
                 }
-            picture.Row(y)[x] = Pack((r + 4) / 9, (g + 4) / 9, (b + 4) / 9);
+            uint32_t smoothed = 0;
+            for (int channel = 0; channel < 4; ++channel)
+                smoothed |= (sums[channel] + 4) / 9 << (channel * 8);
+            picture.Row(y)[x] = smoothed;
         }
 }

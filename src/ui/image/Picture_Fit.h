@@ -1,6 +1,7 @@
 #pragma once
 // Where a picture goes in an area: proportionally fitted and centred, and the copies that the image
-// panel makes of pictures (brought to a size, turned to grey levels, smoothed). All copies are opaque.
+// panel makes of pictures (brought to a size, turned to grey levels, smoothed). A resized copy is opaque;
+// grey levels and smoothing keep the picture's transparency.
 
 #include "platform/TBitmap.h"
 #include "platform/Types.h"

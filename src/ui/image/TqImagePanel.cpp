@@ -2,6 +2,7 @@
 
 #include "platform/Screen_Capture.h"
 #include "platform/Text.h"
+#include "platform/TqBmpIcon.h"
 #include "ui/buttons/TqPopupMenu.h"
 #include "ui/image/Picture_Fit.h"
 #include "ui/markup/Markup_Text.h"
@@ -135,7 +136,7 @@ void TqImagePanel::Manage_Bitmap(std::unique_ptr<TBitmap> Source)
 
 bool TqImagePanel::Load_Image_From_File(const std::u16string& FileName)
 {
-    std::unique_ptr<TBitmap> picture = Picture_Source().Load_Picture_From_File(FileName);
+    std::unique_ptr<TBitmap> picture = Bmp_LoadPictureFromFile(FileName);
     if (!picture)
         return false;
     Manage_Bitmap(std::move(picture));

@@ -1,3 +1,4 @@
+#include "Answering_Boxes.h"
 #include "Headless_Fixture.h"
 
 #include "platform/File_Dialogs.h"
@@ -53,17 +54,6 @@ std::string Bmp_File(int width, int height, const std::vector<uint32_t>& colours
     }
     return out;
 }
-
-// Answers every confirmation with Answer and writes down every text.
-struct Answering_Boxes : TqMessage_Box_Host {
-    bool Show_Message_Box(const TqMessage_Box_Request& request) override
-    {
-        Texts.push_back(request.Text);
-        return Answer;
-    }
-    bool Answer = true;
-    std::vector<std::u16string> Texts;
-};
 
 // Chooses File in the open-file dialog.
 struct Choosing_Dialogs : TqFile_Dialog_Host {

@@ -27,6 +27,8 @@ struct TqSettings {
     bool Coarse_Tolerance = false;
     // Show_Message shows nothing.
     bool Silent_Mode = false;
+    // How long the program's windows stay hidden before a screen capture that hides them (50..5000 ms).
+    int32_t Capture_Pause_Ms = 100;
 };
 
 // The one settings object of the process.

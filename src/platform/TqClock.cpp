@@ -21,6 +21,8 @@ TqClock::TqClock(double speed)
 {
 }
 
+TqClock::TqClock(Stopped_t) : Speed_(0.0), Start_(Steady::now()), Start_UTC_(::Now_UTC()) {}
+
 TqClock& TqClock::System()
 {
     static TqClock clock;
@@ -37,13 +39,17 @@ TDateTime TqClock::Now_UTC() const
 
 int64_t TqClock::Now_Ms() const
 {
+    if (Speed_ == 0.0)
+        return Advanced_Ms_.load();
     double real_ms = std::chrono::duration<double, std::milli>(Steady::now() - Start_).count();
     return int64_t(real_ms * Speed_) + Advanced_Ms_.load();
 }
 
-void TqClock::Sleep_Ms(int64_t ms) const
+void TqClock::Sleep_Ms(int64_t ms)
 {
-    if (ms > 0)
+    if (Speed_ == 0.0)
+        Advance_Ms(ms);
+    else if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(Real_Ms(ms)));
 }
 
@@ -51,6 +57,8 @@ int64_t TqClock::Real_Ms(int64_t ms) const
 {
     if (ms <= 0)
         return 0;
+    if (Speed_ == 0.0)
+        return 1;
     return int64_t(std::clamp(std::ceil(double(ms) / Speed_), 1.0, 1e15));
 }
 

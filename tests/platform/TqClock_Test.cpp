@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <limits>
 
 TEST(TqClock, TheSystemClockIsTheRealUtcClock)
 {
@@ -26,22 +26,21 @@ TEST(TqClock, AFastClockPlaysSecondsOutInMilliseconds)
     EXPECT_EQ(clock.Real_Ms(0), 0);
 }
 
-TEST(TqClock, AdvancingMovesBothTheDateTimeAndTheMilliseconds)
+TEST(TqClock, AStoppedClockMovesOnlyWhenAdvancedOrSleptOn)
 {
-    // Both move by the ten seconds, plus no more than the real time the test itself took.
-    const auto real_start = std::chrono::steady_clock::now();
-    TqClock clock;
-    TDateTime before = clock.Now_UTC();
-    int64_t ms_before = clock.Now_Ms();
+    TqClock clock(TqClock::Stopped);
+    const TDateTime start = clock.Now_UTC();
+    EXPECT_EQ(clock.Now_Ms(), 0);
     clock.Advance_Ms(10 * 1000);
     clock.Advance_Ms(-5000);  // the clock never goes back
-    const int64_t moved_ms = clock.Now_Ms() - ms_before;
-    const double moved_date_ms = (clock.Now_UTC() - before) * 86400000.0;
-    const auto real_ms = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real_start).count();
-    EXPECT_GE(moved_ms, 10000);
-    EXPECT_LE(moved_ms, 10000 + real_ms);
-    EXPECT_GE(moved_date_ms, 10000 - 1);
-    EXPECT_LE(moved_date_ms, 10000 + real_ms + 1);
+    EXPECT_EQ(clock.Now_Ms(), 10000);
+    EXPECT_NEAR((clock.Now_UTC() - start) * 86400000.0, 10000.0, 1e-3);
+    clock.Sleep_Ms(2500);
+    EXPECT_EQ(clock.Now_Ms(), 12500);
+    EXPECT_NEAR((clock.Now_UTC() - start) * 86400000.0, 12500.0, 1e-3);
+    EXPECT_EQ(clock.Real_Ms(60000), 1);
+    EXPECT_EQ(clock.Real_Ms(0), 0);
+    EXPECT_EQ(clock.Speed(), 0.0);
 }
 
 TEST(TqClock, NonsenseSpeedsAreMadeSafe)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,45 @@ TEST_F(Cairo_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
     EXPECT_GE(ink.Top, 2);
     EXPECT_LE(ink.Right, 31);
     EXPECT_LE(ink.Bottom, 13);
+}
+
+TEST_F(Cairo_Canvas, PolygonsDrawnAgainFromTheShapeCacheHaveTheDirectlyDrawnPixels)
+{
+    // A smoothed outline with a dashed pen; the same outline with a repeated corner is too long to be kept,
+    // so it is drawn directly.
+    std::vector<TPoint> kept = {{4, 3}, {30, 5}, {37, 20}, {21, 33}, {6, 26}};
+    std::vector<TPoint> direct = kept;
+    direct.insert(direct.end(), 70, kept.back());
+    const auto outline = [](std::vector<TPoint> points, TColor brush, int width) {
+        return [points, brush, width](TCanvas& c) {
+            c.Pen = TCanvas_Pen{Blue, width, width == 1 ? psDash : psSolid};
+            c.Brush.Set_Color(brush);
+            c.Polygon(points);
+        };
+    };
+    for (int width : {1, 4}) {
+        SCOPED_TRACE(width);
+        const TBitmap first = Drawn(44, 40, outline(kept, Red, width));
+        EXPECT_EQ(Drawn(44, 40, outline(kept, Red, width)), first);
+        EXPECT_EQ(Drawn(44, 40, outline(direct, Red, width)), first);
+        // Another brush is another picture; moved, the picture moves with the shape.
+        EXPECT_EQ(Bgr_At(Drawn(44, 40, outline(kept, 0x00FF00, width)), 20, 18), 0x00FF00u);
+        std::vector<TPoint> moved = kept;
+        for (TPoint& point : moved)
+            point.X += 3;
+        TBitmap shifted = Drawn(44, 40, outline(moved, Red, width));
+        shifted.Crop(3, 0, 41, 40);
+        TBitmap expected = first;
+        expected.Crop(0, 0, 41, 40);
+        EXPECT_EQ(shifted, expected);
+    }
+    // A clip cuts the kept picture as it cuts a drawing.
+    const TBitmap clipped = Drawn(44, 40, [&](TCanvas& c) {
+        c.Push_Clip({0, 0, 20, 40});
+        outline(kept, Red, 1)(c);
+        c.Pop_Clip();
+    });
+    Expect_Pixels(clipped, {{15, 18, Red}, {25, 18, White}});
 }
 
 TEST_F(Cairo_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)

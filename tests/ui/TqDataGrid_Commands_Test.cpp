@@ -1,6 +1,7 @@
 // The grid's menu and commands with the table events they fire, and the grid's side of the
 // in-place editors.
 
+#include "Answering_Boxes.h"
 #include "TqDataGrid_Fixture.h"
 
 #include "data/App_Schema.h"
@@ -31,17 +32,6 @@ constexpr uint16_t Letter(char letter)
 {
     return uint16_t(VK_A + (letter - 'A'));
 }
-
-// Message boxes answered as the test says, their texts kept.
-struct Answering_Boxes : TqMessage_Box_Host {
-    bool Show_Message_Box(const TqMessage_Box_Request& request) override
-    {
-        Texts.push_back(request.Text);
-        return Answer;
-    }
-    bool Answer = true;
-    std::vector<std::u16string> Texts;
-};
 
 struct Refusing_Clipboard : TqMemory_Clipboard {
     bool Set_Text(std::u16string_view) override { return false; }

@@ -17,3 +17,15 @@ int64_t X11_Screen_Pixel(int x, int y)
     XCloseDisplay(display);
     return pixel;
 }
+
+bool X11_Paint_Root(uint32_t rgb)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSetWindowBackground(display, DefaultRootWindow(display), rgb);
+    XClearWindow(display, DefaultRootWindow(display));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}

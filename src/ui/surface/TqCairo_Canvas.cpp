@@ -2,13 +2,18 @@
 
 #include "ui/surface/Cairo_Color.h"
 #include "ui/surface/TqPango_Text.h"
+#include "ui/surface/TqShape_Cache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int32_t Max_Pen_Width = 1000;
+// Shapes with more corners than this are drawn directly: they are not the repeated faces of controls.
+constexpr size_t Max_Cached_Points = 64;
 
 // The bitmap's pixels as a cairo surface, without a copy; cairo only reads them.
 cairo_surface_t* Wrap(const TBitmap& bitmap)
@@ -141,12 +146,72 @@ void TqCairo_Canvas::Polygon(std::span<const TPoint> points)
 {
     if (points.size() < 2)
         return;
+    cairo_set_fill_rule(Cairo_, CAIRO_FILL_RULE_EVEN_ODD);
+    const std::optional<TRect> box = Cached_Shape_Box(points);
+    if (!box) {
+        Draw_Polygon(points);
+        return;
+    }
+    const std::string key = Shape_Key(points, *box);
+    TqShape_Cache& cache = TqShape_Cache::Of_This_Thread();
+    const TBitmap* picture = cache.Find(key);
+    if (!picture)
+        picture = &cache.Keep(key, Polygon_Picture(points, *box));
+    Draw(box->Left, box->Top, *picture);
+}
+
+std::optional<TRect> TqCairo_Canvas::Cached_Shape_Box(std::span<const TPoint> points) const
+{
+    if (points.size() > Max_Cached_Points)
+        return std::nullopt;
+    // The pen reaches half its width beyond the outline, and smoothing one pixel more.
+    const int64_t reach = Pen_Width() / 2 + 2;
+    int64_t left = points[0].X, top = points[0].Y, right = left, bottom = top;
+    for (const TPoint& point : points) {
+        left = std::min<int64_t>(left, point.X), top = std::min<int64_t>(top, point.Y);
+        right = std::max<int64_t>(right, point.X), bottom = std::max<int64_t>(bottom, point.Y);
+    }
+    left -= reach, top -= reach, right += reach + 1, bottom += reach + 1;
+    if ((right - left) * (bottom - top) > TqShape_Cache::Max_Picture_Pixels || left < INT32_MIN || top < INT32_MIN ||
+        right > INT32_MAX || bottom > INT32_MAX)
+        return std::nullopt;
+    return TRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+}
+
+std::string TqCairo_Canvas::Shape_Key(std::span<const TPoint> points, const TRect& box) const
+{
+    std::string key;
+    const auto append = [&key](int64_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (int64_t value : {int64_t(Pen.Color), int64_t(Pen_Width()), int64_t(Pen.Style), int64_t(Brush.Color),
+                          int64_t(Brush.Style)})
+        append(value);
+    for (const TPoint& point : points)
+        append(int64_t(point.X - box.Left) << 32 | uint32_t(point.Y - box.Top));
+    return key;
+}
+
+TBitmap TqCairo_Canvas::Polygon_Picture(std::span<const TPoint> points, const TRect& box) const
+{
+    TBitmap picture(box.Width(), box.Height(), 0);
+    std::vector<TPoint> moved(points.begin(), points.end());
+    for (TPoint& point : moved)
+        point = {point.X - box.Left, point.Y - box.Top};
+    TqCairo_Canvas canvas(picture);
+    canvas.Pen = Pen;
+    canvas.Brush = Brush;
+    cairo_set_fill_rule(canvas.Cairo_, CAIRO_FILL_RULE_EVEN_ODD);
+    canvas.Draw_Polygon(moved);
+    canvas.Flush();
+    return picture;
+}
+
+void TqCairo_Canvas::Draw_Polygon(std::span<const TPoint> points)
+{
     const double offset = Pen_Offset();
     cairo_new_path(Cairo_);
     for (const TPoint& point : points)
         cairo_line_to(Cairo_, point.X + offset, point.Y + offset);
     cairo_close_path(Cairo_);
-    cairo_set_fill_rule(Cairo_, CAIRO_FILL_RULE_EVEN_ODD);
     Fill_Path_With_Brush();
     Stroke_Path_With_Pen(CAIRO_ANTIALIAS_DEFAULT);
 }

@@ -6,6 +6,9 @@
 
 #include <cairo.h>
 
+#include <optional>
+#include <string>
+
 class TqCairo_Canvas : public TCanvas {
 public:
     explicit TqCairo_Canvas(TBitmap& bitmap);
@@ -35,6 +38,12 @@ private:
     void Fill_Path_With_Brush();
     // Strokes the current path with the pen, then clears it.
     void Stroke_Path_With_Pen(cairo_antialias_t antialias);
+    // Polygons: the box their picture covers (none for a shape too large or too complex to keep), the key of their picture in the shape cache, the picture
+    // drawn on a clear bitmap, and the drawing itself.
+    std::optional<TRect> Cached_Shape_Box(std::span<const TPoint> points) const;
+    std::string Shape_Key(std::span<const TPoint> points, const TRect& box) const;
+    TBitmap Polygon_Picture(std::span<const TPoint> points, const TRect& box) const;
+    void Draw_Polygon(std::span<const TPoint> points);
     // Half a pixel for odd pen widths, so that their strokes cover whole pixels.
     double Pen_Offset() const;
     int32_t Pen_Width() const;

@@ -7,6 +7,8 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "ui/controls/Skin.h"
+#include "ui/grid/Grid_Dialogs.h"
+#include "ui/grid/TqGrid_Popup_Menu.h"
 #include "ui/windows/Language_Keyboard.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@ TqDataGrid::TqDataGrid(TComponent* owner) : TORV_Control(owner)
     TabStop = true;
     Set_Color(Grid_Color);
     FEnable_Scrollbars = ssBoth;
+    Advanced_Sort_Dialog = Show_Sort_Dialog;
+    Search_Field_Dialog = Show_Search_Field_Dialog;
+    Search_Replace_Dialog = Show_Replace_Dialog;
 }
 
 TqDataGrid::~TqDataGrid()

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 #include "platform/Unicode.h"
+#include "ui/grid/TqGrid_Editor_Maker.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void Set_Grid_Editor_Factory(TqGrid_Editor_Factory* factory)
 
 TqGrid_Editor_Factory* Grid_Editor_Factory()
 {
-    return factory_;
+    return factory_ ? factory_ : &TqGrid_Editor_Maker::Default();
 }
 
 void TqDataGrid::Place_Editor(TRect& Box, int32_t Min_Height)
@@ -101,8 +102,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
         return true;
     Kill_Editor();
     TqTable* table = HTable();
-    TqGrid_Editor_Factory* factory = Grid_Editor_Factory();
-    if (!Editable() || !factory)
+    if (!Editable())
         return false;
     OpenEditor_Already_Running_ = true;
     bool opened = false;
@@ -135,7 +135,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
                 request.Def = def;
                 Focus_Flag_ = false;
                 Repaint(false);
-                Editor_ = factory->Create_Editor(*this, request);
+                Editor_ = Grid_Editor_Factory()->Create_Editor(*this, request);
                 if (Editor_) {
                     Editor_->Control().Set_Parent(this);
                     Editor_->Control().SetFocus();
@@ -196,6 +196,14 @@ void TqDataGrid::Kill_Editor()
     OpenEditor_Already_Running_ = StopEditor_Already_Running_ = Exec_Event_PopList_IS_Running_ = false;
 }
 
+bool TqDataGrid::Editor_Has_Focus() const
+{
+    for (const TWinControl* focus = TWinControl::GetFocus(); Editor_ && focus; focus = focus->Parent())
+        if (focus == &Editor_->Control())
+            return true;
+    return false;
+}
+
 void TqDataGrid::Focus_Grid()
 {
     SetFocus();
@@ -249,7 +257,9 @@ void TqDataGrid::User_Message(uint64_t WParam, int64_t LParam)
     const bool editable = Editable();
     switch (WParam) {
     case Request_Focus_Lost:
-        if (!Focused())
+        // Posted: an editor that Tab replaced reports its focus loss after the next one opened,
+        // which must not close the new one.
+        if (!Focused() && !Editor_Has_Focus())
             Commit_Editor();
         break;
     case Request_Pop_List:

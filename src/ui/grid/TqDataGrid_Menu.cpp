@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
+#include "ui/grid/TqGrid_Popup_Menu.h"
 #include "ui/host/TqWindow_Host.h"
 
 namespace {
@@ -111,8 +112,13 @@ void TqDataGrid::Show_Grid_Menu(bool AtMouse)
         const TRect cell = Cell_Rect(Curr_Col_Pos_, Curr_Row_Pos_);
         at = ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
     }
-    if (TqGrid_Menu_Presenter* presenter = Grid_Menu_Presenter())
-        presenter->Show_Menu(*this, menu, at);
+    TqGrid_Menu_Presenter* presenter = Grid_Menu_Presenter();
+    if (!presenter) {
+        if (!Popup_Presenter_)
+            Popup_Presenter_ = std::make_unique<TqGrid_Popup_Menu>();
+        presenter = Popup_Presenter_.get();
+    }
+    presenter->Show_Menu(*this, menu, at);
 }
 
 void TqDataGrid::Fire_Menu_Exec(const std::u16string& Name)

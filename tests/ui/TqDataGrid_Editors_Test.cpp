@@ -157,8 +157,7 @@ TEST_F(Grid_Editors, TheEditCommitsOnEnterCancelsOnEscapeAndTabMovesItToTheNextC
     EXPECT_EQ(table.GetCell(0, 1), u"r1z");
     EXPECT_TRUE(Take_Events().empty());
 
-    // Tab stores and opens the next column's editor, which the old one's late focus loss must
-    // not close.
+    // Tab stores and opens the next column's editor.
     Press(VK_RETURN);
     Press(VK_END);
     Type(u"9");
@@ -174,6 +173,16 @@ TEST_F(Grid_Editors, TheEditCommitsOnEnterCancelsOnEscapeAndTabMovesItToTheNextC
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() && grid.Editor_Col_ == 0; }));
     EXPECT_EQ(table.GetICell(1, 1), 42);
     EXPECT_EQ(Take_Events(), (Names{u"After_Edit s", u"After_Edit i"}));
+
+    // A click on another cell stores the text and opens the editor there.
+    Type(u"7");
+    const TRect other = grid.Cell_Rect(2, 1);
+    Click_Grid(grid, {other.Left + 5, other.Top + 5});
+    ASSERT_TRUE(Pump_Past_Posted());
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.Editor_Col_, 2);
+    EXPECT_TRUE(grid.Editor()->Control().Focused());
+    EXPECT_EQ(table.GetCell(0, 1), u"r1z97");
 
     // Select fields take the one-line edit for now, under their own name.
     grid.Kill_Editor();

@@ -270,8 +270,6 @@ private:
     void Editor_Vertical(int32_t Direction);
     void Place_Editor(TRect& Box, int32_t Min_Height);
     void Focus_Grid();
-    // The focus is in the open editor's control or one of its parts.
-    bool Editor_Has_Focus() const;
 
     TqTable* HTable_ = nullptr;
     std::weak_ptr<void> Table_Alive_;

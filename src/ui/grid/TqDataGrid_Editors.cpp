@@ -196,14 +196,6 @@ void TqDataGrid::Kill_Editor()
     OpenEditor_Already_Running_ = StopEditor_Already_Running_ = Exec_Event_PopList_IS_Running_ = false;
 }
 
-bool TqDataGrid::Editor_Has_Focus() const
-{
-    for (const TWinControl* focus = TWinControl::GetFocus(); Editor_ && focus; focus = focus->Parent())
-        if (focus == &Editor_->Control())
-            return true;
-    return false;
-}
-
 void TqDataGrid::Focus_Grid()
 {
     SetFocus();
@@ -257,9 +249,7 @@ void TqDataGrid::User_Message(uint64_t WParam, int64_t LParam)
     const bool editable = Editable();
     switch (WParam) {
     case Request_Focus_Lost:
-        // Posted: an editor that Tab replaced reports its focus loss after the next one opened,
-        // which must not close the new one.
-        if (!Focused() && !Editor_Has_Focus())
+        if (!Focused())
             Commit_Editor();
         break;
     case Request_Pop_List:

@@ -73,11 +73,18 @@ void Grid_Editor<TinplaceButton>::Set_Editor_Rules(bool on)
     Window.Set_Editor_Rules(on);
 }
 
-// The field's language, with the grid's own language override.
-template <class Control>
-void Set_Language(Control& control, const TqDataGrid& grid, bool local_lang)
+// The field's language, with the grid's own language override: for the edits, and for the grid's
+// own editors.
+template <class Edit>
+void Set_Edit_Language(Edit& edit, const TqDataGrid& grid, bool local_lang)
 {
-    control.SetLocalLang(local_lang);
+    edit.SetLocalLang(local_lang);
+    edit.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
+}
+
+void Set_Control_Language(TORV_Control& control, const TqDataGrid& grid, bool local_lang)
+{
+    control.Set_LocalLang(local_lang);
     control.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
 }
 
@@ -119,7 +126,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Edit(TqDataGrid& Grid, 
     auto editor = New_Editor<TqEdit>(Request);
     TqEdit& edit = editor->Window;
     edit.Set_MaxLength(Request.Def.TextLength);
-    Set_Language(edit, Grid, Request.Def.LocalLang);
+    Set_Edit_Language(edit, Grid, Request.Def.LocalLang);
     edit.SetKind(Request.Def.Kind);
     edit.Set_Text(Request.Text);
     if (Request.Password)
@@ -137,7 +144,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Memo(TqDataGrid& Grid, 
 {
     auto editor = New_Editor<TqMemo>(Request);
     TqMemo& memo = editor->Window;
-    Set_Language(memo, Grid, Request.Def.LocalLang);
+    Set_Edit_Language(memo, Grid, Request.Def.LocalLang);
     memo.Set_MaxLength(Request.Def.TextLength);
     memo.Set_Text_Filtered(Request.Text);
     memo.Enable_Innr_Editor_Rules = true;
@@ -148,8 +155,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Group(TqDataGrid& Grid,
 {
     auto editor = New_Editor<TqSelectGroup>(Request);
     TqSelectGroup& group = editor->Window;
-    group.Set_LocalLang(Request.Def.LocalLang);
-    group.Set_Other_Language_Then_Default(Grid.Own_Translation().Enabled, Grid.Own_Translation().Lang);
+    Set_Control_Language(group, Grid, Request.Def.LocalLang);
     group.Set_Items(Request.Items);
     group.Set_Checked_Text(Request.Text);
     group.Enable_Innr_Editor_Rules = true;
@@ -160,8 +166,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Button(TqDataGrid& Grid
 {
     auto editor = New_Editor<TinplaceButton>(Request);
     TinplaceButton& button = editor->Window;
-    button.Set_LocalLang(Request.Def.LocalLang);
-    button.Set_Other_Language_Then_Default(Grid.Own_Translation().Enabled, Grid.Own_Translation().Lang);
+    Set_Control_Language(button, Grid, Request.Def.LocalLang);
     button.Set_Caption(Request.Text);
     if (Request.Editor == qe_PopupEdit)
         button.Add_Edit_Part(Request.Def.Kind, Request.Def.TextLength);

@@ -57,7 +57,10 @@ protected:
         for (int32_t r = 0; r < rows; ++r)
             table.SetCell(0, r, u"r" + Integer_Text(r));
         table.Modified_By_User = false;
-        table.Before_Add = [this](const std::u16string& f, bool& ok) { Events.push_back(u"Before_Add " + f), ok = true; };
+        table.Before_Add = [this](const std::u16string& f, bool& ok) {
+            Events.push_back(u"Before_Add " + f);
+            ok = true;
+        };
         table.After_Add = [this](const std::u16string& f) { Events.push_back(u"After_Add " + f); };
         table.After_Edit = [this](const std::u16string& f) { Events.push_back(u"After_Edit " + f); };
         Recording_Grid& grid = Make_Grid(&table);

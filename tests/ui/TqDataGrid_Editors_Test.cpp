@@ -5,6 +5,7 @@
 #include "TqDataGrid_Fixture.h"
 
 #include "platform/Text.h"
+#include "platform/TqClipboard.h"
 #include "support/Message_Pump.h"
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/edits/TqEdit.h"
@@ -47,7 +48,13 @@ Names Item_Names(TqButtonsArea& area)
 
 class Grid_Editors : public Grid_Test {
 protected:
-    Grid_Editors() { Host.Monitor_List = {TqMonitor{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}, true}}; }
+    Grid_Editors()
+    {
+        Host.Monitor_List = {TqMonitor{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}, true}};
+        Set_Clipboard(nullptr);
+    }
+    // The copies made here stay out of the other tests.
+    ~Grid_Editors() override { Set_Clipboard(nullptr); }
 
     // An editable grid over the Kinds table with every option but the clipboard's, rows "r0",
     // "r1", ... and the table's events written down in order.
@@ -115,6 +122,24 @@ TEST_F(Grid_Editors, TheRightButtonAndTheCornerShowTheMenuWhoseChoiceRunsTheComm
     EXPECT_EQ(Shown_Menu(), nullptr);
     EXPECT_EQ(Take_Events(), (Names{u"Before_Add i", u"After_Add i"}));
     grid.Kill_Editor();
+
+    // The menu shown over an open editor stores its text first; the command chosen runs, and the
+    // keys come back to the grid.
+    grid.Set_Current_Row(0, false);
+    grid.Set_Current_Column(1);
+    Press(VK_RETURN);
+    ASSERT_NE(grid.Editor(), nullptr);
+    Type(u"5");
+    grid.Corner_Button_Click(false);
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(table.GetICell(1, 0), 5);
+    ASSERT_NE(Shown_Menu(), nullptr);
+    Shown_Menu()->PostClick(u"copy");
+    ASSERT_TRUE(Pump_Until([&] { return Clipboard().Get_Text().starts_with(u"r0\t5"); }));
+    EXPECT_TRUE(grid.Focused());
+    Press(VK_DOWN);
+    EXPECT_EQ(grid.Curr_Row_Pos_, 1);
+    Take_Events();
 
     // The corner button hangs the menu from the middle of the current cell; Escape closes it with
     // nothing run.

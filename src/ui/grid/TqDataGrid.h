@@ -270,6 +270,8 @@ private:
     void Editor_Vertical(int32_t Direction);
     void Place_Editor(TRect& Box, int32_t Min_Height);
     void Focus_Grid();
+    // Frees the editor; the grid takes the focus when the editor had it.
+    void Free_Editor();
 
     TqTable* HTable_ = nullptr;
     std::weak_ptr<void> Table_Alive_;

@@ -163,7 +163,7 @@ bool TqDataGrid::Commit_Editor()
         Editor_->Set_Editor_Rules(false);
         const bool gives = Editor_->Gives_Value();
         const std::u16string value = gives ? Editor_->Value() : std::u16string();
-        Editor_.reset();
+        Free_Editor();
         const Trt_FieldDef def = table ? table->Get_Field_Def(table->Get_Field_Index(Editor_Field_Name_, false), false)
                                        : Trt_FieldDef{};
         if (table && gives) {
@@ -186,10 +186,20 @@ bool TqDataGrid::Commit_Editor()
     return true;
 }
 
+void TqDataGrid::Free_Editor()
+{
+    const TWinControl* focus = TWinControl::GetFocus();
+    const bool had_focus = Editor_ && focus && (focus == &Editor_->Control() || focus->Parent() == &Editor_->Control());
+    Editor_.reset();
+    // The keys went to the editor: they come back to the grid rather than to no control at all.
+    if (had_focus)
+        SetFocus();
+}
+
 void TqDataGrid::Kill_Editor()
 {
     try {
-        Editor_.reset();
+        Free_Editor();
     } catch (const std::exception& error) {
         Write_Log(u"Exception on \"DG.KillEditor\": " + Name() + u"; " + Utf8_To_Wide(error.what()));
     }

@@ -100,6 +100,9 @@ void TqDataGrid::Show_Grid_Menu(bool AtMouse)
     if (Table_Link_Status < 2)
         return;
     TqGrid_Menu& menu = Grid_Menu();
+    // The menu would take the focus from an open editor, which then stores its text anyway; done
+    // first, the grid holds the focus and gets it back when the menu closes.
+    Commit_Editor();
     Clear_Fast_Search();
     Update_Menu_Visibility();
     try {

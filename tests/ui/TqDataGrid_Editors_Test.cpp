@@ -253,9 +253,12 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     EXPECT_EQ(group.Checked_Text(), u"Blue");
     Press(VK_DOWN);
     Press(VK_SPACE);
+    // A click on a line checks it too.
+    Click_Grid(grid, {group.Left() + 30, group.Top() + 1 + TqSelectGroup::Line_Height / 2});
+    EXPECT_EQ(group.Item_Index(), 0);
     Press(VK_RETURN);
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
-    EXPECT_EQ(table.GetCell(0, 0), u"Green\r\nBlue");
+    EXPECT_EQ(table.GetCell(0, 0), u"Red\r\nGreen\r\nBlue");
     EXPECT_EQ(Take_Events(), Names{u"After_Edit s"});
 
     // The pop-up list button: F3 asks the table for the list; the handler's value stays and the
@@ -270,7 +273,7 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     Press(VK_RETURN);
     TinplaceButton& button = Editor_As<TinplaceButton>(grid);
     EXPECT_EQ(button.Name(), u"DG_Button");
-    EXPECT_EQ(button.Caption(), u"Green\r\nBlue");
+    EXPECT_EQ(button.Caption(), u"Red\r\nGreen\r\nBlue");
     EXPECT_EQ(button.Edit_Part(), nullptr);
     Press(VK_F3);
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() && grid.Editor_Col_ == 1; }));

@@ -7,6 +7,8 @@
 #include "ui/grid/TqDataGrid.h"
 #include "ui/grid/TqSelectGroup.h"
 
+#include <type_traits>
+
 namespace {
 
 // Each editor control behind the grid's editor interface; the grid owns the editor, which owns the
@@ -73,28 +75,21 @@ void Grid_Editor<TinplaceButton>::Set_Editor_Rules(bool on)
     Window.Set_Editor_Rules(on);
 }
 
-// The field's language, with the grid's own language override: for the edits, and for the grid's
-// own editors.
-template <class Edit>
-void Set_Edit_Language(Edit& edit, const TqDataGrid& grid, bool local_lang)
-{
-    edit.SetLocalLang(local_lang);
-    edit.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
-}
-
-void Set_Control_Language(TORV_Control& control, const TqDataGrid& grid, bool local_lang)
-{
-    control.Set_LocalLang(local_lang);
-    control.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
-}
-
+// A new editor over the request's box, in the field's language with the grid's own language
+// override.
 template <class Control>
-std::unique_ptr<Grid_Editor<Control>> New_Editor(const TqGrid_Editor_Request& request)
+std::unique_ptr<Grid_Editor<Control>> New_Editor(const TqDataGrid& grid, const TqGrid_Editor_Request& request)
 {
     auto editor = std::make_unique<Grid_Editor<Control>>();
-    editor->Window.Set_Name(request.Name);
+    Control& window = editor->Window;
+    window.Set_Name(request.Name);
     const TRect& box = request.Bounds;
-    editor->Window.SetBounds(box.Left, box.Top, box.Width(), box.Height());
+    window.SetBounds(box.Left, box.Top, box.Width(), box.Height());
+    if constexpr (std::is_base_of_v<TORV_Control, Control>)
+        window.Set_LocalLang(request.Def.LocalLang);
+    else
+        window.SetLocalLang(request.Def.LocalLang);
+    window.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
     return editor;
 }
 
@@ -123,10 +118,9 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Create_Editor(TqDataGrid& Gr
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Edit(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
 {
-    auto editor = New_Editor<TqEdit>(Request);
+    auto editor = New_Editor<TqEdit>(Grid, Request);
     TqEdit& edit = editor->Window;
     edit.Set_MaxLength(Request.Def.TextLength);
-    Set_Edit_Language(edit, Grid, Request.Def.LocalLang);
     edit.SetKind(Request.Def.Kind);
     edit.Set_Text(Request.Text);
     if (Request.Password)
@@ -142,9 +136,8 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Select(TqDataGrid& Grid
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Memo(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
 {
-    auto editor = New_Editor<TqMemo>(Request);
+    auto editor = New_Editor<TqMemo>(Grid, Request);
     TqMemo& memo = editor->Window;
-    Set_Edit_Language(memo, Grid, Request.Def.LocalLang);
     memo.Set_MaxLength(Request.Def.TextLength);
     memo.Set_Text_Filtered(Request.Text);
     memo.Enable_Innr_Editor_Rules = true;
@@ -153,9 +146,8 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Memo(TqDataGrid& Grid, 
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Group(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
 {
-    auto editor = New_Editor<TqSelectGroup>(Request);
+    auto editor = New_Editor<TqSelectGroup>(Grid, Request);
     TqSelectGroup& group = editor->Window;
-    Set_Control_Language(group, Grid, Request.Def.LocalLang);
     group.Set_Items(Request.Items);
     group.Set_Checked_Text(Request.Text);
     group.Enable_Innr_Editor_Rules = true;
@@ -164,9 +156,8 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Group(TqDataGrid& Grid,
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Button(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
 {
-    auto editor = New_Editor<TinplaceButton>(Request);
+    auto editor = New_Editor<TinplaceButton>(Grid, Request);
     TinplaceButton& button = editor->Window;
-    Set_Control_Language(button, Grid, Request.Def.LocalLang);
     button.Set_Caption(Request.Text);
     if (Request.Editor == qe_PopupEdit)
         button.Add_Edit_Part(Request.Def.Kind, Request.Def.TextLength);

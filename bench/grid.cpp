@@ -12,8 +12,8 @@
 // screen of each run is reported (target: none above 16 ms), and the warm figures of 100 and
 // 1,000,000 rows are compared (target: within 1.3x). The memory the grid adds over the table is
 // printed: the growth of the resident set while the grid was made and scrolled. The comparisons use
-// CPU time (all of it is single-threaded work); the slowest screen is wall time, so a loaded machine
-// shows in it.
+// CPU time (all of it is single-threaded work). The slowest screen is given in this thread's CPU time
+// beside the floor's slowest screen, and in wall time, where a loaded machine shows too.
 
 #include "Bench_Report.h"
 #include "data/App_Schema.h"
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -43,8 +44,22 @@ constexpr int32_t Grid_Height = 560;
 constexpr int Steps = 1000;
 constexpr int Warm_Pages = 5;
 
-std::map<int32_t, double> slowest_ms;
+// The slowest screen of each run, in this thread's CPU time and in wall time.
+struct Slowest {
+    double Cpu_Ms = 0;
+    double Wall_Ms = 0;
+};
+std::map<int32_t, Slowest> slowest_screens;
+double floor_slowest_cpu_ms = 0;
 std::map<int32_t, long> rss_growth_kb;
+
+// This thread's CPU time: on a machine shared with other work the wall clock measures the others too.
+double Thread_Cpu_Ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 long Resident_Kb()
 {
@@ -129,17 +144,19 @@ void Scroll_Pages(benchmark::State& state, bool cold)
     const int32_t page = std::max((Grid_Height - grid->Title_Height_) / (grid->Row_Height(0) + 1), 1);
     const int32_t range = std::max(grid->Vertical_Bar().LastPosRange, 1);
     int32_t step = 0;
-    double slowest = 0;
+    Slowest slowest;
     for (auto _ : state) {
         ++step;
         const int32_t first = cold ? (step * page) % range : (step % Warm_Pages) * page % range;
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = Thread_Cpu_Ms();
         grid->Scroll_Position_Changed(false, first);
         grid->Repaint(false);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        slowest = std::max(slowest, took.count());
+        slowest.Cpu_Ms = std::max(slowest.Cpu_Ms, Thread_Cpu_Ms() - cpu_start);
+        slowest.Wall_Ms = std::max(slowest.Wall_Ms, took.count());
     }
-    slowest_ms[int32_t(rows) * (cold ? -1 : 1)] = slowest;
+    slowest_screens[int32_t(rows) * (cold ? -1 : 1)] = slowest;
     rss_growth_kb[rows] = std::max(rss_growth_kb[rows], Resident_Kb() - before);
 }
 
@@ -159,6 +176,7 @@ void BM_Pango_Cells(benchmark::State& state)
     const int32_t page = Grid_Height / line;
     int32_t step = 0;
     for (auto _ : state) {
+        const double cpu_start = Thread_Cpu_Ms();
         const int32_t first = (++step * page) % (catalog.Table->RowCount() - page);
         for (int32_t r = 0; r < page; ++r) {
             int32_t x = 0;
@@ -172,6 +190,7 @@ void BM_Pango_Cells(benchmark::State& state)
         }
         canvas.Flush();
         benchmark::DoNotOptimize(surface.Pixels());
+        floor_slowest_cpu_ms = std::max(floor_slowest_cpu_ms, Thread_Cpu_Ms() - cpu_start);
     }
 }
 BENCHMARK(BM_Pango_Cells)->Iterations(Steps)->Unit(benchmark::kMicrosecond);
@@ -196,9 +215,11 @@ int main(int argc, char** argv)
                          reporter.Cpu_Seconds("BM_Grid_Warm_Page/1000000/") * 1000,
                          "the same over 100 rows", reporter.Cpu_Seconds("BM_Grid_Warm_Page/100/") * 1000,
                          "ms CPU per screen", "target at most 1.3");
-        for (const auto& [key, ms] : slowest_ms)
-            std::printf("slowest screen, %s, %d rows: %.2f ms (target at most 16 ms)\n", key < 0 ? "cold" : "warm",
-                        key < 0 ? -key : key, ms);
+        for (const auto& [key, slowest] : slowest_screens)
+            std::printf("slowest screen, %s, %d rows: %.2f ms CPU beside the floor's slowest %.2f ms CPU, %.2f ms "
+                        "wall (target at most 16 ms)\n",
+                        key < 0 ? "cold" : "warm", key < 0 ? -key : key, slowest.Cpu_Ms, floor_slowest_cpu_ms,
+                        slowest.Wall_Ms);
         for (const auto& [rows, kb] : rss_growth_kb)
             std::printf("memory the grid added over its table of %d rows: %ld KiB resident\n", rows, kb);
     });

@@ -14,6 +14,7 @@
 #include "platform/TqMemory_Clipboard.h"
 #include "platform/Unicode.h"
 #include "support/Env_Scope.h"
+#include "support/Message_Pump.h"
 #include "support/Temp_Folder.h"
 #include "support/Wait_Until.h"
 #include "ui/grid/Grid_Sort_Lines.h"
@@ -219,9 +220,16 @@ TEST_F(Grid_Commands, AddInsertAndMoveRowsFireTheirEventsAndHonourVetoes)
     Press(VK_RETURN, ssCtrl);
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_EQ(grid.Curr_Row_Pos_, 3);
+    // The new row opens its first editor; Escape closes it.
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.Editor_Row_, 3);
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
     grid.Set_Current_Row(1, false);
     Press(VK_RETURN, ssShift);
     EXPECT_EQ(table.RowCount(), 5);
+    grid.Kill_Editor();
+    grid.SetFocus();
     EXPECT_EQ(table.GetCell(0, 1), u"");
     EXPECT_EQ(table.GetCell(0, 2), u"r1");
     EXPECT_EQ(Take_Events(),

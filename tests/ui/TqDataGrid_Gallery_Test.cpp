@@ -1,11 +1,16 @@
-// The grid's gallery sheet: the catalog with checked rows, a selection with the focused cell and
+// The grid's gallery sheets: the catalog with checked rows, a selection with the focused cell and
 // the sort arrow, the typed search, a scrolled grid with both bars, duty stars, right to left and
-// an empty table.
+// an empty table (grid.png); the menu open, an in-place editor of each kind and the grid's own
+// dialogs (grid-menu.png).
 
 #include "TqDataGrid_Fixture.h"
 
 #include "data/App_Schema.h"
 #include "platform/Text.h"
+#include "support/Message_Pump.h"
+#include "ui/grid/TqGrid_Dialog_Form.h"
+#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/windows/TScreen.h"
 #include "ui/markup/Markup_Text.h"
 
 namespace {
@@ -117,6 +122,80 @@ TEST_F(Grid_Gallery, GridSheet)
     EXPECT_GT(scrolled.Horizontal_Bar().LastPosRange, 0);
     EXPECT_GT(scrolled.First_Row_, 0);
     EXPECT_GT(scrolled.First_Col_, 0);
+}
+
+// Each editor is pictured as soon as it opens: the next one takes the focus and closes it.
+TEST_F(Grid_Gallery, MenuEditorsAndDialogsSheet)
+{
+    Host.Monitor_List = {TqMonitor{{0, 0, 1280, 1400}, {0, 0, 1280, 1400}, true}};
+    form->SetBounds(0, 0, 1180, 1250);
+    TBitmap sheet(1180, 1250, 0xFFFFFFFF);
+    TqCairo_Canvas canvas(sheet);
+    // Copies a tile of the form as it looks now onto the sheet.
+    auto take = [&](const TRect& tile) {
+        const TBitmap now = Host.Render(*form);
+        canvas.Push_Clip(tile);
+        canvas.Draw(0, 0, now);
+        canvas.Pop_Clip();
+    };
+    auto editor_tile = [&](TqEditorType editor, std::u16string_view values, int32_t x, int32_t y,
+                           const std::u16string& text) {
+        scm->FindField(Grid_Kinds_Table, u"S")->EditorType = editor;
+        scm->FindField(Grid_Kinds_Table, u"S")->Set_ValuesList(values);
+        TqTable& table = Kinds(12);
+        table.SetCell(0, 1, editor == qe_GroupSelect ? u"Green\r\nBlue" : u"Item 7 with a longer text");
+        Recording_Grid& grid = Make_Grid(&table, 380, 250, {u"S", u"I", u"M", u"B"});
+        Place(grid, x, y, text);
+        grid.SetFocus();
+        grid.Set_Current_Row(1, false);
+        EXPECT_TRUE(grid.Open_Editor(0, true)) << int(editor);
+        take({x, y, x + 380, y + 274});
+        grid.Kill_Editor();
+    };
+
+    TqTable& menu_table = Kinds(12);
+    Recording_Grid& menu_grid = Make_Grid(&menu_table, 380, 250, {u"S", u"I", u"M", u"B", u"D", u"St"});
+    menu_grid.Options = TqGrid_Options(0xFFFF & ~Grid_Option(qe_NO_Clipboard));
+    Place(menu_grid, 10, 10, u"the menu on the right button");
+    menu_grid.SetFocus();
+    const TRect cell = menu_grid.Cell_Rect(0, 2);
+    Click_Grid(menu_grid, {cell.Left + 40, cell.Top + 8}, mbRight);
+    TCustomForm* menu = Screen().Active_Form();
+    ASSERT_NE(menu, form.get());
+    take({10, 10, 390, 284});
+    canvas.Draw(menu->Left() - form->Left(), menu->Top() - form->Top(), Host.Render(*menu));
+    Host.Press_Key(*menu, VK_ESCAPE);
+    ASSERT_TRUE(Pump_Past_Posted());
+
+    editor_tile(qe_Edit, u"", 400, 10, u"edit: the cell's text");
+    editor_tile(qe_Memo, u"", 790, 10, u"memo: at least 120 high");
+    editor_tile(qe_GroupSelect, u"Red\r\nGreen\r\nBlue\r\nYellow", 400, 300, u"group: the values list checked");
+    editor_tile(qe_PopupList, u"", 790, 300, u"pop-up list button");
+    editor_tile(qe_PopupEdit, u"", 790, 590, u"pop-up list button with its edit part");
+    scm->FindField(Grid_Kinds_Table, u"S")->EditorType = qe_Edit;
+
+    // The dialogs, pictured from inside their modal run and then cancelled.
+    Recording_Grid& owner = Make_Grid(&Kinds(12), 380, 250, {u"S", u"I", u"M", u"B", u"D", u"St"});
+    owner.Options = TqGrid_Options(0xFFFF);
+    owner.HTable()->Before_Replace = [](const std::u16string&, bool& confirm) { confirm = true; };
+    Place(owner, 400, 590, u"the grid the dialogs belong to");
+    take({400, 590, 780, 864});
+    int32_t dialog_x = 10;
+    auto picture_dialog = [&](uint16_t key) {
+        Application().Post_Call(0, [&] {
+            auto* dialog = dynamic_cast<TqGrid_Dialog_Form*>(Screen().Active_Form());
+            ASSERT_NE(dialog, nullptr);
+            canvas.Draw(dialog_x, 890, Host.Render(*dialog));
+            Host.Press_Key(*dialog, VK_ESCAPE);
+        });
+        owner.SetFocus();
+        Press(key, ssCtrl);
+        dialog_x += TqGrid_Dialog_Form::Dialog_Width + 10;
+    };
+    picture_dialog(uint16_t(VK_A + ('S' - 'A')));
+    picture_dialog(uint16_t(VK_A + ('R' - 'A')));
+    canvas.Flush();
+    Save_To_Gallery(sheet, "grid-menu.png");
 }
 
 }  // namespace

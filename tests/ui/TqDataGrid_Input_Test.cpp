@@ -196,6 +196,8 @@ TEST_F(Grid_Input, MouseSelectsCellsDragsRangesAndOpensTheMenuOnRightRelease)
     Menu_Record menus;
     Recording_Grid& grid = Text_Grid({u"a", u"b", u"c", u"d", u"e"});
     grid.Options = Grid_Option(qe_GSelectRange);
+    // Read-only, so that a click on the focused grid selects rather than opening an editor.
+    grid.HTable()->TableAccess = qe_ReadOnly;
     Click_Grid(grid, Middle(grid, 1, 1));
     EXPECT_EQ(grid.Curr_Col_Pos_, 1);
     EXPECT_EQ(grid.Curr_Row_Pos_, 1);

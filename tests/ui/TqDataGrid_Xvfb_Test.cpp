@@ -1,5 +1,6 @@
 // The grid in a real window on an X server of the test's own: the wheel and a check-box click
-// from xdotool, and a copy that another program reads from the display's clipboard.
+// from xdotool, the menu on the right button chosen from, and a copy that another program reads
+// from the display's clipboard.
 
 #include "Ui_Test_Support.h"
 
@@ -11,9 +12,11 @@
 #include "support/Message_Pump.h"
 #include "support/Temp_Folder.h"
 #include "support/Xvfb_Display.h"
+#include "ui/buttons/TqButtonsArea.h"
 #include "ui/grid/TqDataGrid.h"
 #include "ui/host/sdl2/TqSdl2_Host.h"
 #include "ui/windows/TCustomForm.h"
+#include "ui/windows/TScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,36 @@ TEST_F(Grid_Xvfb, TheWheelMovesTheCurrentRowAndAClickTicksACheckBox)
     ASSERT_EQ(display.Run(wheel), 0);
     ASSERT_TRUE(Pump_Until([&] { return grid->Curr_Row_Pos_ > 2; }));
     EXPECT_EQ(table->Row(), grid->Curr_Row_Pos_);
+}
+
+TEST_F(Grid_Xvfb, TheRightButtonsMenuChecksEveryBox)
+{
+    ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+    ASSERT_TRUE(Pump_Until([&] { return presents > 0; }));
+    std::vector<std::u16string> executed;
+    grid->Menu_Exec_Event = [&](TqDataGrid*, const std::u16string& name) { executed.push_back(name); };
+    const TRect cell = grid->Cell_Rect(0, 3);
+    std::vector<std::string> click = Move_To({cell.Right - 20, cell.Top + 10});
+    click.insert(click.end(), {"click", "3"});
+    ASSERT_EQ(display.Run(click), 0);
+    TqButtonsArea* area = nullptr;
+    ASSERT_TRUE(Pump_Until([&] {
+        TCustomForm* shown = Screen().Active_Form();
+        area = shown && shown != &form && !shown->Controls().empty()
+                   ? dynamic_cast<TqButtonsArea*>(shown->Controls().front())
+                   : nullptr;
+        return area != nullptr;
+    }));
+    TqButtonItem* item = area->Button(u"int_check_all");
+    ASSERT_NE(item, nullptr);
+    const TPoint at = area->ClientToScreen({item->Left + item->Width / 2, item->Top + area->Button_Height() / 2});
+    ASSERT_EQ(display.Run({"xdotool", "mousemove", "--sync", std::to_string(at.X), std::to_string(at.Y), "click",
+                           "1"}),
+              0);
+    ASSERT_TRUE(Pump_Until([&] { return !executed.empty(); }));
+    EXPECT_EQ(executed, std::vector<std::u16string>{u"int_check_all"});
+    for (int32_t r = 0; r < table->RowCount(); ++r)
+        EXPECT_TRUE(table->GetCFlag(0, r)) << r;
 }
 
 TEST_F(Grid_Xvfb, ACopyReachesTheDisplaysClipboard)

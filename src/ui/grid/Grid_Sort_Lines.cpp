@@ -63,3 +63,9 @@ std::vector<TqTable_Sort_Column> Read_Sort_Lines(TqTable& lines, TqTable& source
     }
     return read;
 }
+
+void Refresh_Sort_Line_Kind(TqTable& lines, int32_t row, TqTable& source)
+{
+    const int32_t field = source.Get_Field_Index(lines.GetCell(Name_Column, row), false);
+    lines.SetCell(Kind_Column, row, field < 0 ? std::u16string() : Kind_Name(source.Field_Kind_By_Index(field)));
+}

@@ -17,3 +17,5 @@ TqPrvTable* Make_Sort_Lines(TComponent* owner, TqDataGrid& grid, const std::vect
 // The lines the table holds, in order: those naming a field of the source table, each enabled,
 // ascending for "No" and "Absolute Up", by absolute value for the two "Absolute" orders, at most 32.
 std::vector<TqTable_Sort_Column> Read_Sort_Lines(TqTable& lines, TqTable& source);
+// Sets a line's "Kind" to the kind of the field it names (empty for no field of the source).
+void Refresh_Sort_Line_Kind(TqTable& lines, int32_t row, TqTable& source);

@@ -8,6 +8,8 @@
 #include "platform/Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/dialogs/Grid_Copy_Column_Dialog.h"
+#include "ui/grid/Grid_Dialogs.h"
+#include "ui/grid/TqGrid_Popup_Menu.h"
 #include "ui/windows/Language_Keyboard.h"
 
 #include <algorithm>
@@ -18,6 +20,9 @@ TqDataGrid::TqDataGrid(TComponent* owner) : TORV_Control(owner)
     Set_Color(Grid_Color);
     FEnable_Scrollbars = ssBoth;
     Copy_Move_Column_Dialog = Grid_Copy_Column_Dialog;
+    Advanced_Sort_Dialog = Show_Sort_Dialog;
+    Search_Field_Dialog = Show_Search_Field_Dialog;
+    Search_Replace_Dialog = Show_Replace_Dialog;
 }
 
 TqDataGrid::~TqDataGrid()

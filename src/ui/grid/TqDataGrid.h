@@ -46,6 +46,7 @@ using TqGrid_Options = uint16_t;
 constexpr TqGrid_Options Grid_Option(TqGrid_Option option) { return TqGrid_Options(1u << option); }
 
 class TqDataGrid;
+class TqGrid_Popup_Menu;
 
 using TqdGrid_ImageEvent = std::function<void(const std::u16string& FieldName, uint32_t DsRow, std::u16string& ImageA,
                                               std::u16string& ImageB)>;
@@ -194,8 +195,10 @@ public:
     void Kill_Editor();
     TqGrid_Editor* Editor() const { return Editor_.get(); }
 
-    // The dialogs some commands open; without one the command does nothing. Export writes the XML
-    // worksheet through the save dialog and opens it.
+    // The dialogs some commands open; without one the command does nothing. The grid's own
+    // (Grid_Dialogs.h) serve the sort, the field search and search and replace; the copy or move
+    // of a column has none of its own. Export writes the XML worksheet through the save dialog and
+    // opens it.
     TqGrid_Replace_Dialog Search_Replace_Dialog;
     TqGrid_Copy_Column_Dialog Copy_Move_Column_Dialog;
     TqGrid_Sort_Dialog Advanced_Sort_Dialog;
@@ -267,6 +270,8 @@ private:
     void Editor_Vertical(int32_t Direction);
     void Place_Editor(TRect& Box, int32_t Min_Height);
     void Focus_Grid();
+    // Frees the editor; the grid takes the focus when the editor had it.
+    void Free_Editor();
 
     TqTable* HTable_ = nullptr;
     std::weak_ptr<void> Table_Alive_;
@@ -275,5 +280,7 @@ private:
     int32_t FixedCols_ = 0;
     int32_t Recommended_Height_RowCount_ = 5;
     std::unique_ptr<TqGrid_Menu> PopupMenu_;
+    // Shows the menu when no other presenter is installed.
+    std::unique_ptr<TqGrid_Popup_Menu> Popup_Presenter_;
     std::unique_ptr<TqGrid_Editor> Editor_;
 };

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Translation.h"
 #include "platform/Unicode.h"
+#include "ui/grid/TqGrid_Editor_Maker.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void Set_Grid_Editor_Factory(TqGrid_Editor_Factory* factory)
 
 TqGrid_Editor_Factory* Grid_Editor_Factory()
 {
-    return factory_;
+    return factory_ ? factory_ : &TqGrid_Editor_Maker::Default();
 }
 
 void TqDataGrid::Place_Editor(TRect& Box, int32_t Min_Height)
@@ -101,8 +102,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
         return true;
     Kill_Editor();
     TqTable* table = HTable();
-    TqGrid_Editor_Factory* factory = Grid_Editor_Factory();
-    if (!Editable() || !factory)
+    if (!Editable())
         return false;
     OpenEditor_Already_Running_ = true;
     bool opened = false;
@@ -135,7 +135,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
                 request.Def = def;
                 Focus_Flag_ = false;
                 Repaint(false);
-                Editor_ = factory->Create_Editor(*this, request);
+                Editor_ = Grid_Editor_Factory()->Create_Editor(*this, request);
                 if (Editor_) {
                     Editor_->Control().Set_Parent(this);
                     Editor_->Control().SetFocus();
@@ -163,7 +163,7 @@ bool TqDataGrid::Commit_Editor()
         Editor_->Set_Editor_Rules(false);
         const bool gives = Editor_->Gives_Value();
         const std::u16string value = gives ? Editor_->Value() : std::u16string();
-        Editor_.reset();
+        Free_Editor();
         const Trt_FieldDef def = table ? table->Get_Field_Def(table->Get_Field_Index(Editor_Field_Name_, false), false)
                                        : Trt_FieldDef{};
         if (table && gives) {
@@ -186,10 +186,20 @@ bool TqDataGrid::Commit_Editor()
     return true;
 }
 
+void TqDataGrid::Free_Editor()
+{
+    const TWinControl* focus = TWinControl::GetFocus();
+    const bool had_focus = Editor_ && focus && (focus == &Editor_->Control() || focus->Parent() == &Editor_->Control());
+    Editor_.reset();
+    // The keys went to the editor: they come back to the grid rather than to no control at all.
+    if (had_focus)
+        SetFocus();
+}
+
 void TqDataGrid::Kill_Editor()
 {
     try {
-        Editor_.reset();
+        Free_Editor();
     } catch (const std::exception& error) {
         Write_Log(u"Exception on \"DG.KillEditor\": " + Name() + u"; " + Utf8_To_Wide(error.what()));
     }

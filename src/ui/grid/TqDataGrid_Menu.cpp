@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
+#include "ui/grid/TqGrid_Popup_Menu.h"
 #include "ui/host/TqWindow_Host.h"
 
 namespace {
@@ -99,6 +100,9 @@ void TqDataGrid::Show_Grid_Menu(bool AtMouse)
     if (Table_Link_Status < 2)
         return;
     TqGrid_Menu& menu = Grid_Menu();
+    // The menu would take the focus from an open editor, which then stores its text anyway; done
+    // first, the grid holds the focus and gets it back when the menu closes.
+    Commit_Editor();
     Clear_Fast_Search();
     Update_Menu_Visibility();
     try {
@@ -111,8 +115,13 @@ void TqDataGrid::Show_Grid_Menu(bool AtMouse)
         const TRect cell = Cell_Rect(Curr_Col_Pos_, Curr_Row_Pos_);
         at = ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
     }
-    if (TqGrid_Menu_Presenter* presenter = Grid_Menu_Presenter())
-        presenter->Show_Menu(*this, menu, at);
+    TqGrid_Menu_Presenter* presenter = Grid_Menu_Presenter();
+    if (!presenter) {
+        if (!Popup_Presenter_)
+            Popup_Presenter_ = std::make_unique<TqGrid_Popup_Menu>();
+        presenter = Popup_Presenter_.get();
+    }
+    presenter->Show_Menu(*this, menu, at);
 }
 
 void TqDataGrid::Fire_Menu_Exec(const std::u16string& Name)

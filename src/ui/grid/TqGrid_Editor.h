@@ -1,8 +1,7 @@
 #pragma once
 // The grid's side of its in-place editors. The grid decides when an editor opens, over which cell,
-// with what text and settings, and what goes back into the table; the edit and select controls
-// are made by a factory that the edit controls install. Without a factory no editor opens, and
-// Enter and double clicks run the grid's cell event instead.
+// with what text and settings, and what goes back into the table; the controls are made by a
+// factory. The grid's own (TqGrid_Editor_Maker) serves unless another one is installed.
 
 #include "data/Trt_FieldDef.h"
 #include "ui/surface/Geometry.h"
@@ -47,6 +46,6 @@ public:
     virtual std::unique_ptr<TqGrid_Editor> Create_Editor(TqDataGrid& Grid, const TqGrid_Editor_Request& Request) = 0;
 };
 
-// Installs the factory (not owned); nullptr removes it.
+// Installs the factory (not owned); nullptr goes back to the grid's own.
 void Set_Grid_Editor_Factory(TqGrid_Editor_Factory* factory);
 TqGrid_Editor_Factory* Grid_Editor_Factory();

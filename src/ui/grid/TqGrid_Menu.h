@@ -32,7 +32,8 @@ public:
     std::vector<TqGrid_Menu_Item> Items;
 };
 
-// What shows a grid's menu at a screen point. Without one installed the menu is built but not shown.
+// What shows a grid's menu at a screen point. Without one installed the grid shows it in its own
+// pop-up menu (TqGrid_Popup_Menu).
 class TqGrid_Menu_Presenter {
 public:
     virtual ~TqGrid_Menu_Presenter() = default;

@@ -118,6 +118,7 @@ TqPango_Text::TqPango_Text() { Use_Font_Map(pango_cairo_font_map_new()); }
 
 void TqPango_Text::Use_Font_Map(PangoFontMap* map)
 {
+    Line_Order_.clear();
     Lines_.clear();
     for (auto& pair : Contexts_)
         for (auto& context : pair)
@@ -209,9 +210,14 @@ TqPango_Text::Shaped TqPango_Text::Shaped_Line(const TCanvas_Font& font, std::u1
     key.Font.Color = 0;  // colour is the cairo source's, not the shape's
     auto found = Lines_.find(key);
     if (found == Lines_.end()) {
-        if (Lines_.size() >= Max_Cached_Lines)
-            Lines_.clear();
+        // The oldest line goes, one at a time: freeing the whole cache at once would stall the one
+        // paint that filled it (a grid scrolling through new rows fills it every few screens).
+        if (Lines_.size() >= Max_Cached_Lines && !Line_Order_.empty()) {
+            Lines_.erase(Lines_.find(*Line_Order_.front()));
+            Line_Order_.pop_front();
+        }
         found = Lines_.emplace(std::move(key), Shape(font, text, rtl)).first;
+        Line_Order_.push_back(&found->first);
     }
     const Shaped& line = found->second;
     return {Layout_Ptr(PANGO_LAYOUT(g_object_ref(line.Layout.get()))), line.Size};

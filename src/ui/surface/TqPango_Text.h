@@ -10,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,4 +86,6 @@ private:
     std::unordered_map<Description_Key, std::unique_ptr<PangoFontDescription, Description_Free>, Description_Hash>
         Descriptions_;
     std::unordered_map<Key, Shaped, Key_Hash> Lines_;
+    // The keys of Lines_, oldest first (elements of an unordered map keep their place on rehash).
+    std::deque<const Key*> Line_Order_;
 };

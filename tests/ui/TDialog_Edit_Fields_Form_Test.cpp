@@ -211,6 +211,28 @@ TEST_F(Field_Entry_Test, EveryKindIsTypedAndReadBackFromRowZero)
         EXPECT_EQ(d.Tb.GetCell(int32_t(i), 0), fields[i].read) << std::string(fields[i].name.begin(), fields[i].name.end());
 }
 
+TEST_F(Field_Entry_Test, TheEditorsShowRowZeroAgainWhenTheTableChangesIt)
+{
+    auto dialog = Dialog_With(2, 20);
+    dialog->Show();
+    TqPrvTable& table = dialog->Tb;
+    table.SetCell(1, 0, u"from code");
+    table.Refresh();
+    EXPECT_EQ(dialog->FA.Editor(u"F1")->Text(), u"from code");
+    dialog->FA.Editor(u"F0")->Set_Text(u"typed");
+    EXPECT_EQ(table.GetCell(0, 0), u"typed");
+    table.Clear();
+    EXPECT_EQ(dialog->FA.Editor(u"F0")->Text(), u"");
+    EXPECT_EQ(dialog->FA.Items.size(), 2u);
+    // Fields declared again: the editors follow.
+    table.Fields.AddNew(u"F2", u"Field 2", qe_Integer, false, 0, qe_Edit, false, false, false);
+    table.GlobalInit();
+    dialog->FA.Add_Item(u"F2");
+    dialog->FA.GlobalInit();
+    EXPECT_NE(dialog->FA.Editor(u"F2"), nullptr);
+    EXPECT_EQ(dialog->FA.Editors().size(), 3u);
+}
+
 TEST_F(Field_Entry_Test, AHelpAddressAddsTheHelpButtonAndTheLanguageFlagReachesEveryPart)
 {
     auto dialog = Create_Field_Entry_Dialog(u"Search Text", false, u"https://example.com/help");

@@ -88,6 +88,8 @@ void TqFields_Area::Build_Editors()
         slot.Edit = Create_Field_Editor(def, table->Get_Field_ValList(column));
         Slots_.push_back(std::move(slot));
     }
+    // The table tells its linked controls when it is cleared.
+    table->External_Visual_Control_Is_Linked_To_This_Table_ = true;
     const TqObject_Own_Translation& language = table->Own_Translation();
     for (size_t i = 0; i < Slots_.size(); ++i) {
         TCustomEdit& edit = *Slots_[i].Edit;
@@ -231,7 +233,7 @@ void TqFields_Area::Table_Action(TqTable_Link_Action action)
     switch (action) {
     case qe_Link_Init:
     case qe_Link_Language: GlobalInit(); break;
-    case qe_Link_Clear: Clear_Items(); break;
+    case qe_Link_Clear:
     case qe_Link_Repaint: Load_Row(); break;
     }
 }

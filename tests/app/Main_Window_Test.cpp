@@ -5,7 +5,9 @@
 // Each page is written to build/gallery/app-*.png.
 
 #include "app/main/TMain.h"
+#include "client/Connection_Settings.h"
 #include "client/TqDB_Client.h"
+#include "platform/File_Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
@@ -55,6 +57,21 @@ std::vector<bool> Menu_Down(TMain& main)
         down.push_back(button->Down());
     return down;
 }
+
+// The folder picker as the user answers it: the caption and start folder it was asked with.
+struct Folder_Picker : TqFile_Dialog_Host {
+    std::u16string Answer;
+    std::u16string Asked;
+    bool Open_File(const TqOpen_File_Request&, std::vector<std::u16string>&) override { return false; }
+    bool Save_File(const TqSave_File_Request&, std::u16string&) override { return false; }
+    bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*) override
+    {
+        Asked = std::u16string(caption) + u" @ " + folder;
+        folder = Answer;
+        return true;
+    }
+    bool Choose_Color(TColor&) override { return false; }
+};
 
 class Main_Window_Test : public ::testing::Test {
 protected:
@@ -194,6 +211,34 @@ TEST_F(Main_Window_Test, TheMenuIsOneRadioGroupThatSelectsPagesByName)
     EXPECT_EQ(main.Setup().Category(), 0);
 }
 
+TEST_F(Main_Window_Test, Port80SwitchesThePreferenceAndReloadsOnlyTheCatalog)
+{
+    TMain& main = *main_;
+    struct Port_Guard {
+        ~Port_Guard() { Use_Port_80 = false; }
+    } guard;
+    // It starts released, whatever the switch said.
+    EXPECT_FALSE(main.DialogTitle->Button(u"port_80")->Down());
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Clock"});
+    main.DialogTitle->PostClick(u"port_80");
+    Pump_Past_Posted();
+    EXPECT_TRUE(Use_Port_80);
+    // Reloaded: the refusing server leaves the catalog empty.
+    EXPECT_TRUE(main.Setup().Catalog().Empty(0));
+    Fill_Catalog({u"ORV Clock"});
+    Click_Check_Box(0);
+    main.Step3_Navigation->PostClick(u"continue");
+    Pump_Past_Posted();
+    ASSERT_EQ(main.Active_Page(), u"agreement");
+    main.DialogTitle->PostClick(u"port_80");
+    Pump_Past_Posted();
+    EXPECT_FALSE(Use_Port_80);
+    EXPECT_EQ(main.Active_Page(), u"agreement");
+    EXPECT_FALSE(main.Setup().Catalog().Empty(0));
+}
+
 TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
 {
     TMain& main = *main_;
@@ -264,6 +309,18 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
     EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
     EXPECT_FALSE(main.Install_BA3->Button(u"user_folder")->Down());
     EXPECT_FALSE(main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down());
+    // The browse button asks the folder picker, starting at the edit's folder, under the page's title.
+    auto picker = std::make_shared<Folder_Picker>();
+    picker->Answer = From_Os_Path((temp_.Path() / "Chosen").string());
+    Set_File_Dialog_Host(picker);
+    const std::u16string downloads = main.Install_Edit->Text();
+    fs::create_directories(Os_Path(downloads));
+    main.Install_Browse_BA->PostClick(u"browse_for_folder");
+    Pump_Past_Posted();
+    Set_File_Dialog_Host(nullptr);
+    EXPECT_EQ(picker->Asked, main.Install_Title1->Caption() + u" @ " + downloads);
+    EXPECT_EQ(main.Install_Edit->Text(), picker->Answer + u"/");
+    EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
 }
 
 TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsableAgain)
@@ -312,6 +369,22 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
     Pump_Past_Posted();
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(clean_at_end);
+}
+
+TEST_F(Main_Window_Test, TheSupportSwitchOrAProfileNameOpensTheSupportPageAtStart)
+{
+    for (const TSetup_Switches& switches : {TSetup_Switches{true, false, u""}, TSetup_Switches{false, false, u"Office"}}) {
+        main_.reset();
+        main_ = std::make_unique<TMain>();
+        main_->FormCreate({switches, false});
+        main_->FormShow();
+        EXPECT_EQ(main_->Active_Page(), u"step0");
+        Pump_Past_Posted();
+        EXPECT_EQ(main_->Active_Page(), u"support");
+        EXPECT_EQ(Menu_Down(*main_), (std::vector<bool>{false, false, false, false, false, true}));
+        EXPECT_EQ(main_->KVM_Profile_Name, switches.Profile_Name);
+        Save("app-support.png");
+    }
 }
 
 TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)

@@ -29,8 +29,7 @@ TMain::TMain() : TqForm(nullptr)
 
 TMain::~TMain()
 {
-    for (std::unique_ptr<Tkvm_Remote>& session : Session)
-        Free_And_NIL(session);
+    Free_Sessions();
     Setup_.reset();
 }
 
@@ -50,8 +49,7 @@ void TMain::FormCreate(const TMain_Start& start)
     KVM_Username.clear();
     KVM_Allow_Incoming_Viewers_Flag = false;
     KVM_Profile_Name = start.Switches.Profile_Name;
-    if (start.Switches.Open_Support())
-        Menu_BA->PostClick(u"get_technical_support");
+    Open_Support_At_Show_ = start.Switches.Open_Support();
     HPC->GlobalInit();
     HPC->Set_ActivePageName(u"step0");
     Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink(), start.Instance_Check});
@@ -117,8 +115,7 @@ void TMain::Port_80_Click()
 {
     const TqButtonItem* button = DialogTitle->Button(u"port_80");
     Use_Port_80 = button && button->Down();
-    if (TqDB_Client* client = TqDB_Client::Default_Client())
-        client->Login_To_Supervisor_Server();
+    Supervisor_Client->Login_To_Supervisor_Server();
     if (Same_Text(Active_Page(), u"catalog"))
         Setup_->Load_Catalog();
 }

@@ -270,4 +270,8 @@ void TMain::FormShow()
 {
     Place_Form(this, false, false, Window_Width);
     Show();
+    // Clicks are posted to the controls of a shown window; this one runs as soon as the loop does.
+    if (Open_Support_At_Show_)
+        Menu_BA->PostClick(u"get_technical_support");
+    Open_Support_At_Show_ = false;
 }

@@ -68,7 +68,7 @@ BENCHMARK(Empty_Form_First_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     return Run_Benchmarks(argc, argv, [](const Bench_Reporter& reporter) {
-        Print_Comparison("main window created, started (refused login), shown and painted to its first frame",
+        Print_Comparison("main window created, started, shown and painted to its first frame",
                          reporter.Real_Seconds("Main_Window_First_Frame") * 1000,
                          "an empty form of the same size shown and painted",
                          reporter.Real_Seconds("Empty_Form_First_Frame") * 1000, "ms",

@@ -152,6 +152,12 @@ TEST_F(Main_Window_Test, TheWindowIsBorderless870WideInThreeBandsAndCentred)
     EXPECT_EQ(main.HPC->Left() - main.Menu_Layer->Width(), 10);
     EXPECT_EQ(main.Logo_Image->Height(), 161);
     EXPECT_EQ(main.Logo_Image->Top() + 161, main.Menu_Layer->Height());
+    // The title bar's buttons from its right end: close, minimize, a space, the port button.
+    const TqButtonItem* close = main.DialogTitle->Button(u"close_application");
+    EXPECT_GT(close->Left, main.DialogTitle->Button(u"minimize")->Left);
+    EXPECT_GT(main.DialogTitle->Button(u"minimize")->Left, main.DialogTitle->Button(u"port_80")->Left);
+    EXPECT_GE(close->Left + close->Width, main.DialogTitle->Width() - 8);
+    EXPECT_EQ(main.DialogTitle->Button(u"port_80")->ButtonType(), qe_UpDown);
     // Centred in the work area.
     EXPECT_EQ(main.Left(), (1600 - 870) / 2);
     EXPECT_EQ(main.Top(), (960 - main.Height()) / 2);

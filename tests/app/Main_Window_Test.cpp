@@ -379,7 +379,8 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
 
 TEST_F(Main_Window_Test, TheSupportSwitchOrAProfileNameOpensTheSupportPageAtStart)
 {
-    for (const TSetup_Switches& switches : {TSetup_Switches{true, false, u""}, TSetup_Switches{false, false, u"Office"}}) {
+    const TSetup_Switches cases[] = {{true, false, u""}, {false, false, u"Office"}};
+    for (const TSetup_Switches& switches : cases) {
         main_.reset();
         main_ = std::make_unique<TMain>();
         main_->FormCreate({switches, false});
@@ -401,11 +402,13 @@ TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)
     main_ = std::make_unique<TMain>();
     main_->FormCreate({{}, false});
     main_->FormShow();
-    main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA \u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
+    main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA "
+                                   u"\u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
     main_->Menu_BA->PostClick(u"zelto_rap");
     Pump_Past_Posted();
     ASSERT_EQ(main_->Active_Page(), u"catalog");
-    EXPECT_EQ(main_->Catalog_Help_Lb->Caption(), u"At the moment, There are NO available applications on this catalog.");
+    EXPECT_EQ(main_->Catalog_Help_Lb->Caption(),
+              u"At the moment, There are NO available applications on this catalog.");
     Fill_Catalog({u"\u05E9\u05E2\u05D5\u05DF ORV", u"ORV Hello"});
     EXPECT_TRUE(main_->Menu_BA->Is_Right_To_Left());
     Save("app-catalog-hebrew.png");

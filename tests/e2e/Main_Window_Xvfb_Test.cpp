@@ -74,7 +74,8 @@ protected:
         fs::create_directories(Home());
         supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
         Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_));
-        host_.Monitor_List = {TqMonitor{{0, 0, Screen_Width, Screen_Height}, {0, 0, Screen_Width, Screen_Height}, true}};
+        const TRect screen{0, 0, Screen_Width, Screen_Height};
+        host_.Monitor_List = {TqMonitor{screen, screen, true}};
         Set_Window_Host(&host_);
         twin_ = std::make_unique<TMain>();
         twin_->FormCreate({{}, false});

@@ -121,7 +121,12 @@ protected:
         Pump_Past_Posted();
     }
     bool Continue_Enabled() const { return main_->Step3_Navigation->Button(u"continue")->Enabled(); }
-    void Save(const std::string& name) { EXPECT_TRUE(host_.Save_Png(*main_, Gallery(name))); }
+    // The picture once the controls' deferred repaints (60 ms timers) have run.
+    void Save(const std::string& name)
+    {
+        Pump_Past_Timer(100);
+        EXPECT_TRUE(host_.Save_Png(*main_, Gallery(name)));
+    }
 
     Settings_Guard settings_;
     Temp_Folder temp_;

@@ -184,6 +184,13 @@ TEST_F(Main_Window_Test, TheWindowIsBorderless870WideInThreeBandsAndCentred)
     main.Supervisor_Client->rt_SB_Msg_Ptr(qe_Msg, u"from the client", 0, 0, u"");
     EXPECT_EQ(main.SB->Panels()[0].Text, u"from the client");
     EXPECT_FALSE(main.KVM_Client->rt_SB_Msg_Ptr);
+    EXPECT_EQ(Application_Status_Bar(), main.SB);
+    // Any server client the window owns is found and linked, as the title bar links them.
+    auto* another = new TqDB_Client(&main);
+    main.SB->Link_Module_Components_To_Myself(&main);
+    ASSERT_TRUE(another->rt_SB_Msg_Ptr);
+    another->rt_SB_Msg_Ptr(qe_Msg, u"from another client", 0, 0, u"");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"from another client");
     Save("app-step0.png");
 }
 

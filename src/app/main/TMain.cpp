@@ -29,6 +29,8 @@ TMain::TMain() : TqForm(nullptr)
 
 TMain::~TMain()
 {
+    if (Application_Status_Bar() == SB)
+        Set_Application_Status_Bar(nullptr);
     Free_Sessions();
     Setup_.reset();
 }
@@ -42,6 +44,7 @@ void TMain::FormCreate(const TMain_Start& start)
     // to the supervisor run together; the window's own steps are done first so that it shows its
     // version and size whatever the login takes.
     Set_Caption(u"ORV Setup");
+    Set_Application_Status_Bar(SB);
     DialogTitle->Loaded();
     Size_Window();
     Place_Form(this, false, false, Window_Width);

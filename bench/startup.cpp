@@ -27,15 +27,21 @@ namespace {
 struct Headless_Screen {
     Headless_Screen()
     {
-        const std::filesystem::path runtime = std::filesystem::temp_directory_path() / "orv-bench-startup";
-        std::filesystem::create_directories(runtime);
+        char pattern[] = "/tmp/orv-bench-runtime-XXXXXX";
+        runtime = mkdtemp(pattern);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         Set_Command_Line(u"orv-setup Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(refusing.Port())));
         host.Monitor_List = {TqMonitor{{0, 0, 1600, 1000}, {0, 0, 1600, 960}, true}};
         Set_Window_Host(&host);
     }
-    ~Headless_Screen() { Set_Window_Host(nullptr); }
+    ~Headless_Screen()
+    {
+        Set_Window_Host(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(runtime, error);
+    }
 
+    std::filesystem::path runtime;
     Refusing_Port refusing;
     TqHeadless_Host host;
     TDesign_Time_Icons icons{nullptr};

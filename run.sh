@@ -124,32 +124,33 @@ window_pictures() {
     eval "$(DISPLAY="$screen" xdotool getwindowgeometry --shell "$window")"
     x="$X"; y="$Y"
     sleep 1
-    DISPLAY="$screen" xwd -root -silent >"$gallery/run-welcome.xwd"
+    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/run-welcome.xwd"
     # The first menu button, "Zelto CRM & ERP": its catalog.
     DISPLAY="$screen" xdotool mousemove $((x + 100)) $((y + 60)) click 1
     sleep 2
-    DISPLAY="$screen" xwd -root -silent >"$gallery/run-catalog.xwd"
+    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/run-catalog.xwd"
     # close_application, the rightmost button of the title bar.
     DISPLAY="$screen" xdotool mousemove $((x + 850)) $((y + 20)) click 1
   fi
   for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -TERM "$setup_pid" 2>/dev/null || true
+  # The window refuses to be ended other than by its close button; a window that did not close goes.
+  kill -KILL "$setup_pid" 2>/dev/null || true
   wait "$setup_pid" 2>/dev/null || true
   kill -TERM "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
-  if command -v convert >/dev/null; then
+  if convert -version 2>/dev/null | grep -q ImageMagick; then
     for picture in "$gallery"/run-*.xwd; do
       convert "xwd:$picture" "${picture%.xwd}.png" 2>/dev/null && rm -f "$picture"
     done
   fi
-  echo "Pictures of the window: $(ls "$gallery"/run-* 2>/dev/null | tr '\n' ' ')"
+  echo "Pictures of the window (xwud -in FILE shows an .xwd): $(ls "$gallery"/run-* 2>/dev/null | tr '\n' ' ')"
 }
 echo "== orv-setup's window on a private X server =="
 window_pictures
 echo
 
 if [ -n "${DISPLAY:-}" ]; then
-  echo "orv-setup opens its window on $DISPLAY; close it with its own close button."
+  echo "orv-setup opens its window on $DISPLAY; close it with its own close button (top right)."
   "$setup" "Supervisor=$supervisor" || true
   echo
 fi

@@ -8,7 +8,9 @@
 #include "app/main/TMain.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/support/TSupport_Page.h"
+#include "client/Connection_Settings.h"
 #include "client/TqDB_Client.h"
+#include "platform/File_Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
@@ -60,6 +62,21 @@ std::vector<bool> Menu_Down(TMain& main)
     return down;
 }
 
+// The folder picker as the user answers it: the caption and start folder it was asked with.
+struct Folder_Picker : TqFile_Dialog_Host {
+    std::u16string Answer;
+    std::u16string Asked;
+    bool Open_File(const TqOpen_File_Request&, std::vector<std::u16string>&) override { return false; }
+    bool Save_File(const TqSave_File_Request&, std::u16string&) override { return false; }
+    bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*) override
+    {
+        Asked = std::u16string(caption) + u" @ " + folder;
+        folder = Answer;
+        return true;
+    }
+    bool Choose_Color(TColor&) override { return false; }
+};
+
 class Main_Window_Test : public ::testing::Test {
 protected:
     Main_Window_Test()
@@ -108,7 +125,12 @@ protected:
         Pump_Past_Posted();
     }
     bool Continue_Enabled() const { return main_->Step3_Navigation->Button(u"continue")->Enabled(); }
-    void Save(const std::string& name) { EXPECT_TRUE(host_.Save_Png(*main_, Gallery(name))); }
+    // The picture once the controls' deferred repaints (60 ms timers) have run.
+    void Save(const std::string& name)
+    {
+        Pump_Past_Timer(100);
+        EXPECT_TRUE(host_.Save_Png(*main_, Gallery(name)));
+    }
 
     Settings_Guard settings_;
     Temp_Folder temp_;
@@ -139,6 +161,12 @@ TEST_F(Main_Window_Test, TheWindowIsBorderless870WideInThreeBandsAndCentred)
     EXPECT_EQ(main.HPC->Left() - main.Menu_Layer->Width(), 10);
     EXPECT_EQ(main.Logo_Image->Height(), 161);
     EXPECT_EQ(main.Logo_Image->Top() + 161, main.Menu_Layer->Height());
+    // The title bar's buttons from its right end: close, minimize, a space, the port button.
+    const TqButtonItem* close = main.DialogTitle->Button(u"close_application");
+    EXPECT_GT(close->Left, main.DialogTitle->Button(u"minimize")->Left);
+    EXPECT_GT(main.DialogTitle->Button(u"minimize")->Left, main.DialogTitle->Button(u"port_80")->Left);
+    EXPECT_GE(close->Left + close->Width, main.DialogTitle->Width() - 8);
+    EXPECT_EQ(main.DialogTitle->Button(u"port_80")->ButtonType(), qe_UpDown);
     // Centred in the work area.
     EXPECT_EQ(main.Left(), (1600 - 870) / 2);
     EXPECT_EQ(main.Top(), (960 - main.Height()) / 2);
@@ -160,6 +188,13 @@ TEST_F(Main_Window_Test, TheWindowIsBorderless870WideInThreeBandsAndCentred)
     main.Supervisor_Client->rt_SB_Msg_Ptr(qe_Msg, u"from the client", 0, 0, u"");
     EXPECT_EQ(main.SB->Panels()[0].Text, u"from the client");
     EXPECT_FALSE(main.KVM_Client->rt_SB_Msg_Ptr);
+    EXPECT_EQ(Application_Status_Bar(), main.SB);
+    // Any server client the window owns is found and linked, as the title bar links them.
+    auto* another = new TqDB_Client(&main);
+    main.SB->Link_Module_Components_To_Myself(&main);
+    ASSERT_TRUE(another->rt_SB_Msg_Ptr);
+    another->rt_SB_Msg_Ptr(qe_Msg, u"from another client", 0, 0, u"");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"from another client");
     Save("app-step0.png");
 }
 
@@ -212,6 +247,34 @@ TEST_F(Main_Window_Test, TheSupportPageRefreshesTheAgentsAsItOpens)
     // The selector repaints on its timer.
     Pump_Past_Timer(100);
     Save("app-support.png");
+}
+
+TEST_F(Main_Window_Test, Port80SwitchesThePreferenceAndReloadsOnlyTheCatalog)
+{
+    TMain& main = *main_;
+    struct Port_Guard {
+        ~Port_Guard() { Use_Port_80 = false; }
+    } guard;
+    // It starts released, whatever the switch said.
+    EXPECT_FALSE(main.DialogTitle->Button(u"port_80")->Down());
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Clock"});
+    main.DialogTitle->PostClick(u"port_80");
+    Pump_Past_Posted();
+    EXPECT_TRUE(Use_Port_80);
+    // Reloaded: the refusing server leaves the catalog empty.
+    EXPECT_TRUE(main.Setup().Catalog().Empty(0));
+    Fill_Catalog({u"ORV Clock"});
+    Click_Check_Box(0);
+    main.Step3_Navigation->PostClick(u"continue");
+    Pump_Past_Posted();
+    ASSERT_EQ(main.Active_Page(), u"agreement");
+    main.DialogTitle->PostClick(u"port_80");
+    Pump_Past_Posted();
+    EXPECT_FALSE(Use_Port_80);
+    EXPECT_EQ(main.Active_Page(), u"agreement");
+    EXPECT_FALSE(main.Setup().Catalog().Empty(0));
 }
 
 TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
@@ -284,6 +347,18 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
     EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
     EXPECT_FALSE(main.Install_BA3->Button(u"user_folder")->Down());
     EXPECT_FALSE(main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down());
+    // The browse button asks the folder picker, starting at the edit's folder, under the page's title.
+    auto picker = std::make_shared<Folder_Picker>();
+    picker->Answer = From_Os_Path((temp_.Path() / "Chosen").string());
+    Set_File_Dialog_Host(picker);
+    const std::u16string downloads = main.Install_Edit->Text();
+    fs::create_directories(Os_Path(downloads));
+    main.Install_Browse_BA->PostClick(u"browse_for_folder");
+    Pump_Past_Posted();
+    Set_File_Dialog_Host(nullptr);
+    EXPECT_EQ(picker->Asked, main.Install_Title1->Caption() + u" @ " + downloads);
+    EXPECT_EQ(main.Install_Edit->Text(), picker->Answer + u"/");
+    EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
 }
 
 TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsableAgain)
@@ -334,6 +409,23 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
     EXPECT_TRUE(clean_at_end);
 }
 
+TEST_F(Main_Window_Test, TheSupportSwitchOrAProfileNameOpensTheSupportPageAtStart)
+{
+    const TSetup_Switches cases[] = {{true, false, u""}, {false, false, u"Office"}};
+    for (const TSetup_Switches& switches : cases) {
+        main_.reset();
+        main_ = std::make_unique<TMain>();
+        main_->FormCreate({switches, false});
+        main_->FormShow();
+        EXPECT_EQ(main_->Active_Page(), u"step0");
+        Pump_Past_Posted();
+        EXPECT_EQ(main_->Active_Page(), u"support");
+        EXPECT_EQ(Menu_Down(*main_), (std::vector<bool>{false, false, false, false, false, true}));
+        EXPECT_EQ(main_->KVM_Profile_Name, switches.Profile_Name);
+        Save("app-support.png");
+    }
+}
+
 TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)
 {
     Settings().Right_To_Left = true;
@@ -342,11 +434,13 @@ TEST_F(Main_Window_Test, RightToLeftCaptionsAreDrawnFromTheRight)
     main_ = std::make_unique<TMain>();
     main_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
     main_->FormShow();
-    main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA \u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
+    main_->Welcome_Lb->Set_Caption(u"\u05D1\u05D7\u05E8 \u05D0\u05D7\u05EA "
+                                   u"\u05DE\u05D4\u05D0\u05E4\u05E9\u05E8\u05D5\u05D9\u05D5\u05EA");
     main_->Menu_BA->PostClick(u"zelto_rap");
     Pump_Past_Posted();
     ASSERT_EQ(main_->Active_Page(), u"catalog");
-    EXPECT_EQ(main_->Catalog_Help_Lb->Caption(), u"At the moment, There are NO available applications on this catalog.");
+    EXPECT_EQ(main_->Catalog_Help_Lb->Caption(),
+              u"At the moment, There are NO available applications on this catalog.");
     Fill_Catalog({u"\u05E9\u05E2\u05D5\u05DF ORV", u"ORV Hello"});
     EXPECT_TRUE(main_->Menu_BA->Is_Right_To_Left());
     Save("app-catalog-hebrew.png");

@@ -9,6 +9,7 @@
 #include "app/support/TSupport_Page.h"
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
+#include "e2e/X11_Screen.h"
 #include "client/TqDB_Client.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
@@ -18,7 +19,6 @@
 #include "support/Message_Pump.h"
 #include "support/Wait_Until.h"
 #include "support/Xvfb_Display.h"
-#include "ui/X11_Pixel.h"
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/buttons/TqDialogFormTitle.h"
 #include "ui/grid/TqDataGrid.h"
@@ -58,22 +58,14 @@ uint32_t Rgb(const TBitmap& picture, TPoint point)
     return picture.Pixel(point.X, point.Y) & 0xFFFFFFu;
 }
 
-// A point of the area where the page after looks different from the page before, amid pixels of
-// its own colour (so that text drawn a pixel apart cannot matter); none when the pages look alike.
+// The first point of the area (form coordinates) where the picture after differs from the one
+// before; none when they look alike there. Both come from the same drawing code as the window's.
 std::optional<TPoint> Changed_Point(const TBitmap& before, const TBitmap& after, const TRect& area)
 {
-    for (int32_t y = area.Top + 2; y < area.Bottom - 2; y += 3)
-        for (int32_t x = area.Left + 2; x < area.Right - 2; x += 3) {
-            const uint32_t colour = Rgb(after, {x, y});
-            if (Rgb(before, {x, y}) == colour)
-                continue;
-            bool flat = true;
-            for (int32_t dy = -2; dy <= 2 && flat; ++dy)
-                for (int32_t dx = -2; dx <= 2 && flat; ++dx)
-                    flat = Rgb(after, {x + dx, y + dy}) == colour;
-            if (flat)
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x)
+            if (Rgb(before, {x, y}) != Rgb(after, {x, y}))
                 return TPoint{x, y};
-        }
     return std::nullopt;
 }
 
@@ -91,7 +83,8 @@ protected:
         fs::create_directories(Home());
         supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
         Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_));
-        host_.Monitor_List = {TqMonitor{{0, 0, Screen_Width, Screen_Height}, {0, 0, Screen_Width, Screen_Height}, true}};
+        const TRect screen{0, 0, Screen_Width, Screen_Height};
+        host_.Monitor_List = {TqMonitor{screen, screen, true}};
         Set_Window_Host(&host_);
         twin_ = std::make_unique<TMain>();
         twin_->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
@@ -111,6 +104,8 @@ protected:
     TBitmap Twin_Page(std::u16string_view page)
     {
         twin_->Select_Page(page);
+        // Button areas and grids repaint on their short timers.
+        Pump_Past_Timer(100);
         return host_.Render(*twin_);
     }
     // The point of a control's area (form coordinates) that tells the page after from the page before.
@@ -124,7 +119,7 @@ protected:
     bool Shows(const TBitmap& picture, TPoint point)
     {
         const int64_t wanted = Rgb(picture, point);
-        return Wait_Until([&] { return X11_Screen_Pixel(origin_.X + point.X, origin_.Y + point.Y) == wanted; },
+        return Wait_Until([&] { return screen_.Pixel(origin_.X + point.X, origin_.Y + point.Y) == wanted; },
                           std::chrono::seconds(20));
     }
     void Click(TPoint point)
@@ -143,6 +138,7 @@ protected:
     }
 
     Xvfb_Display display_{Screen_Width, Screen_Height};
+    X11_Screen screen_;
     Env_Scope env_;
     std::string supervisor_;
     TqHeadless_Host host_;
@@ -159,9 +155,14 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
     const int32_t row = twin.Setup().Find_Row(u"ORV Hello");
     ASSERT_GE(row, 0);
     const TBitmap catalog = Twin_Page(u"catalog");
+    twin.Setup().Check_Row(row, true);
+    twin.Refresh_Catalog();
+    const TBitmap checked = Twin_Page(u"catalog");
     const TBitmap agreement = Twin_Page(u"agreement");
     const TBitmap install = Twin_Page(u"install");
 
+    // The cache the window fills while it installs and empties when it closes.
+    const fs::path cache = Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""));
     Child_Program setup({Setup_Program().string(), supervisor_});
     ASSERT_TRUE(setup.Started());
     // The window appears where the twin was placed: centred on the same screen.
@@ -175,8 +176,10 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
     const TRect cell = grid.Cell_Rect(0, row);
     const TRect at = grid.Form_Rect();
     Click({at.Left + cell.Left + TqDataGrid::Icon_Size / 2 + 2, at.Top + cell.Top + cell.Height() / 2});
+    // Ticked: the continue button below the grid comes alive.
+    ASSERT_TRUE(Shows(checked, Probe(catalog, checked, *twin.Step3_Navigation)));
     Click(Button_Point(*twin.Step3_Navigation, u"continue"));
-    ASSERT_TRUE(Shows(agreement, Probe(catalog, agreement, *twin.HPC)));
+    ASSERT_TRUE(Shows(agreement, Probe(checked, agreement, *twin.HPC)));
     Click(Button_Point(*twin.Agreement_BA, u"continue"));
     ASSERT_TRUE(Shows(install, Probe(agreement, install, *twin.HPC)));
     Click(Button_Point(*twin.Install_BA, u"install"));
@@ -191,7 +194,7 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 
     Click(Button_Point(*twin.DialogTitle, u"close_application"));
     EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
-    EXPECT_FALSE(fs::exists(Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""))));
+    EXPECT_FALSE(fs::exists(cache));
 }
 
 TEST_F(Main_Window_Xvfb_Test, TheCustomerConnectsToAnAgentWhoSeesTheScreenAndEndsTheProgram)

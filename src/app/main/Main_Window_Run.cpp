@@ -6,9 +6,14 @@
 #include "ui/controls/Skin.h"
 #include "ui/host/sdl2/TqSdl2_Host.h"
 
+#include <cstdlib>
+
 int Run_Main_Window()
 {
     Application();
+    // The window lives on X11: without an X display SDL would fall back to a driver that shows
+    // nothing, and the program would run unseen instead of saying that there is no display.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     TqSdl2_Host host;
     if (!host.Open())
         return Main_Window_No_Display;

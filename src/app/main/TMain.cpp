@@ -31,6 +31,8 @@ TMain::TMain() : TqForm(nullptr)
 
 TMain::~TMain()
 {
+    if (Application_Status_Bar() == SB)
+        Set_Application_Status_Bar(nullptr);
     Free_Sessions();
     Setup_.reset();
 }
@@ -44,19 +46,17 @@ void TMain::FormCreate(const TMain_Start& start)
     // to the supervisor run together; the window's own steps are done first so that it shows its
     // version and size whatever the login takes.
     Set_Caption(u"ORV Setup");
+    Set_Application_Status_Bar(SB);
     DialogTitle->Loaded();
     Size_Window();
     Place_Form(this, false, false, Window_Width);
     KVM_Profile_Filename = Kvm_Profile_Filename();
     KVM_Profile_Name = start.Switches.Profile_Name;
     Create_Support(start);
+    Open_Support_At_Show_ = start.Switches.Open_Support();
     HPC->GlobalInit();
     HPC->Set_ActivePageName(u"step0");
     Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink(), start.Instance_Check});
-    // Posted once the login is done: the support page's first request uses the same client, and the
-    // login lets the loop run while it waits.
-    if (start.Switches.Open_Support())
-        Menu_BA->PostClick(u"get_technical_support");
     Refresh_Desktop_Menus();
 }
 
@@ -128,8 +128,7 @@ void TMain::Port_80_Click()
 {
     const TqButtonItem* button = DialogTitle->Button(u"port_80");
     Use_Port_80 = button && button->Down();
-    if (TqDB_Client* client = TqDB_Client::Default_Client())
-        client->Login_To_Supervisor_Server();
+    Supervisor_Client->Login_To_Supervisor_Server();
     if (Same_Text(Active_Page(), u"catalog"))
         Setup_->Load_Catalog();
 }

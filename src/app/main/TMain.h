@@ -67,7 +67,8 @@ public:
     // the status bar, the start-up checks, the caption "Version", the status sink, sizing and centring,
     // the stale support profile, the support switches, the supervisor login, the desktop refresh.
     void FormCreate(const TMain_Start& start);
-    // Centres the window on its monitor again and shows it.
+    // Centres the window on its monitor again and shows it; then the support page opens when the
+    // switches asked for it.
     void FormShow();
 
     // The page flow.
@@ -186,4 +187,6 @@ private:
     std::unique_ptr<Tkvm_Client_Channel> KVM_Channel_;
     std::unique_ptr<Tkvm_Customer> Customer_;
     TqPage* Support_Page_ = nullptr;
+    // The support switch or a profile name: the support page opens once the window shows.
+    bool Open_Support_At_Show_ = false;
 };

@@ -118,10 +118,11 @@ void TMain::Create_Title_Bar()
     DialogTitle = Make<TqDialogFormTitle>(this, Layer0);
     DialogTitle->Set_Caption(u"ORV Software  -  Support & Setup");
     TqButtonItems& buttons = DialogTitle->Buttons();
-    buttons.AddNew(u"close_application", u"close frame appl", u"Close Application", qe_Button, false, qe_FromEnd);
-    buttons.AddNew(u"minimize", u"minimize appl", u"Minimize", qe_Button, false, qe_FromEnd);
-    buttons.AddNew(u"sp1", u"", u"", qe_Spacer, false, qe_FromEnd);
+    // Buttons at the end run left to right: close_application is the rightmost.
     buttons.AddNew(u"port_80", u"firewall", u"Use TCP Port 80", qe_UpDown, false, qe_FromEnd);
+    buttons.AddNew(u"sp1", u"", u"", qe_Spacer, false, qe_FromEnd);
+    buttons.AddNew(u"minimize", u"minimize appl", u"Minimize", qe_Button, false, qe_FromEnd);
+    buttons.AddNew(u"close_application", u"close frame appl", u"Close Application", qe_Button, false, qe_FromEnd);
     Tight_Band(*Layer0, DialogTitle, Title_Band);
 }
 
@@ -270,4 +271,8 @@ void TMain::FormShow()
 {
     Place_Form(this, false, false, Window_Width);
     Show();
+    // Clicks are posted to the controls of a shown window; this one runs as soon as the loop does.
+    if (Open_Support_At_Show_)
+        Menu_BA->PostClick(u"get_technical_support");
+    Open_Support_At_Show_ = false;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The screen of the X server in DISPLAY, read back pixel by pixel over one connection that lives as
+// long as the object (a connection per read would crowd the server while the program under test
+// connects). Kept apart from the framework's headers: X11's names clash with them.
+
+#include <cstdint>
+
+class X11_Screen {
+public:
+    X11_Screen();
+    ~X11_Screen();
+    X11_Screen(const X11_Screen&) = delete;
+    X11_Screen& operator=(const X11_Screen&) = delete;
+
+    // The 0x00RRGGBB colour at (x, y) of the root window; -1 when it cannot be read.
+    int64_t Pixel(int x, int y);
+
+private:
+    void* Display_ = nullptr;
+};

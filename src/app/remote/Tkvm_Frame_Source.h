@@ -9,6 +9,7 @@
 #include "app/remote/Tkvm_Desktop.h"
 #include "net/TqMemoryStream.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,12 +31,18 @@ public:
 
 private:
     std::unique_ptr<Tkvm_Bitmap> Capture_Monitor(Tkvm_Monitor& monitor);
-    bool Write_Body(TqMemoryStream& body, std::unique_ptr<Tkvm_Bitmap> fresh);
-    void Write_Cursor(TqMemoryStream& body, const Tkvm_Monitor& monitor);
+    const Tkvm_Bitmap* Write_Head(TqMemoryStream& head, std::unique_ptr<Tkvm_Bitmap>& fresh);
+    std::array<uint8_t, 8> Cursor(const Tkvm_Monitor& monitor);
 
     Tkvm_Desktop& desktop_;
     std::unique_ptr<Tkvm_Bitmap> PrvScrBmp;
+    // The image the next capture fills: screens of 8 MB are not allocated and cleared anew for
+    // each frame.
+    std::unique_ptr<Tkvm_Bitmap> spare_;
 };
 
-// Compresses a frame body into a packet (the 32-bit length of the compressed body, then the body).
-std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& body);
+// Compresses a frame body into a packet (the 32-bit length of the compressed body, then the body):
+// the body is head, then image's bitmap file image when there is one, then cursor. The image is
+// compressed from where it lies, never copied into a body first.
+std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& head, const Tkvm_Bitmap* image,
+                                                 const std::array<uint8_t, 8>& cursor);

@@ -4,17 +4,21 @@
 #include "app/remote/Tkvm_Palette.h"
 #include "net/Little_Endian.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int16_t Full_Frame = -1;
-// Level 1: a full frame of a busy 1920 x 1080 screen deflates in about half the time of level 4
-// for about a quarter more bytes, and the receiver inflates any level alike.
+// The fastest level: a frame must go out within a few milliseconds, and the receiver inflates any
+// level alike.
 constexpr int Frame_Level = 1;
 // The memory stream's compression trailer: the body's size, then its magic number.
 constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
-constexpr int64_t Trailer_Size = 8;
+constexpr size_t Trailer_Size = 8;
 
 }  // namespace
 
@@ -86,7 +90,8 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
     if (fresh) {
         TqMemoryStream head;
         const Tkvm_Bitmap* image = Write_Head(head, fresh);
-        packet = Kvm_Frame_Packet(head, image, Cursor(monitor));
+        if (!head.Last_Allocation_Had_Errors && Assemble_Body(head, image, Cursor(monitor)))
+            packet = Compress_Body(image && image == PrvScrBmp.get());
         spare_ = std::move(fresh);
     }
     if (!packet)
@@ -94,86 +99,67 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
     return packet;
 }
 
-namespace {
-
-// Deflates pieces one after another into a packet, behind the packet's length.
-class Packet_Deflater {
-public:
-    explicit Packet_Deflater(int64_t body_size) : body_size_(body_size)
-    {
-        if (deflateInit(&zs_, Frame_Level) != Z_OK)
-            return;
-        started_ = true;
-        const auto bound = int64_t(deflateBound(&zs_, uLong(body_size)));
-        packet_ = std::make_unique<TqMemoryStream>();
-        packet_->SetSize(4 + bound + Trailer_Size);
-        if (packet_->Last_Allocation_Had_Errors)
-            return;
-        zs_.next_out = packet_->Memory() + 4;
-        zs_.avail_out = uInt(bound);
-        ok_ = true;
-    }
-    ~Packet_Deflater()
-    {
-        if (started_)
-            deflateEnd(&zs_);
-    }
-    Packet_Deflater(const Packet_Deflater&) = delete;
-    Packet_Deflater& operator=(const Packet_Deflater&) = delete;
-
-    void Add(const uint8_t* bytes, size_t size)
-    {
-        // Deflate reports a call without input as an error.
-        if (size == 0)
-            return;
-        zs_.next_in = const_cast<Bytef*>(bytes);
-        zs_.avail_in = uInt(size);
-        ok_ = ok_ && deflate(&zs_, Z_NO_FLUSH) == Z_OK && zs_.avail_in == 0;
-    }
-
-    // The packet, with the trailer the receiver's decompression checks; null after any error.
-    std::unique_ptr<TqMemoryStream> Finish()
-    {
-        if (!ok_ || deflate(&zs_, Z_FINISH) != Z_STREAM_END || int64_t(zs_.total_in) != body_size_)
-            return nullptr;
-        const auto produced = int64_t(zs_.total_out);
-        uint8_t* bytes = packet_->Memory();
-        Store_LE32(bytes, uint32_t(produced + Trailer_Size));
-        Store_LE32(bytes + 4 + produced, uint32_t(body_size_));
-        Store_LE32(bytes + 8 + produced, Trailer_Magic);
-        packet_->SetSize(4 + produced + Trailer_Size);
-        packet_->SetPosition(0);
-        return std::move(packet_);
-    }
-
-private:
-    z_stream zs_{};
-    int64_t body_size_;
-    bool started_ = false;
-    bool ok_ = false;
-    std::unique_ptr<TqMemoryStream> packet_;
-};
-
-}  // namespace
-
-std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& head, const Tkvm_Bitmap* image,
-                                                 const std::array<uint8_t, 8>& cursor)
+bool Tkvm_Frame_Source::Assemble_Body(TqMemoryStream& head, const Tkvm_Bitmap* image,
+                                      const std::array<uint8_t, 8>& cursor)
 {
-    if (head.Last_Allocation_Had_Errors)
-        return nullptr;
-    const uint32_t stride = image ? Kvm_Bitmap_Stride(image->Width) : 0;
-    const int64_t image_size = image ? int64_t(Kvm_Bitmap_Headers) + int64_t(stride) * image->Height : 0;
-    Packet_Deflater deflater(head.GetSize() + image_size + int64_t(cursor.size()));
-    deflater.Add(head.Memory(), size_t(head.GetSize()));
+    const size_t stride = image ? Kvm_Bitmap_Stride(image->Width) : 0;
+    const size_t image_size = image ? Kvm_Bitmap_Headers + stride * size_t(image->Height) : 0;
+    try {
+        body_.resize(size_t(head.GetSize()) + image_size + cursor.size());
+    } catch (...) {
+        return false;
+    }
+    uint8_t* p = std::copy_n(head.Memory(), size_t(head.GetSize()), body_.data());
     if (image) {
-        const std::array<uint8_t, Kvm_Bitmap_Headers> headers = Bitmap_File_Headers(*image);
-        deflater.Add(headers.data(), headers.size());
-        const uint8_t padding[4] = {};
+        p = std::ranges::copy(Bitmap_File_Headers(*image), p).out;
         for (int32_t y = image->Height - 1; y >= 0; --y) {
-            deflater.Add(image->Row(y), size_t(image->Width));
-            deflater.Add(padding, stride - uint32_t(image->Width));
+            std::memcpy(p, image->Row(y), size_t(image->Width));
+            std::memset(p + image->Width, 0, stride - size_t(image->Width));
+            p += stride;
         }
     }
-    deflater.Add(cursor.data(), cursor.size());
-    return deflater.Finish();
+    std::copy(cursor.begin(), cursor.end(), p);
+    return true;
+}
+
+// A full frame, a busy screen, goes through libdeflate, which at its fastest level takes about half
+// the time of zlib's fastest for it, into fewer bytes. A partial frame is mostly black tiles, which
+// zlib's fastest level runs through quicker. Both give ordinary zlib streams.
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
+{
+    if (full && !compressor_)
+        compressor_.reset(libdeflate_alloc_compressor(Frame_Level));
+    if (full && !compressor_)
+        return nullptr;
+    try {
+        deflated_.resize(full ? libdeflate_zlib_compress_bound(compressor_.get(), body_.size())
+                              : compressBound(uLong(body_.size())));
+    } catch (...) {
+        return nullptr;
+    }
+    size_t produced = 0;
+    if (full) {
+        produced = libdeflate_zlib_compress(compressor_.get(), body_.data(), body_.size(), deflated_.data(),
+                                            deflated_.size());
+    } else {
+        auto size = uLongf(deflated_.size());
+        if (compress2(deflated_.data(), &size, body_.data(), uLong(body_.size()), Frame_Level) == Z_OK)
+            produced = size;
+    }
+    auto packet = std::make_unique<TqMemoryStream>();
+    packet->SetSize(int64_t(4 + produced + Trailer_Size));
+    if (produced == 0 || packet->Last_Allocation_Had_Errors)
+        return nullptr;
+    // The length, the compressed body, and the trailer the receiver's decompression checks.
+    uint8_t* bytes = packet->Memory();
+    Store_LE32(bytes, uint32_t(produced + Trailer_Size));
+    std::memcpy(bytes + 4, deflated_.data(), produced);
+    Store_LE32(bytes + 4 + produced, uint32_t(body_.size()));
+    Store_LE32(bytes + 8 + produced, Trailer_Magic);
+    return packet;
+}
+
+void Tkvm_Frame_Source::Free_Compressor::operator()(libdeflate_compressor* compressor) const
+{
+    libdeflate_free_compressor(compressor);
 }

@@ -175,11 +175,13 @@ void BM_Partial_Packet_Ten_Percent(benchmark::State& state)
     Paint_Desktop(desktop.pixels, 3);
     Tkvm_Frame_Source frames(desktop);
     frames.Capture_Frame();
-    uint32_t colour = 1;
+    // White and black in turn, which no palette can give the same index: every frame changes.
+    uint32_t colour = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Change_Tenth_Of_Tiles(desktop.pixels, colour++ * 0x0F0F0F);
+        colour ^= 0xFFFFFF;
+        Change_Tenth_Of_Tiles(desktop.pixels, colour);
         state.ResumeTiming();
         bytes = size_t(frames.Capture_Frame()->GetSize());
     }

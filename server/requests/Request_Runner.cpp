@@ -1,6 +1,7 @@
 #include "server/requests/Request_Runner.h"
 
 #include "client/TqXML_Processor.h"
+#include "net/Cipher_Bytes.h"
 #include "net/Little_Endian.h"
 #include "platform/Unicode.h"
 #include "server/requests/TqRequest_Parser.h"
@@ -35,13 +36,15 @@ uint8_t Answer_Level(TqMemoryStream& document)
     return double(size) >= Worthwhile_Share * double(Probe_Bytes) ? 0 : 4;
 }
 
-bool Seal(TqXML_Processor& answer, const std::u16string& key, std::string& payload)
+// The answer compressed into its frame, to be enciphered as it is sent; null when it cannot be
+// built or the key would not encipher it.
+std::shared_ptr<TqAnswer_Frame> Frame_Answer(TqXML_Processor& answer, const std::u16string& key)
 {
     TqMemoryStream& document = *answer.Write_XML_MS;
-    if (!document.Compress(Answer_Level(document)) || !document.Encode(key))
-        return false;
-    payload.assign(reinterpret_cast<const char*>(document.Memory()), size_t(document.Size()));
-    return true;
+    auto frame = std::make_shared<TqAnswer_Frame>();
+    if (key.size() < Min_Cipher_Key_Length || !frame->Compress(document, Answer_Level(document)))
+        return nullptr;
+    return frame;
 }
 
 void Write_Error(TqXML_Processor& answer, const std::string& problem, const std::string& peer)
@@ -93,12 +96,12 @@ TqBatch_Outcome::~TqBatch_Outcome() = default;
 TqBatch_Outcome::TqBatch_Outcome(TqBatch_Outcome&&) noexcept = default;
 TqBatch_Outcome& TqBatch_Outcome::operator=(TqBatch_Outcome&&) noexcept = default;
 
-std::string Error_Answer(const std::string& problem, const std::string& peer, const std::u16string& key)
+std::shared_ptr<TqAnswer_Frame> Error_Answer(const std::string& problem, const std::string& peer,
+                                             const std::u16string& key)
 {
     TqXML_Processor answer(nullptr);
     Write_Error(answer, problem, peer);
-    std::string payload;
-    return Seal(answer, key, payload) ? payload : std::string();
+    return Frame_Answer(answer, key);
 }
 
 TqBatch_Outcome Run_Request_Payload(TqRequest_Parser& parser, uint16_t checksum, const std::u16string& key,
@@ -139,9 +142,9 @@ void Complete_Answer(TqBatch_Outcome& outcome, const std::u16string& key, const 
         Write_Error(answer, outcome.Problem, peer);
     }
     outcome.Fills.clear();
-    if (!Seal(answer, key, outcome.Answer_Payload)) {
+    outcome.Answer_Frame = Frame_Answer(answer, key);
+    if (!outcome.Answer_Frame) {
         outcome.Done = false;
-        outcome.Answer_Payload.clear();
         outcome.Problem = "the answer cannot be compressed";
     }
     outcome.Answer.reset();

@@ -26,12 +26,25 @@ void Send_Answer(TqServer& server, TqServer_Connection& connection, TqHosted_Fol
         Server_Log("request refused for " + who + ": " + outcome.Problem);
     else if (!outcome.Changes.empty())
         Server_Log("stored for " + who + ": " + outcome.Changes);
-    if (outcome.Answer_Payload.empty())
+    const std::shared_ptr<TqAnswer_Frame>& frame = outcome.Answer_Frame;
+    if (!frame)
         return connection.Close("the answer could not be built");
     // The request's share of the budget lasts until its answer has been written and freed.
-    std::shared_ptr<const std::string> frame(new std::string(Build_Response_Frame(outcome.Answer_Payload)),
-                                             [budget](const std::string* bytes) { delete bytes; });
-    connection.Send_Then_Close(std::move(frame));
+    std::shared_ptr<const void> owner(frame.get(), [frame, budget](const void*) {});
+    connection.Send_Readied(std::move(owner), frame->Data(), frame->Size(), frame->Ready());
+    connection.Send_Then_Close();
+}
+
+// Sends the outcome's answer while it is enciphered here, slice by slice.
+void Encipher_And_Send(TqServer& server, const std::shared_ptr<TqServer_Connection>& connection,
+                       TqHosted_Folder& folder, const std::shared_ptr<TqBatch_Outcome>& outcome,
+                       const std::shared_ptr<TqBudget_Share>& budget)
+{
+    connection->Post([&server, connection, &folder, outcome, budget] {
+        Send_Answer(server, *connection, folder, *outcome, budget);
+    });
+    if (outcome->Answer_Frame)
+        outcome->Answer_Frame->Encipher(folder.Key(), [connection] { connection->Output_Ready(); });
 }
 
 }  // namespace
@@ -102,10 +115,11 @@ void TqRequest_Handler::Refuse(const std::string& problem)
 {
     Server_Log("request refused for " + connection_.Peer() + " in \"" + Wide_To_Utf8(folder_->Name()) + "\": " +
                problem);
-    const std::string answer = Error_Answer(problem, connection_.Peer(), folder_->Key());
-    if (answer.empty())
+    const std::shared_ptr<TqAnswer_Frame> answer = Error_Answer(problem, connection_.Peer(), folder_->Key());
+    if (!answer || !answer->Encipher(folder_->Key()))
         return connection_.Close("the answer could not be built");
-    connection_.Send_Then_Close(std::make_shared<const std::string>(Build_Response_Frame(answer)));
+    connection_.Send_Readied(answer, answer->Data(), answer->Size(), answer->Ready());
+    connection_.Send_Then_Close();
 }
 
 namespace {
@@ -150,19 +164,14 @@ void TqRequest_Handler::Run_Batch()
         auto outcome = std::make_shared<TqBatch_Outcome>(Run_Request_Payload(*parser, checksum, folder->Key(), context));
         --folder->Queued();
         ++server.Executed_Batches;
-        const auto answer = [&server, connection, folder, outcome, budget] {
-            connection->Post([&server, connection, folder, outcome, budget] {
-                Send_Answer(server, *connection, *folder, *outcome, budget);
-            });
-        };
-        if (outcome->Answer_Payload.empty() && !outcome->Fills.empty()) {
-            // The files are read in, and the answer sealed, by the file workers.
-            asio::post(server.File_Pool(), [folder, connection, outcome, answer] {
+        if (!outcome->Answer_Frame && !outcome->Fills.empty()) {
+            // The files are read in, and the answer compressed and enciphered, by the file workers.
+            asio::post(server.File_Pool(), [&server, folder, connection, outcome, budget] {
                 Complete_Answer(*outcome, folder->Key(), connection->Peer());
-                answer();
+                Encipher_And_Send(server, connection, *folder, outcome, budget);
             });
         } else {
-            answer();
+            Encipher_And_Send(server, connection, *folder, outcome, budget);
         }
     });
     parser_.reset();

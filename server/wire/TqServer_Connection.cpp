@@ -141,13 +141,33 @@ void TqServer_Connection::Resume_Input()
 
 void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
 {
-    if (closed_ || close_after_write_ || !bytes || bytes->empty())
+    if (!bytes)
         return;
-    queued_bytes_ += bytes->size();
-    output_.push_back(std::move(bytes));
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    const size_t size = bytes->size();
+    Queue({std::move(bytes), data, size, nullptr});
+}
+
+void TqServer_Connection::Send_Readied(std::shared_ptr<const void> owner, const uint8_t* data, size_t size,
+                                       const std::atomic<size_t>& ready)
+{
+    Queue({std::move(owner), data, size, &ready});
+}
+
+void TqServer_Connection::Output_Ready()
+{
+    Post([this] { Write_More(); });
+}
+
+void TqServer_Connection::Queue(Outgoing frame)
+{
+    if (closed_ || close_after_write_ || frame.Size == 0)
+        return;
+    queued_bytes_ += frame.Size;
+    output_.push_back(std::move(frame));
     // The frame being written may be of any size (an answer goes out as the peer takes it); what
     // waits behind it is bounded.
-    const size_t behind = queued_bytes_ - (output_.front()->size() - front_written_);
+    const size_t behind = queued_bytes_ - (output_.front().Size - front_written_);
     if (behind > Max_Queued_Bytes)
         return Close("not reading what it is sent (" + std::to_string(behind >> 20) + " MB waiting)");
     Write_More();
@@ -196,17 +216,24 @@ void TqServer_Connection::Write_More()
         return;
     }
     // Small frames are gathered; a large one goes in slices, so the deadline and the pace see
-    // each part arrive.
+    // each part arrive. A frame still being readied goes as far as it is final, and stops the
+    // gathering there (Output_Ready brings the writer back).
     std::vector<asio::const_buffer> buffers;
     size_t total = 0, skip = front_written_;
     for (const auto& frame : output_) {
         if (total >= Write_Slice || buffers.size() >= Max_Gathered_Frames)
             break;
-        const size_t take = std::min(frame->size() - skip, Write_Slice - total);
-        buffers.emplace_back(asio::buffer(frame->data() + skip, take));
+        const size_t ready = frame.Ready_Bytes();
+        const size_t take = std::min(ready - skip, Write_Slice - total);
+        if (take > 0)
+            buffers.emplace_back(asio::buffer(frame.Data + skip, take));
         total += take;
         skip = 0;
+        if (ready < frame.Size)
+            break;
     }
+    if (buffers.empty())
+        return;
     writing_ = true;
     asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t bytes) {
         self->On_Written(error, bytes);
@@ -219,8 +246,8 @@ void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
     moved_ += int64_t(bytes);
     queued_bytes_ -= bytes;
     front_written_ += bytes;
-    while (!output_.empty() && front_written_ >= output_.front()->size()) {
-        front_written_ -= output_.front()->size();
+    while (!output_.empty() && front_written_ >= output_.front().Size) {
+        front_written_ -= output_.front().Size;
         output_.pop_front();
     }
     if (closed_)

@@ -8,6 +8,8 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -38,6 +40,12 @@ public:
     const std::string& Peer() const { return peer_; }
 
     void Send(std::shared_ptr<const std::string> bytes);
+    // Sends Size bytes at Data, kept alive by Owner, as another thread readies them from the start:
+    // Ready says how many are final so far, and that thread calls Output_Ready after each step.
+    void Send_Readied(std::shared_ptr<const void> owner, const uint8_t* data, size_t size,
+                      const std::atomic<size_t>& ready);
+    // From any thread: more of a readied frame can go out.
+    void Output_Ready();
     // Closes once everything queued has been written.
     void Send_Then_Close(std::shared_ptr<const std::string> bytes = nullptr);
     // Closes at once; a reason is logged with the peer's address.
@@ -86,7 +94,18 @@ private:
     bool paused_ = false;
     bool processing_ = false;
 
-    std::deque<std::shared_ptr<const std::string>> output_;
+    // A frame on the output queue; Ready, when set, counts the bytes final so far.
+    struct Outgoing {
+        std::shared_ptr<const void> Owner;
+        const uint8_t* Data = nullptr;
+        size_t Size = 0;
+        const std::atomic<size_t>* Ready = nullptr;
+
+        size_t Ready_Bytes() const { return Ready ? std::min(Size, Ready->load(std::memory_order_acquire)) : Size; }
+    };
+    void Queue(Outgoing frame);
+
+    std::deque<Outgoing> output_;
     // Bytes of the front frame already written.
     size_t front_written_ = 0;
     bool writing_ = false;

@@ -62,14 +62,6 @@ std::string Build_Request_Frame(std::u16string_view folder, std::string_view pay
     return frame;
 }
 
-std::string Build_Response_Frame(std::string_view payload)
-{
-    std::string frame(Request_Magic);
-    Put_Value(frame, uint32_t(payload.size()));
-    frame += payload;
-    return frame;
-}
-
 void Parse_Login_Folder_Part(const uint8_t* part, TqLogin_Request& login)
 {
     TqLogin_Head head;

@@ -43,8 +43,7 @@ struct TqRequest_Head {
 // False unless the 50 bytes begin with "ORV!".
 bool Parse_Request_Head(const uint8_t* bytes, TqRequest_Head& head);
 std::string Build_Request_Frame(std::u16string_view folder, std::string_view payload);
-// The answer: "ORV!", the payload size, the payload.
-std::string Build_Response_Frame(std::string_view payload);
+// The answer ("ORV!", the payload size, the payload) is built by TqAnswer_Frame.
 
 // "LOG!": what the server reads of a login, through the client's own exchange code. A part that
 // cannot be deciphered leaves its fields empty.

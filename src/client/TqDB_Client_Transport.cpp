@@ -8,6 +8,7 @@
 #include "data/TqScm.h"
 #include "data/TqTable.h"
 #include "net/Sockets.h"
+#include "net/TqCipher_Slices.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -91,8 +92,9 @@ bool TqDB_Client::Transmit()
     const TDateTime start = rt_Clock->Now_UTC();
     const int64_t start_ms = rt_Clock->Now_Ms();
     int32_t socket = -1;
+    TqCipher_Slices decipher(SappKey, false);
     bool ok = Write_XML_MS->Compress(4) && Write_XML_MS->Encode(SappKey) && Connect_For_Request(socket, step) &&
-              Send_Request_Frame(socket, step) && Receive_Response(socket, step);
+              Send_Request_Frame(socket, step) && Receive_Response(socket, step, decipher);
     if (ok) {
         Socket_Close(socket, false);
         const int64_t bytes = Read_XML_MS->Size();
@@ -100,7 +102,7 @@ bool TqDB_Client::Transmit()
         Post_Operation_Time(false, start, elapsed, bytes);
         step = Step_Text(u"Processing Response");
         Post_Status(u"<b>" + step + u"...");
-        ok = Read_XML_MS->Decode(SappKey) && Read_XML_MS->DeCompress();
+        ok = decipher.Keyed() && Read_XML_MS->DeCompress();
         if (ok) {
             ok = Parse_Response();
             if (ok || Error_Msg_Already_Published) {
@@ -172,7 +174,9 @@ bool TqDB_Client::Send_Request_Frame(int32_t& Socket, std::u16string& Step)
     return true;
 }
 
-bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step)
+// The response is deciphered as its pieces arrive, so the cipher keeps pace with the socket instead
+// of running over the whole response after its last byte.
+bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher)
 {
     Write_XML_MS->Clear();
     Read_XML_MS->Clear();
@@ -196,6 +200,8 @@ bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step)
             return false;
         if (!document.Read_From_Socket(Socket, 0, limit, false))
             return false;
+        if (Decipher.Keyed())
+            Decipher.Advance(document.Memory(), size_t(document.Position()));
         const int percent = Percent_Of(length, document.Position());
         if (percent != shown) {
             shown = percent;
@@ -203,7 +209,11 @@ bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step)
         }
         Pump_Messages();
     }
-    return document.Position() == int64_t(length);
+    if (document.Position() != int64_t(length))
+        return false;
+    if (Decipher.Keyed())
+        Decipher.Finish(document.Memory(), length);
+    return true;
 }
 
 // Polls for "ORV!" once a second for up to 15 minutes, reminding the server with "SKA!" every minute.

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string>
 
+// Memory streams refuse to run the cipher with a shorter key.
+inline constexpr size_t Min_Cipher_Key_Length = 16;
+
 // Enciphers or deciphers bytes in place from the start of the key stream of Key (its bytes in the
 // system code page).
 void Cipher_Bytes(void* data, size_t size, const std::u16string& key, bool encipher);

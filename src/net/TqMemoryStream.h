@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 class TqMemoryStream final : public TqStream {
 public:
@@ -51,6 +52,8 @@ public:
     template <typename T>
     bool Write_Value(const T& value);
 
+    // Exchanges blocks, sizes, positions and flags with Other, so a block changes owner uncopied.
+    void Swap_Content(TqMemoryStream& other) noexcept;
     // Trims the block to exactly the content; the position goes to 0.
     void Reduce_Spare_Allocation();
     // The content as UTF-16 (an odd last byte is ignored).
@@ -62,7 +65,9 @@ public:
     int64_t Copy_From_MS(TqMemoryStream& source, int64_t count);
 
     // zlib (RFC 1950) with the system's 8-byte trailer: uncompressed size (low 32 bits) and 89ABCDEF.
-    bool Compress(uint8_t level = 4);
+    // Head (at most 1 MiB) bytes are left in front of the result for the caller to fill, so that a
+    // frame's head and its compressed body share one block.
+    bool Compress(uint8_t level = 4, int64_t head = 0);
     // Fails with the content unchanged unless the trailer is present and the data inflates to exactly
     // the size the trailer states.
     bool DeCompress();
@@ -114,6 +119,17 @@ constexpr int64_t TqMemoryStream::Capacity_For(int64_t size)
     if (size <= 20 * MiB)
         return 20 * MiB;
     return (size + 40 * MiB - 1) / (40 * MiB) * (40 * MiB);
+}
+
+inline void TqMemoryStream::Swap_Content(TqMemoryStream& other) noexcept
+{
+    std::swap(FPosition, other.FPosition);
+    std::swap(FSize, other.FSize);
+    std::swap(Memory_Capacity, other.Memory_Capacity);
+    std::swap(Memory_Ptr, other.Memory_Ptr);
+    std::swap(Last_Allocation_Had_Errors, other.Last_Allocation_Had_Errors);
+    std::swap(Protected_Memory_Block_Flag, other.Protected_Memory_Block_Flag);
+    std::swap(rt_Modified_Flag, other.rt_Modified_Flag);
 }
 
 inline uint32_t TqMemoryStream::Read(void* buffer, uint32_t count)

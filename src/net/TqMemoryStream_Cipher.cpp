@@ -7,14 +7,13 @@
 
 namespace {
 
-constexpr size_t Min_Key_Length = 16;
 constexpr int64_t Min_Content = 4;
 
 }  // namespace
 
 bool TqMemoryStream::Apply_Cipher(const std::u16string& key, bool encode)
 {
-    if (Protected_Memory_Block_Flag || FSize < Min_Content || key.size() < Min_Key_Length)
+    if (Protected_Memory_Block_Flag || FSize < Min_Content || key.size() < Min_Cipher_Key_Length)
         return false;
     try {
         Reduce_Spare_Allocation();

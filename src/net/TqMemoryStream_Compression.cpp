@@ -54,8 +54,9 @@ private:
     int64_t size_ = 0;
 };
 
-// Deflates Input into Output; false (logged) on a zlib error or when Output cannot grow.
-bool Deflate_Into(z_stream& zs, Work_Block& output, int64_t growth)
+// Deflates Input into Output behind its first Head bytes; false (logged) on a zlib error or when
+// Output cannot grow.
+bool Deflate_Into(z_stream& zs, Work_Block& output, int64_t head, int64_t growth)
 {
     // Each round adds Growth bytes of room; deflateBound caps the rounds needed.
     const int64_t max_rounds = int64_t(deflateBound(&zs, zs.avail_in)) / growth + 2;
@@ -67,7 +68,7 @@ bool Deflate_Into(z_stream& zs, Work_Block& output, int64_t growth)
             Log_Zlib_Error("Compress", result);
             return false;
         }
-        const int64_t produced = int64_t(zs.total_out);
+        const int64_t produced = head + int64_t(zs.total_out);
         if (!output.Resize(output.Size() + growth))
             return false;
         zs.next_out = output.Data() + produced;
@@ -78,12 +79,12 @@ bool Deflate_Into(z_stream& zs, Work_Block& output, int64_t growth)
 
 }  // namespace
 
-bool TqMemoryStream::Compress(uint8_t level)
+bool TqMemoryStream::Compress(uint8_t level, int64_t head)
 {
-    if (Protected_Memory_Block_Flag || FSize < Trailer_Size)
+    if (Protected_Memory_Block_Flag || FSize < Trailer_Size || head < 0 || head > Small_Growth)
         return false;
     const bool large = FSize > Large_Input;
-    const int64_t initial = large ? int64_t(std::nearbyint(double(FSize) * 0.4)) : FSize / 2;
+    const int64_t initial = head + (large ? int64_t(std::nearbyint(double(FSize) * 0.4)) : FSize / 2);
     const int64_t growth = large ? int64_t(std::nearbyint(double(FSize) * 0.1)) : Small_Growth;
     Work_Block output;
     if (!output.Resize(initial))
@@ -97,11 +98,11 @@ bool TqMemoryStream::Compress(uint8_t level)
     }
     zs.next_in = Memory_Ptr;
     zs.avail_in = uInt(FSize);
-    zs.next_out = output.Data();
-    zs.avail_out = uInt(output.Size());
-    const bool deflated = Deflate_Into(zs, output, growth);
+    zs.next_out = output.Data() + head;
+    zs.avail_out = uInt(output.Size() - head);
+    const bool deflated = Deflate_Into(zs, output, head, growth);
     deflateEnd(&zs);
-    const int64_t produced = int64_t(zs.total_out);
+    const int64_t produced = head + int64_t(zs.total_out);
     if (!deflated || !output.Resize(produced + Trailer_Size))
         return false;
     Store_LE32(output.Data() + produced, uint32_t(FSize));

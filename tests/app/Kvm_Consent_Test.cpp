@@ -15,13 +15,21 @@ const std::string Bob = "kvmControl_Bob";
 class Kvm_Consent_Test : public ::testing::Test {
 protected:
     Kvm_Consent_Test()
-        : customer(desktop, support, [this] { return std::make_unique<Fake_Channel>(&logins); },
-                   {[this] { ++closes; }, [this] { ++minimised; }, nullptr})
+        : customer(desktop, support, [this] { return std::make_unique<Fake_Channel>(&logins); }, Hooks())
     {
         customer.KVM_Username = u"kvmRemote_0912_17:44:24_x1z";
         customer.KVM_Profile_Filename = u"support.profile";
     }
 
+    Tkvm_Customer_Hooks Hooks()
+    {
+        return {[this] {
+                    ++closes;
+                    program.push_back("close");
+                },
+                [this] { ++minimised; }, [this] { program.push_back("remove wallpaper"); },
+                [this] { program.push_back("restore wallpaper"); }};
+    }
     void Record(const std::string& record) { customer.KVM_ClientNew_Message(Kvm_Control, record); }
     void Start(const std::string& agent) { Record(Encode_Peer_Request({qe_Session_Start, agent, "kvmSession_x"})); }
     void Command(const std::string& agent, const std::string& text) { Record(Encode_Command({agent, text})); }
@@ -45,6 +53,8 @@ protected:
     std::vector<std::u16string> logins;
     int closes = 0;
     int minimised = 0;
+    // What the hooks did to the program and the desktop, in order.
+    std::vector<std::string> program;
     Tkvm_Customer customer;
 };
 
@@ -186,6 +196,43 @@ TEST_F(Kvm_Consent_Test, ModifierStateMachine)
     input.Inject_Mouse_Event(Encode_Mouse({-1, -1, 8, 0}));
     input.Inject_Mouse_Event(Encode_Mouse({1, 1, qe_Middle_Up, 0}).substr(0, 12));
     EXPECT_EQ(desktop.events, (std::vector<std::string>{"right down", "move 3,4", "wheel -240"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The wallpaper goes with the first session and comes back after the last, however it ends.
+TEST_F(Kvm_Consent_Test, TheWallpaperComesBackAfterTheLastSession)
+{
+    customer.Connect_To_Agent(u"Ann");
+    Start(Ann);
+    Start(Ann);
+    Command(Ann, "Terminate");
+    EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "remove wallpaper"}));
+    Command(Ann, "Terminate");
+    EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "remove wallpaper", "restore wallpaper", "close"}));
+
+    // Connect for another agent ends Ann's session.
+    program.clear();
+    customer.Connect_To_Agent(u"Ann");
+    Start(Ann);
+    customer.Connect_To_Agent(u"Bob");
+    EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "restore wallpaper"}));
+    customer.Free_All_Sessions();
+    EXPECT_EQ(program.size(), 2u);
+
+    // The program ends while a session runs.
+    program.clear();
+    {
+        Fake_Channel other_support;
+        Tkvm_Customer ending(desktop, other_support, [this] { return std::make_unique<Fake_Channel>(&logins); },
+                             Hooks());
+        ending.Connect_To_Agent(u"Ann");
+        ending.KVM_ClientNew_Message(Kvm_Control, Encode_Peer_Request({qe_Session_Start, Ann, "kvmSession_y"}));
+        EXPECT_EQ(program, std::vector<std::string>{"remove wallpaper"});
+    }
+    EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "restore wallpaper"}));
 }
 
 }  // namespace

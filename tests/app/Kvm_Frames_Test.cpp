@@ -155,6 +155,36 @@ TEST(Kvm_Frames, FullPartialAndEmptyFramesReachTheAgentsScreen)
     EXPECT_EQ(Body_Of(*whole).substr(0, 2), "\xFF\xFF");
 }
 
+// The packet is compressed from the screen image where it lies, row by row: its body must be the
+// bitmap file image exactly, padding included, frame after frame through the reused buffers.
+TEST(Kvm_Frames, BodiesAreTheBitmapFileImageAtEveryWidth)
+{
+    for (const int32_t width : {37, 38, 39, 40}) {
+        SCOPED_TRACE(width);
+        Fake_Desktop desktop({{0, 0, width, 70}});
+        Tkvm_Frame_Source frames(desktop);
+        const auto expected_body = [&](const Tkvm_Bitmap& image, std::string head) {
+            TqMemoryStream bitmap_file;
+            EXPECT_TRUE(Write_Bitmap_File(bitmap_file, image));
+            return head + Stream_Content(bitmap_file) + std::string("\x05\0\0\0\x07\0\0\0", 8);
+        };
+        for (const uint32_t colour : {0x102030u, 0xFFFFFFu, 0x00FF00u}) {
+            desktop.Paint(0, 0, width, 70, colour);
+            auto full = frames.Capture_Frame();
+            ASSERT_TRUE(full);
+            EXPECT_EQ(Body_Of(*full), expected_body(*frames.Previous_Screen(), "\xFF\xFF"));
+        }
+        // The last tile of the third row changed: the body carries the image with the others black.
+        desktop.Paint(width - 1, 69, 1, 1, 0x0000FF);
+        auto partial = frames.Capture_Frame();
+        ASSERT_TRUE(partial);
+        Tkvm_Bitmap sent(width, 70);
+        sent.Copy_Tile(*frames.Previous_Screen(), 1, 2);
+        const std::string tile("\x01\0\x01\0\x02\0", 6);
+        EXPECT_EQ(Body_Of(*partial), expected_body(sent, tile));
+    }
+}
+
 TEST(Kvm_Frames, ACaptureErrorGivesNothingAndAFullFrameAfter)
 {
     Fake_Desktop desktop;

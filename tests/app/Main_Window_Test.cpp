@@ -415,7 +415,7 @@ TEST_F(Main_Window_Test, TheSupportSwitchOrAProfileNameOpensTheSupportPageAtStar
     for (const TSetup_Switches& switches : cases) {
         main_.reset();
         main_ = std::make_unique<TMain>();
-        main_->FormCreate({switches, false});
+        main_->FormCreate({switches, false, [] { return std::make_unique<Fake_Desktop>(); }});
         main_->FormShow();
         EXPECT_EQ(main_->Active_Page(), u"step0");
         Pump_Past_Posted();

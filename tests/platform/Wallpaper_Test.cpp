@@ -55,11 +55,11 @@ unsigned long Root_Pixel(Display* display)
 
 class Wallpaper_On_X : public Xvfb_Test {};
 
+// The desktop's picture: a red pixmap on the root window, published under each name setters use,
+// and once not published at all, which cannot be read back and so must stay untouched.
 TEST_F(Wallpaper_On_X, PlainRootWindowAndThenThePictureBack)
 {
     env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
-
-    // The desktop's picture: a red pixmap, published as _XROOTPMAP_ID the way desktops do.
     Display* display = XOpenDisplay(x->Display().c_str());
     ASSERT_NE(display, nullptr);
     const Window root = DefaultRootWindow(display);
@@ -67,17 +67,29 @@ TEST_F(Wallpaper_On_X, PlainRootWindowAndThenThePictureBack)
     GC gc = XCreateGC(display, picture, 0, nullptr);
     XSetForeground(display, gc, 0xFF0000);
     XFillRectangle(display, picture, gc, 0, 0, 8, 8);
-    XSetWindowBackgroundPixmap(display, root, picture);
-    XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&picture), 1);
-    XClearWindow(display, root);
-    XSync(display, False);
-    ASSERT_EQ(Root_Pixel(display), 0xFF0000u);
 
-    Desktop_Wallpaper(false);
-    EXPECT_EQ(Root_Pixel(display), 0x000000u);
-    Desktop_Wallpaper(true);
-    EXPECT_EQ(Root_Pixel(display), 0xFF0000u);
+    struct Case {
+        const char* property;  // null: not published
+        unsigned long while_removed;
+    };
+    for (const Case& test : {Case{"_XROOTPMAP_ID", 0x000000}, Case{"ESETROOT_PMAP_ID", 0x000000},
+                             Case{nullptr, 0xFF0000}}) {
+        SCOPED_TRACE(test.property ? test.property : "not published");
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            XDeleteProperty(display, root, XInternAtom(display, name, False));
+        if (test.property)
+            XChangeProperty(display, root, XInternAtom(display, test.property, False), XA_PIXMAP, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&picture), 1);
+        XSetWindowBackgroundPixmap(display, root, picture);
+        XClearWindow(display, root);
+        XSync(display, False);
+        ASSERT_EQ(Root_Pixel(display), 0xFF0000u);
+
+        Desktop_Wallpaper(false);
+        EXPECT_EQ(Root_Pixel(display), test.while_removed);
+        Desktop_Wallpaper(true);
+        EXPECT_EQ(Root_Pixel(display), 0xFF0000u);
+    }
 
     XFreeGC(display, gc);
     XCloseDisplay(display);

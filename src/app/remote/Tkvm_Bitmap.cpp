@@ -12,8 +12,6 @@ namespace {
 constexpr uint32_t File_Header = 14;
 constexpr uint32_t Info_Header = 40;
 
-uint32_t Stride_Of(int32_t width) { return (uint32_t(width) + 3) & ~3u; }
-
 void Put16(uint8_t*& p, uint16_t value)
 {
     p[0] = uint8_t(value);
@@ -43,12 +41,11 @@ void Tkvm_Bitmap::Fill_Tile(int32_t column, int32_t row, uint8_t index)
         std::memset(Row(y) + x, index, size_t(width));
 }
 
-bool Write_Bitmap_File(TqStream& stream, const Tkvm_Bitmap& bitmap)
+std::array<uint8_t, Kvm_Bitmap_Headers> Bitmap_File_Headers(const Tkvm_Bitmap& bitmap)
 {
-    const uint32_t stride = Stride_Of(bitmap.Width);
-    const uint32_t image = stride * uint32_t(bitmap.Height);
-    uint8_t headers[Kvm_Bitmap_Headers] = {};
-    uint8_t* p = headers;
+    const uint32_t image = Kvm_Bitmap_Stride(bitmap.Width) * uint32_t(bitmap.Height);
+    std::array<uint8_t, Kvm_Bitmap_Headers> headers{};
+    uint8_t* p = headers.data();
     *p++ = 'B';
     *p++ = 'M';
     Put32(p, Kvm_Bitmap_Headers + image);
@@ -67,7 +64,14 @@ bool Write_Bitmap_File(TqStream& stream, const Tkvm_Bitmap& bitmap)
     Put32(p, 0);
     for (const uint32_t colour : Tkvm_Palette::Colours())
         Put32(p, colour);  // blue, green, red, zero
-    if (stream.Write(headers, sizeof headers) != sizeof headers)
+    return headers;
+}
+
+bool Write_Bitmap_File(TqStream& stream, const Tkvm_Bitmap& bitmap)
+{
+    const uint32_t stride = Kvm_Bitmap_Stride(bitmap.Width);
+    const std::array<uint8_t, Kvm_Bitmap_Headers> headers = Bitmap_File_Headers(bitmap);
+    if (stream.Write(headers.data(), Kvm_Bitmap_Headers) != Kvm_Bitmap_Headers)
         return false;
     std::vector<uint8_t> padded(stride, 0);
     for (int32_t y = bitmap.Height - 1; y >= 0; --y) {
@@ -89,7 +93,7 @@ std::optional<Tkvm_Bitmap> Read_Bitmap_File(std::string_view bytes, size_t& used
         width <= 0 || height <= 0 || width > Tkvm_Bitmap::Max_Side || height > Tkvm_Bitmap::Max_Side ||
         offset < Kvm_Bitmap_Headers || offset > bytes.size())
         return std::nullopt;
-    const uint64_t stride = Stride_Of(width);
+    const uint64_t stride = Kvm_Bitmap_Stride(width);
     if (bytes.size() - offset < stride * uint64_t(height))
         return std::nullopt;
     Tkvm_Bitmap bitmap(width, height);

@@ -5,6 +5,7 @@
 
 #include "net/TqStream.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,11 @@ struct Tkvm_Bitmap {
 
 inline constexpr uint32_t Kvm_Bitmap_Headers = 14 + 40 + 256 * 4;
 
+// Bytes of each row in the bitmap file image: the width padded to four.
+inline uint32_t Kvm_Bitmap_Stride(int32_t width) { return (uint32_t(width) + 3) & ~3u; }
+// The file header, the info header and the palette of bitmap's file image; the rows follow them,
+// bottom-up, each Kvm_Bitmap_Stride bytes.
+std::array<uint8_t, Kvm_Bitmap_Headers> Bitmap_File_Headers(const Tkvm_Bitmap& bitmap);
 // Writes the bitmap file image of bitmap at the stream's position.
 bool Write_Bitmap_File(TqStream& stream, const Tkvm_Bitmap& bitmap);
 // Reads a bitmap file image of 8 bits per pixel from the start of bytes, giving the bytes it took;

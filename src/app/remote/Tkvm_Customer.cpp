@@ -51,17 +51,27 @@ void Tkvm_Customer::Support_Logged_Out()
     agent_.clear();
 }
 
+void Tkvm_Customer::Free_Session(std::unique_ptr<Tkvm_Remote>& session)
+{
+    Free_And_NIL(session);
+    if (!wallpaper_removed_ || std::any_of(sessions_.begin(), sessions_.end(), [](const auto& s) { return bool(s); }))
+        return;
+    wallpaper_removed_ = false;
+    Run(hooks_.Restore_Wallpaper);
+}
+
 void Tkvm_Customer::Free_Sessions_Except(const std::string& agent)
 {
     for (auto& session : sessions_)
         if (session && session->PeerName() != agent)
-            Free_And_NIL(session);
+            Free_Session(session);
 }
 
 void Tkvm_Customer::Free_All_Sessions()
 {
     for (auto& session : sessions_)
-        Free_And_NIL(session);
+        if (session)
+            Free_Session(session);
 }
 
 bool Tkvm_Customer::Chosen_Session_Runs() const
@@ -163,6 +173,8 @@ void Tkvm_Customer::Session_Start(const Tkvm_Peer_Request& request)
     if (slot == 0)
         return;
     auto& session = sessions_[size_t(slot - 1)];
+    // The new session takes the wallpaper away; it comes back after the last session.
+    wallpaper_removed_ = true;
     session = std::make_unique<Tkvm_Remote>(desktop_, input_, new_channel_(), request.Sender, request.Session,
                                             hooks_.Remove_Wallpaper);
     session->Start_Session(support_.Server_Address(), From_Ansi(Session_Login(slot)), KVM_Profile_Filename);
@@ -175,7 +187,7 @@ void Tkvm_Customer::Command(const Tkvm_Command& command)
     if (command.Command == "Terminate") {
         for (auto& session : sessions_)
             if (session && session->PeerName() == command.Sender) {
-                Free_And_NIL(session);
+                Free_Session(session);
                 break;
             }
         if (std::none_of(sessions_.begin(), sessions_.end(), [](const auto& session) { return bool(session); }))

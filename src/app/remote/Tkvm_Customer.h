@@ -23,6 +23,9 @@ struct Tkvm_Customer_Hooks {
     std::function<void()> Close_Application;
     std::function<void()> Minimise_Application;
     std::function<void()> Remove_Wallpaper;
+    // Puts back what Remove_Wallpaper took, once the last session has ended (the customer's
+    // program ending while a session runs included).
+    std::function<void()> Restore_Wallpaper;
 };
 
 class Tkvm_Customer {
@@ -70,6 +73,8 @@ private:
     void Send_Hello(const std::string& agent);
     void Share_Clipboard(const std::string& agent);
     bool Chosen_Session_Runs() const;
+    // Frees a session; after the last one the wallpaper comes back.
+    void Free_Session(std::unique_ptr<Tkvm_Remote>& session);
     int First_Free_Slot() const;
     void Run(const std::function<void()>& hook) const;
 
@@ -81,6 +86,7 @@ private:
     std::array<std::unique_ptr<Tkvm_Remote>, Slots> sessions_;
     bool allowed_ = false;
     std::string agent_;
+    bool wallpaper_removed_ = false;
 };
 
 // The agents' login names begin with this.

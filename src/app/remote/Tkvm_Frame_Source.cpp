@@ -4,17 +4,21 @@
 #include "app/remote/Tkvm_Palette.h"
 #include "net/Little_Endian.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int16_t Full_Frame = -1;
-// Level 1: a full frame of a busy 1920 x 1080 screen deflates in about half the time of level 4
-// for about a quarter more bytes, and the receiver inflates any level alike.
+// The fastest level: a frame must go out within a few milliseconds, and the receiver inflates any
+// level alike.
 constexpr int Frame_Level = 1;
 // The memory stream's compression trailer: the body's size, then its magic number.
 constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
-constexpr int64_t Trailer_Size = 8;
+constexpr size_t Trailer_Size = 8;
 
 }  // namespace
 
@@ -32,13 +36,17 @@ std::unique_ptr<Tkvm_Bitmap> Tkvm_Frame_Source::Capture_Monitor(Tkvm_Monitor& mo
     const Tkvm_Screen_Image image = desktop_.Capture(monitor);
     if (!image.Pixels)
         return nullptr;
-    auto bitmap = std::make_unique<Tkvm_Bitmap>(monitor.Width, monitor.Height);
+    std::unique_ptr<Tkvm_Bitmap> bitmap = std::move(spare_);
+    if (!bitmap || bitmap->Width != monitor.Width || bitmap->Height != monitor.Height)
+        bitmap = std::make_unique<Tkvm_Bitmap>(monitor.Width, monitor.Height);
     for (int32_t y = 0; y < monitor.Height; ++y)
         Tkvm_Palette::Convert_Row(image.Pixels + size_t(y) * size_t(image.Stride), bitmap->Row(y), monitor.Width);
     return bitmap;
 }
 
-bool Tkvm_Frame_Source::Write_Body(TqMemoryStream& body, std::unique_ptr<Tkvm_Bitmap> fresh)
+// Writes the body's head (the frame's kind and any tiles) and gives the image that follows it, if
+// any. A full frame's image becomes the agent's screen; fresh keeps any image left over.
+const Tkvm_Bitmap* Tkvm_Frame_Source::Write_Head(TqMemoryStream& head, std::unique_ptr<Tkvm_Bitmap>& fresh)
 {
     if (PrvScrBmp && (PrvScrBmp->Width != fresh->Width || PrvScrBmp->Height != fresh->Height)) {
         PrvScrBmp.reset();
@@ -46,74 +54,112 @@ bool Tkvm_Frame_Source::Write_Body(TqMemoryStream& body, std::unique_ptr<Tkvm_Bi
             On_Size_Change();
     }
     if (PrvScrBmp) {
-        body.Write_Value<int16_t>(0);
-        switch (Diff_Tiles(*fresh, *PrvScrBmp, body)) {
+        head.Write_Value<int16_t>(0);
+        switch (Diff_Tiles(*fresh, *PrvScrBmp, head)) {
         case qe_No_Change:
-            return true;
+            return nullptr;
         case qe_Some_Tiles:
-            return Write_Bitmap_File(body, *fresh);
+            return fresh.get();
         case qe_Too_Many_Tiles:
-            body.SetSize(0);
+            head.SetSize(0);
             break;
         }
     }
-    body.Write_Value<int16_t>(Full_Frame);
-    const bool written = Write_Bitmap_File(body, *fresh);
-    PrvScrBmp = std::move(fresh);
-    return written;
+    head.Write_Value<int16_t>(Full_Frame);
+    // The agent's old screen is the next capture's buffer.
+    std::swap(PrvScrBmp, fresh);
+    return PrvScrBmp.get();
 }
 
-void Tkvm_Frame_Source::Write_Cursor(TqMemoryStream& body, const Tkvm_Monitor& monitor)
+std::array<uint8_t, 8> Tkvm_Frame_Source::Cursor(const Tkvm_Monitor& monitor)
 {
     int32_t x = 0, y = 0;
     if (!desktop_.Cursor_Position(x, y))
         x = y = -1;
-    body.Write_Value<int32_t>(x - monitor.Left);
-    body.Write_Value<int32_t>(y - monitor.Top);
+    std::array<uint8_t, 8> cursor{};
+    Store_LE32(cursor.data(), uint32_t(x - monitor.Left));
+    Store_LE32(cursor.data() + 4, uint32_t(y - monitor.Top));
+    return cursor;
 }
 
 std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
 {
     Tkvm_Monitor monitor;
     std::unique_ptr<Tkvm_Bitmap> fresh = Capture_Monitor(monitor);
-    TqMemoryStream body;
     std::unique_ptr<TqMemoryStream> packet;
-    if (fresh && Write_Body(body, std::move(fresh))) {
-        Write_Cursor(body, monitor);
-        packet = Kvm_Frame_Packet(body);
+    if (fresh) {
+        TqMemoryStream head;
+        const Tkvm_Bitmap* image = Write_Head(head, fresh);
+        if (!head.Last_Allocation_Had_Errors && Assemble_Body(head, image, Cursor(monitor)))
+            packet = Compress_Body(image && image == PrvScrBmp.get());
+        spare_ = std::move(fresh);
     }
     if (!packet)
         PrvScrBmp.reset();
     return packet;
 }
 
-std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& body)
+bool Tkvm_Frame_Source::Assemble_Body(TqMemoryStream& head, const Tkvm_Bitmap* image,
+                                      const std::array<uint8_t, 8>& cursor)
 {
-    // Deflated straight into the packet, behind its length, with the trailer the receiver's
-    // decompression checks.
-    z_stream zs{};
-    if (body.Last_Allocation_Had_Errors || deflateInit(&zs, Frame_Level) != Z_OK)
-        return nullptr;
-    const auto bound = int64_t(deflateBound(&zs, uLong(body.GetSize())));
-    auto packet = std::make_unique<TqMemoryStream>();
-    packet->SetSize(4 + bound + Trailer_Size);
-    int result = Z_STREAM_ERROR;
-    if (!packet->Last_Allocation_Had_Errors) {
-        zs.next_in = body.Memory();
-        zs.avail_in = uInt(body.GetSize());
-        zs.next_out = packet->Memory() + 4;
-        zs.avail_out = uInt(bound);
-        result = deflate(&zs, Z_FINISH);
+    const size_t stride = image ? Kvm_Bitmap_Stride(image->Width) : 0;
+    const size_t image_size = image ? Kvm_Bitmap_Headers + stride * size_t(image->Height) : 0;
+    try {
+        body_.resize(size_t(head.GetSize()) + image_size + cursor.size());
+    } catch (...) {
+        return false;
     }
-    const int64_t produced = int64_t(zs.total_out);
-    deflateEnd(&zs);
-    if (result != Z_STREAM_END)
+    uint8_t* p = std::copy_n(head.Memory(), size_t(head.GetSize()), body_.data());
+    if (image) {
+        p = std::ranges::copy(Bitmap_File_Headers(*image), p).out;
+        for (int32_t y = image->Height - 1; y >= 0; --y) {
+            std::memcpy(p, image->Row(y), size_t(image->Width));
+            std::memset(p + image->Width, 0, stride - size_t(image->Width));
+            p += stride;
+        }
+    }
+    std::copy(cursor.begin(), cursor.end(), p);
+    return true;
+}
+
+// A full frame, a busy screen, goes through libdeflate, which at its fastest level takes about half
+// the time of zlib's fastest for it, into fewer bytes. A partial frame is mostly black tiles, which
+// zlib's fastest level runs through quicker. Both give ordinary zlib streams.
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
+{
+    if (full && !compressor_)
+        compressor_.reset(libdeflate_alloc_compressor(Frame_Level));
+    if (full && !compressor_)
         return nullptr;
+    try {
+        deflated_.resize(full ? libdeflate_zlib_compress_bound(compressor_.get(), body_.size())
+                              : compressBound(uLong(body_.size())));
+    } catch (...) {
+        return nullptr;
+    }
+    size_t produced = 0;
+    if (full) {
+        produced = libdeflate_zlib_compress(compressor_.get(), body_.data(), body_.size(), deflated_.data(),
+                                            deflated_.size());
+    } else {
+        auto size = uLongf(deflated_.size());
+        if (compress2(deflated_.data(), &size, body_.data(), uLong(body_.size()), Frame_Level) == Z_OK)
+            produced = size;
+    }
+    auto packet = std::make_unique<TqMemoryStream>();
+    packet->SetSize(int64_t(4 + produced + Trailer_Size));
+    if (produced == 0 || packet->Last_Allocation_Had_Errors)
+        return nullptr;
+    // The length, the compressed body, and the trailer the receiver's decompression checks.
     uint8_t* bytes = packet->Memory();
     Store_LE32(bytes, uint32_t(produced + Trailer_Size));
-    Store_LE32(bytes + 4 + produced, uint32_t(body.GetSize()));
+    std::memcpy(bytes + 4, deflated_.data(), produced);
+    Store_LE32(bytes + 4 + produced, uint32_t(body_.size()));
     Store_LE32(bytes + 8 + produced, Trailer_Magic);
-    packet->SetSize(4 + produced + Trailer_Size);
-    packet->SetPosition(0);
     return packet;
+}
+
+void Tkvm_Frame_Source::Free_Compressor::operator()(libdeflate_compressor* compressor) const
+{
+    libdeflate_free_compressor(compressor);
 }

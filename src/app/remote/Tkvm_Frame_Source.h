@@ -9,9 +9,13 @@
 #include "app/remote/Tkvm_Desktop.h"
 #include "net/TqMemoryStream.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+struct libdeflate_compressor;
 
 class Tkvm_Frame_Source {
 public:
@@ -30,12 +34,23 @@ public:
 
 private:
     std::unique_ptr<Tkvm_Bitmap> Capture_Monitor(Tkvm_Monitor& monitor);
-    bool Write_Body(TqMemoryStream& body, std::unique_ptr<Tkvm_Bitmap> fresh);
-    void Write_Cursor(TqMemoryStream& body, const Tkvm_Monitor& monitor);
+    const Tkvm_Bitmap* Write_Head(TqMemoryStream& head, std::unique_ptr<Tkvm_Bitmap>& fresh);
+    std::array<uint8_t, 8> Cursor(const Tkvm_Monitor& monitor);
+    // The body: head, then image's bitmap file image when there is one, then cursor.
+    bool Assemble_Body(TqMemoryStream& head, const Tkvm_Bitmap* image, const std::array<uint8_t, 8>& cursor);
+    // The body compressed into a packet (the 32-bit length of the compressed body, then the body).
+    std::unique_ptr<TqMemoryStream> Compress_Body(bool full);
+
+    struct Free_Compressor {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
 
     Tkvm_Desktop& desktop_;
     std::unique_ptr<Tkvm_Bitmap> PrvScrBmp;
+    // Kept from frame to frame, so that screens of megabytes are not allocated and cleared anew for
+    // each: the image the next capture fills, the body, and the compressor's output.
+    std::unique_ptr<Tkvm_Bitmap> spare_;
+    std::vector<uint8_t> body_;
+    std::vector<uint8_t> deflated_;
+    std::unique_ptr<libdeflate_compressor, Free_Compressor> compressor_;
 };
-
-// Compresses a frame body into a packet (the 32-bit length of the compressed body, then the body).
-std::unique_ptr<TqMemoryStream> Kvm_Frame_Packet(TqMemoryStream& body);

@@ -5,6 +5,7 @@
 // catalog painted in the window; beside the same query by the window's client alone.
 
 #include "Bench_Report.h"
+#include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
 #include "app/setup/Catalog_Table.h"
 #include "client/TqDB_Client.h"
@@ -58,7 +59,7 @@ void Main_Window_First_Frame(benchmark::State& state)
     Headless_Screen& screen = Screen_Once();
     for (auto _ : state) {
         TMain main;
-        main.FormCreate({{}, false});
+        main.FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
         main.FormShow();
         benchmark::DoNotOptimize(screen.host.Render(main));
     }
@@ -102,7 +103,7 @@ struct Catalog_Server {
         Screen_Once();
         Set_Command_Line(u"orv-setup Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())));
         main = std::make_unique<TMain>();
-        main->FormCreate({{}, false});
+        main->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
         main->FormShow();
         ok = main->Supervisor_Client->Connected_To_Server();
     }

@@ -50,7 +50,7 @@ protected:
         support = std::make_unique<Tkvm_Client_Channel>(*client);
         customer = std::make_unique<Tkvm_Customer>(
             *desktop, *support, [] { return std::make_unique<Tkvm_Client_Channel>(); },
-            Tkvm_Customer_Hooks{[this] { closed = true; }, nullptr, nullptr});
+            Tkvm_Customer_Hooks{[this] { closed = true; }, nullptr, nullptr, nullptr});
         customer->KVM_Username = Customer;
         customer->KVM_Profile_Filename = Support_Profile;
         support->On_Message = [this](uint8_t type, std::string_view payload) {

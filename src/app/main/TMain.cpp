@@ -13,7 +13,6 @@
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
 #include "platform/os/Program_Version.h"
-#include "platform/os/Wallpaper.h"
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/buttons/TqDialogFormTitle.h"
 #include "ui/pages/TqPageControl.h"
@@ -111,11 +110,8 @@ bool TMain::Session_Runs() const
 
 void TMain::Close_Application()
 {
-    // The consent ends with the support login: whether the picture was taken is asked first.
-    const bool shared = Customer_ && Customer_->KVM_Allow_Incoming_Viewers_Flag();
+    // Ending the sessions puts the desktop picture back.
     Log_Out_Support();
-    if (shared)
-        Desktop_Wallpaper(true);
     Delete_File(KVM_Profile_Filename);
     const std::u16string cache = Supervisor_Client->Get_DB_FN(u"", u"");
     if (!cache.empty())

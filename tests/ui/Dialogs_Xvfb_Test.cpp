@@ -54,7 +54,12 @@ protected:
     {
         Application().Post_Call(0, [this, form, steps] {
             TCustomForm* shown = form();
-            ASSERT_NE(shown, nullptr);
+            if (!shown) {
+                ADD_FAILURE() << "not the dialog expected";
+                if (TCustomForm* active = Screen().Active_Form())
+                    active->ModalResult = Not_Closed;
+                return;
+            }
             Drive(*shown, steps);
             if (shown->ModalResult == mrNone)
                 shown->ModalResult = Not_Closed;

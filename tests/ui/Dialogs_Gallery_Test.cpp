@@ -1,5 +1,6 @@
 // The sheet of the framework's dialogs as they stand on the screen: the support page's file-name
-// dialog, a list dialog of a server's file list, a dialog of 21 fields and the fall-back folder picker.
+// dialog, a list dialog of a server's file list, a dialog of 21 fields, the fall-back folder picker and a
+// dialog too tall for the screen, scrolled.
 
 #include "Dialog_Fixture.h"
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(Dialogs_Gallery_Test, DialogsSheet)
 {
-    TBitmap sheet = Solid_Bitmap(1300, 1040, 0xFFFFFF);
+    TBitmap sheet = Solid_Bitmap(1800, 1040, 0xFFFFFF);
 
     auto file_name = Create_Field_Entry_Dialog(u"Download File Directly from ORV Support Server", true, u"");
     file_name->Tb.Fields.AddNew(u"FN", u"File name with extention", qe_String, true, 100, qe_Edit, true, false,
@@ -98,6 +99,18 @@ TEST_F(Dialogs_Gallery_Test, DialogsSheet)
     picker.Show();
     Paste(sheet, picker, {picker_x, second_row});
     picker.Hide();
+
+    // A dialog whose page needs more than 600 pixels: capped, scrolled to the focused field.
+    auto tall = Create_Field_Entry_Dialog(u"Release Notes", false, u"");
+    for (int i = 0; i < 8; ++i) {
+        const std::u16string n(1, char16_t(u'1' + i));
+        tall->Tb.Fields.AddNew(u"N" + n, u"Notes " + n, qe_String, false, 2000, qe_Edit, false, false, false);
+    }
+    tall->Tb.GlobalInit();
+    tall->Show();
+    ASSERT_TRUE(tall->FA.SetFocus_And_Edit(u"N6"));
+    Paste(sheet, *tall, {picker_x + picker.Width() + Gap, Gap});
+    tall->Hide();
 
     Save_To_Gallery(sheet, "dialogs.png");
 }

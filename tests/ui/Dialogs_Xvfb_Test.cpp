@@ -54,7 +54,12 @@ protected:
     {
         Application().Post_Call(0, [this, form, steps] {
             TCustomForm* shown = form();
-            ASSERT_NE(shown, nullptr);
+            if (!shown) {
+                ADD_FAILURE() << "not the dialog expected";
+                if (TCustomForm* active = Screen().Active_Form())
+                    active->ModalResult = Not_Closed;
+                return;
+            }
             Drive(*shown, steps);
             if (shown->ModalResult == mrNone)
                 shown->ModalResult = Not_Closed;
@@ -91,7 +96,8 @@ TEST_F(Dialogs_Xvfb, AFieldEntryDialogIsFilledAndConfirmedFromTheKeyboard)
                      {
                          // OK with the duty field empty is refused, and the focus stays in it.
                          {Keys({"F6"}), [&] { return !d.BA.Busy() && (name = d.FA.Editor(u"FN"))->Focused(); }},
-                         {{"xdotool", "type", "--delay", "40", "report.txt"}, [&] { return name->Text().size() == 10; }},
+                         {{"xdotool", "type", "--delay", "40", "report.txt"},
+                          [&] { return name->Text().size() == 10; }},
                          {Keys({"Tab", "u", "r", "g", "e", "n", "t"}), [&] { return d.Tb.GetCell(1, 0) == u"urgent"; }},
                          // Enter on the last field confirms.
                          {Keys({"Return"}), [&] { return d.ModalResult != mrNone; }},
@@ -116,7 +122,8 @@ TEST_F(Dialogs_Xvfb, WithoutDialogProgramsTheFrameworksPickerChoosesTheFolder)
     TqFolder_Picker* picker = nullptr;
     Drive_When_Shown([&]() -> TCustomForm* { return picker = dynamic_cast<TqFolder_Picker*>(Screen().Active_Form()); },
                      {
-                         {Keys({"Down", "Down", "Return"}), [&] { return picker->Folder() == root.Folder() + u"beta/"; }},
+                         {Keys({"Down", "Down", "Return"}),
+                          [&] { return picker->Folder() == root.Folder() + u"beta/"; }},
                          {Keys({"F6"}), [&] { return picker->ModalResult != mrNone; }},
                      });
     std::u16string folder = root.Folder();

@@ -207,8 +207,10 @@ TEST_F(Field_Entry_Test, EveryKindIsTypedAndReadBackFromRowZero)
         Host.Press_Key(d, VK_F6);
     }});
     ASSERT_EQ(d.ShowModal(), mrOk);
-    for (size_t i = 0; i < fields.size(); ++i)
-        EXPECT_EQ(d.Tb.GetCell(int32_t(i), 0), fields[i].read) << std::string(fields[i].name.begin(), fields[i].name.end());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::u16string& name = fields[i].name;
+        EXPECT_EQ(d.Tb.GetCell(int32_t(i), 0), fields[i].read) << std::string(name.begin(), name.end());
+    }
 }
 
 TEST_F(Field_Entry_Test, TheEditorsShowRowZeroAgainWhenTheTableChangesIt)

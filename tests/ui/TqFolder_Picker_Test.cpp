@@ -1,10 +1,14 @@
 #include "Dialog_Fixture.h"
 
+#include "support/Message_Pump.h"
 #include "support/Temp_Folder.h"
 #include "ui/dialogs/TqFolder_Picker.h"
 #include "ui/dialogs/TqFramework_File_Dialogs.h"
+#include "ui/windows/TScreen.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -99,6 +103,30 @@ TEST_F(Folder_Picker_Test, AFileOfTheWantedKindIsChosenWithEnter)
     ASSERT_TRUE(picker.Open_Folder(root.Folder()));
     EXPECT_FALSE(picker.Open_Folder(root.File("missing")));
     EXPECT_EQ(picker.Folder(), root.Folder());
+}
+
+TEST_F(Folder_Picker_Test, AWorkersRequestIsShownOnTheMainThread)
+{
+    int polls = 0;
+    std::function<void()> confirm = [&] {
+        auto* picker = dynamic_cast<TqFolder_Picker*>(Screen().Active_Form());
+        if (!picker && ++polls < 100000)
+            Application().Post_Call(0, confirm);
+        else if (picker)
+            Host.Press_Key(*picker, VK_F6);
+    };
+    Application().Post_Call(0, confirm);
+    std::u16string folder = root.Folder() + u"alpha/";
+    std::atomic<bool> done{false};
+    bool picked = false;
+    std::thread worker([&] {
+        picked = dialogs.Pick_Folder(folder, u"From a worker", nullptr);
+        done = true;
+    });
+    EXPECT_TRUE(Pump_Until([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(folder, root.Folder() + u"alpha/");
 }
 
 TEST(Filter_Extensions, PatternsBecomeExtensions)

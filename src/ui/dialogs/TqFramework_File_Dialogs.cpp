@@ -2,15 +2,33 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/TqApplication.h"
 #include "platform/os/Desktop_Dialogs.h"
 #include "ui/dialogs/TqFolder_Picker.h"
 
+namespace {
+
+// The picker on the main thread (a worker's request waits there); the chosen path, empty when cancelled.
+std::u16string Pick(bool files, const std::u16string& extensions, std::u16string_view start,
+                    const std::u16string& caption)
+{
+    std::u16string chosen;
+    Application().Synchronize([&] {
+        TqFolder_Picker picker(files, extensions);
+        if (picker.Execute(start, caption))
+            chosen = picker.Chosen();
+    });
+    return chosen;
+}
+
+}  // namespace
+
 bool TqFramework_File_Dialogs::Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>& files)
 {
-    TqFolder_Picker picker(true, Filter_Extensions(request.Filter));
-    if (!picker.Execute(request.Folder, request.Title))
+    const std::u16string chosen = Pick(true, Filter_Extensions(request.Filter), request.Folder, request.Title);
+    if (chosen.empty())
         return false;
-    files = {picker.Chosen()};
+    files = {chosen};
     return true;
 }
 
@@ -22,10 +40,10 @@ bool TqFramework_File_Dialogs::Save_File(const TqSave_File_Request& request, std
 
 bool TqFramework_File_Dialogs::Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*)
 {
-    TqFolder_Picker picker(false, u"");
-    if (!picker.Execute(folder, std::u16string(caption)))
+    const std::u16string chosen = Pick(false, u"", folder, std::u16string(caption));
+    if (chosen.empty())
         return false;
-    folder = picker.Chosen();
+    folder = chosen;
     return true;
 }
 

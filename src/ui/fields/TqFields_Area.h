@@ -28,8 +28,9 @@ public:
     static constexpr int32_t Label_Height = 20;
     static constexpr int32_t Min_Column_Width = 150;
     static constexpr int32_t Max_Column_Width = 360;
-    // Grid positions beyond these are clamped.
-    static constexpr int32_t Max_Position = 100;
+    // Grid positions beyond this are clamped: a table has at most 2001 fields, so every one of them
+    // still has a place of its own.
+    static constexpr int32_t Max_Position = 2001;
 
     explicit TqFields_Area(TComponent* owner);
     ~TqFields_Area() override;

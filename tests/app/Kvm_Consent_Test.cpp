@@ -211,7 +211,8 @@ TEST_F(Kvm_Consent_Test, TheWallpaperComesBackAfterTheLastSession)
     Command(Ann, "Terminate");
     EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "remove wallpaper"}));
     Command(Ann, "Terminate");
-    EXPECT_EQ(program, (std::vector<std::string>{"remove wallpaper", "remove wallpaper", "restore wallpaper", "close"}));
+    EXPECT_EQ(program,
+              (std::vector<std::string>{"remove wallpaper", "remove wallpaper", "restore wallpaper", "close"}));
 
     // Connect for another agent ends Ann's session.
     program.clear();

@@ -13,11 +13,13 @@
 #include "support/Message_Pump.h"
 #include "support/Xvfb_Server.h"
 
+#include <cairo.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // Xlib's Status macro would hide Program_Result::Status.
 #undef Status
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -33,6 +35,54 @@ fs::path Agent_Program()
     if (const char* binary = std::getenv("ORV_BINARY_DIR"))
         return fs::path(binary) / "tools" / "agent" / "orv-agent";
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "agent" / "orv-agent";
+}
+
+// Where the images for review by eye go.
+fs::path Gallery()
+{
+    const char* binary = std::getenv("ORV_BINARY_DIR");
+    const fs::path gallery = fs::path(binary ? binary : ".") / "gallery";
+    std::error_code ignored;
+    fs::create_directories(gallery, ignored);
+    return gallery;
+}
+
+// Writes what a window shows on the screen (the root window's pixels where it lies, clipped to the
+// screen, so that no part off the screen can fail the read) into a PNG file; gives how many of its
+// pixels are pure red (the target window's colour), or -1 when it cannot be read.
+int Save_Window_Png(Display* display, Window window, const fs::path& path)
+{
+    XWindowAttributes window_area{}, screen{};
+    const Window root = DefaultRootWindow(display);
+    int left = 0, top = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &window_area) || window_area.map_state != IsViewable ||
+        !XGetWindowAttributes(display, root, &screen) ||
+        !XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child))
+        return -1;
+    const int right = std::min(screen.width, left + window_area.width);
+    const int bottom = std::min(screen.height, top + window_area.height);
+    left = std::max(0, left), top = std::max(0, top);
+    if (right <= left || bottom <= top)
+        return -1;
+    XImage* image =
+        XGetImage(display, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
+    int red = -1;
+    if (image->bits_per_pixel == 32) {
+        red = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                red += (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFF0000;
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->data), CAIRO_FORMAT_RGB24,
+                                                image->width, image->height, image->bytes_per_line);
+        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+        cairo_surface_destroy(surface);
+    }
+    XDestroyImage(image);
+    return red;
 }
 
 class Remote_Control_Test : public E2e_Test {
@@ -158,11 +208,8 @@ TEST_F(Remote_Control_Test, TheChosenAgentSeesTheScreenAndControlsIt)
     EXPECT_EQ(desktop->Clipboard_Text(), u"from Ann");
 
     // For review by eye: the customer's screen as the agent received it.
-    const char* binary = std::getenv("ORV_BINARY_DIR");
-    const fs::path gallery = fs::path(binary ? binary : ".") / "gallery";
     std::error_code ignored;
-    fs::create_directories(gallery, ignored);
-    fs::copy_file(temp_.Path() / "Ann" / "frame-0003.png", gallery / "orv-agent-snapshot.png",
+    fs::copy_file(temp_.Path() / "Ann" / "frame-0003.png", Gallery() / "orv-agent-snapshot.png",
                   fs::copy_options::overwrite_existing, ignored);
 }
 
@@ -186,10 +233,16 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
 {
     Show_Target(100, 100);
     customer->Connect_To_Agent(u"Ann");
-    // The agent's window opens on the customer's display, the one X server of the test.
+    // The agent's window opens on an X server of its own, as on the agent's machine, so that the
+    // customer's screen it shows is not the window itself.
+    Xvfb_Server agent_x;
+    ASSERT_TRUE(agent_x.Running());
+    Display* agent_display = XOpenDisplay(agent_x.Display().c_str());
+    ASSERT_NE(agent_display, nullptr);
     Env_Scope env;
-    env.Set("DISPLAY", x->Display());
+    env.Set("DISPLAY", agent_x.Display());
     std::string title;
+    int red_pixels = -1;
     const Program_Result agent = Run_Agent(
         "Ann", {},
         [&](int, Child_Program& program) {
@@ -197,12 +250,15 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
                 return;
             Window root = 0, parent = 0, *children = nullptr;
             unsigned count = 0;
-            XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &count);
+            XQueryTree(agent_display, DefaultRootWindow(agent_display), &root, &parent, &children, &count);
             for (unsigned i = 0; i < count && title.empty(); ++i) {
                 char* name = nullptr;
-                const bool named = XFetchName(peer, children[i], &name) && name;
-                if (named && std::string(name).find("frames/s") != std::string::npos)
+                const bool named = XFetchName(agent_display, children[i], &name) && name;
+                // The rate comes with painted frames: the window then shows the customer's screen.
+                if (named && std::string(name).find("frames/s") != std::string::npos) {
                     title = name;
+                    red_pixels = Save_Window_Png(agent_display, children[i], Gallery() / "agent.png");
+                }
                 if (name)
                     XFree(name);
             }
@@ -212,8 +268,11 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
                 program.Signal(SIGTERM);  // SDL turns it into the window's closing
         },
         true);
+    XCloseDisplay(agent_display);
     EXPECT_EQ(agent.Status, 0) << agent.Error;
     EXPECT_NE(title.find("orv-agent Ann: "), std::string::npos) << title;
+    // The target window, 200 x 150 red pixels on the customer's screen, is in the agent's window.
+    EXPECT_GT(red_pixels, 200 * 150 / 4);
     EXPECT_TRUE(closed);
 }
 

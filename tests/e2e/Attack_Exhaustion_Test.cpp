@@ -90,15 +90,16 @@ TEST_F(Attack_Exhaustion_Test, RequestsCannotMakeTheServerHoldWhatTheyClaim)
     EXPECT_NE(Wide_To_Utf8(answer.Error).find("the request inflates to 536870912 bytes"), std::string::npos)
         << Wide_To_Utf8(answer.Error);
 
-    // Heads that claim 200 MB each and send a byte: the buffers grow with what arrives.
-    const long before = Server_Memory_MB("VmPeak");
+    // Heads that claim 200 MB each and send a byte: the buffers grow with what arrives. Resident memory is
+    // what counts; the address space grows with each connection's thread and allocator arena anyway.
+    const long before = Server_Memory_MB("VmHWM");
     std::vector<std::unique_ptr<Wire_Client>> claims;
     for (int i = 0; i < 8; ++i) {
         claims.push_back(std::make_unique<Wire_Client>(Port()));
         claims.back()->Send(Request_Head(200u << 20) + "x");
     }
     Expect_Catalog_Works();
-    EXPECT_LT(Server_Memory_MB("VmPeak") - before, 100);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 100);
     EXPECT_LT(Server_Memory_MB("VmHWM"), 128);
 }
 

@@ -239,6 +239,9 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
     ASSERT_TRUE(agent_x.Running());
     Display* agent_display = XOpenDisplay(agent_x.Display().c_str());
     ASSERT_NE(agent_display, nullptr);
+    // A window may go between listing the windows and reading its name; Xlib's own handler would end
+    // the whole test program for that BadWindow.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Env_Scope env;
     env.Set("DISPLAY", agent_x.Display());
     std::string title;
@@ -269,6 +272,7 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
         },
         true);
     XCloseDisplay(agent_display);
+    XSetErrorHandler(previous);
     EXPECT_EQ(agent.Status, 0) << agent.Error;
     EXPECT_NE(title.find("orv-agent Ann: "), std::string::npos) << title;
     // The target window, 200 x 150 red pixels on the customer's screen, is in the agent's window.

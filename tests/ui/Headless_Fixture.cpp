@@ -131,3 +131,12 @@ std::vector<std::string> Probe_Control::Take_Events()
     taken.swap(Events);
     return taken;
 }
+
+std::vector<std::string> Probe_Control::Take_Messages()
+{
+    std::vector<std::string> messages;
+    for (const std::string& event : Take_Events())
+        if (event.rfind("message ", 0) == 0)
+            messages.push_back(event.substr(8));
+    return messages;
+}

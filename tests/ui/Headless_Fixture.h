@@ -68,4 +68,6 @@ public:
 
     // The events recorded since the last call, and forgets them.
     std::vector<std::string> Take_Events();
+    // Of those, the user messages that reached it (requests of a child editor), as "code,sender".
+    std::vector<std::string> Take_Messages();
 };

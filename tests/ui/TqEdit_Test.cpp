@@ -31,11 +31,7 @@ protected:
     std::vector<std::string> Requests()
     {
         Pump_Past_Posted();
-        std::vector<std::string> out;
-        for (const std::string& event : grid.Take_Events())
-            if (event.rfind("message ", 0) == 0)
-                out.push_back(event.substr(8));
-        return out;
+        return grid.Take_Messages();
     }
 
     Settings_Guard settings;

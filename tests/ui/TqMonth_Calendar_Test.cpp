@@ -80,11 +80,7 @@ protected:
     std::vector<std::string> Requests()
     {
         Pump_Past_Posted();
-        std::vector<std::string> out;
-        for (const std::string& event : owner.Take_Events())
-            if (event.rfind("message ", 0) == 0)
-                out.push_back(event.substr(8));
-        return out;
+        return owner.Take_Messages();
     }
     TPoint Centre_Of(int32_t day) const
     {

@@ -66,11 +66,7 @@ protected:
     std::vector<std::string> Requests()
     {
         Settle();
-        std::vector<std::string> out;
-        for (const std::string& event : grid.Take_Events())
-            if (event.rfind("message ", 0) == 0)
-                out.push_back(event.substr(8));
-        return out;
+        return grid.Take_Messages();
     }
 
     Settings_Guard settings;

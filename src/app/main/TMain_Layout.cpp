@@ -15,6 +15,7 @@
 #include "ui/grid/TqDataGrid.h"
 #include "ui/pages/TqPageControl.h"
 #include "ui/pages/TqStatusBar.h"
+#include "ui/pages/Owned_Controls.h"
 #include "ui/pages/TqTitleBar.h"
 #include "ui/windows/Place_Form.h"
 
@@ -44,22 +45,6 @@ const char16_t* const Progress_Texts[5] = {u"Installation Progress:", u"1. Creat
                                           u"2. Downloading packages from ORV servers...",
                                           u"3. Expanding packages on your disk...", u"4. Creating shortcuts group."};
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent)
-{
-    T* control = new T(owner);
-    control->Set_Parent(parent);
-    return control;
-}
-
-TqTitleBar* Title(TComponent* owner, TWinControl* parent, Tqtb_Style style, const std::u16string& caption)
-{
-    auto* bar = Make<TqTitleBar>(owner, parent);
-    bar->Set_Style(style);
-    bar->Set_Caption(caption);
-    return bar;
-}
-
 TqpBandItem& Band(TqPage& page, TWinControl* control, uint16_t height = 25)
 {
     TqpBandItem& band = page.Add_Band();
@@ -78,7 +63,7 @@ TqpBandItem& Tight_Band(TqPage& page, TWinControl* control, uint16_t height)
 
 TqButtonsArea* Button_Area(TComponent* owner, TWinControl* parent, TqButtonsArea_Layout layout, int32_t height)
 {
-    auto* area = Make<TqButtonsArea>(owner, parent);
+    auto* area = Make_Control<TqButtonsArea>(owner, parent);
     area->Set_Layout(layout);
     area->Set_Fix_Height(height);
     return area;
@@ -97,12 +82,12 @@ void TMain::Create_Components()
     KVM_Client->Set_Name(u"KVM_Client");
     Set_BorderStyle(bsNone);
     Set_Color(Window_Color);
-    Layer0 = Make<TWindow_Bands>(this, this);
+    Layer0 = Make_Control<TWindow_Bands>(this, this);
     Layer0->Bottom_Space = false;
     Create_Title_Bar();
     Create_Menu();
     Create_Pages();
-    SB = Make<TqStatusBar>(this, Layer0);
+    SB = Make_Control<TqStatusBar>(this, Layer0);
     SB->Panels().resize(3);
     for (size_t panel = 0; panel < 3; ++panel)
         SB->Panels()[panel].Width = panel == 0 ? 656 : 100;
@@ -115,7 +100,7 @@ void TMain::Create_Components()
 
 void TMain::Create_Title_Bar()
 {
-    DialogTitle = Make<TqDialogFormTitle>(this, Layer0);
+    DialogTitle = Make_Control<TqDialogFormTitle>(this, Layer0);
     DialogTitle->Set_Caption(u"ORV Software  -  Support & Setup");
     TqButtonItems& buttons = DialogTitle->Buttons();
     // Buttons at the end run left to right: close_application is the rightmost.
@@ -128,14 +113,14 @@ void TMain::Create_Title_Bar()
 
 void TMain::Create_Menu()
 {
-    Menu_Layer = Make<TqPage>(this, Layer0);
+    Menu_Layer = Make_Control<TqPage>(this, Layer0);
     Menu_Layer->Bottom_Space = false;
     Menu_BA = Button_Area(this, Menu_Layer, qe_Vertical, Menu_Button_Height);
     for (const Menu_Entry& entry : Menu_Entries)
         Menu_BA->Buttons().AddNew(entry.Name, entry.Icon, entry.Caption, qe_UpDown);
     // The menu takes what the logo leaves of the band.
     Tight_Band(*Menu_Layer, Menu_BA, uint16_t(Middle_Band - Logo_Height)).Shrinkable = true;
-    Logo_Image = Title(this, Menu_Layer, qe_Simple, u"<image=orv setup logo>");
+    Logo_Image = Make_Title_Bar(this, Menu_Layer, qe_Simple, u"<image=orv setup logo>");
     Logo_Image->Set_Center(true);
     Logo_Image->Set_Color(Logo_Color);
     Tight_Band(*Menu_Layer, Logo_Image, Logo_Height).Align = QpaBottom;
@@ -143,7 +128,7 @@ void TMain::Create_Menu()
 
 void TMain::Create_Pages()
 {
-    HPC = Make<TqPageControl>(this, Layer0);
+    HPC = Make_Control<TqPageControl>(this, Layer0);
     for (const char16_t* name : {u"step0", u"password", u"catalog", u"agreement", u"install", u"support"})
         HPC->Add_Page(name, name);
     Create_Welcome_Page(*HPC->Pages()[0]->Page());
@@ -162,21 +147,21 @@ void TMain::Create_Pages()
 
 void TMain::Create_Welcome_Page(TqPage& page)
 {
-    Welcome_Lb = Title(this, &page, qe_Title1, u"Please select one of the options on the left bar");
+    Welcome_Lb = Make_Title_Bar(this, &page, qe_Title1, u"Please select one of the options on the left bar");
     Welcome_Lb->Set_Center(true);
     TqpBandItem& middle = Band(page, Welcome_Lb, 60);
     middle.Align = QpaMiddleStretch;
-    Contact_Lb = Title(this, &page, qe_Help, Web_Line);
+    Contact_Lb = Make_Title_Bar(this, &page, qe_Help, Web_Line);
     Contact_Lb->Set_Center(true);
     Band(page, Contact_Lb, 20);
 }
 
 void TMain::Create_Password_Page(TqPage& page)
 {
-    Password_Help_Lb = Title(this, &page, qe_GridHeader, std::u16string(Password_Help_Text));
+    Password_Help_Lb = Make_Title_Bar(this, &page, qe_GridHeader, std::u16string(Password_Help_Text));
     Band(page, Password_Help_Lb, 140);
-    Password_Lb = Title(this, &page, qe_Simple, u"Enter Catalog Password:");
-    Password_Edit = Make<TqEdit>(this, &page);
+    Password_Lb = Make_Title_Bar(this, &page, qe_Simple, u"Enter Catalog Password:");
+    Password_Edit = Make_Control<TqEdit>(this, &page);
     Password_Edit->Set_MaxLength(int32_t(Max_Password_Length));
     Password_Edit->Set_PasswordChar(u'*');
     TqpBandItem& row = Band(page, Password_Lb);
@@ -191,19 +176,19 @@ void TMain::Create_Password_Page(TqPage& page)
 
 void TMain::Create_Catalog_Page(TqPage& page)
 {
-    Catalog_Help_Lb = Title(this, &page, qe_Simple, u"");
+    Catalog_Help_Lb = Make_Title_Bar(this, &page, qe_Simple, u"");
     Band(page, Catalog_Help_Lb, 20);
-    Catalog_DG = Make<TqDataGrid>(this, &page);
+    Catalog_DG = Make_Control<TqDataGrid>(this, &page);
     Catalog_DG->Set_Name(u"Catalog_DG");
     Catalog_DG->Set_Recommended_Height_RowCount(7);
     Catalog_DG->Set_Enable_Scrollbars(ssBoth);
     for (const char16_t* field : {u"Application Name", u"Lastest Update", u"Size in MB"})
         Catalog_DG->Columns.Add(field);
     Band(page, Catalog_DG).Align = QpaMiddleStretch;
-    Catalog_About_Lb = Title(this, &page, qe_Help, u"");
+    Catalog_About_Lb = Make_Title_Bar(this, &page, qe_Help, u"");
     Catalog_About_Lb->Set_VertCenter(false);
     Band(page, Catalog_About_Lb, 150).Shrinkable = true;
-    Catalog_Web_Lb = Title(this, &page, qe_Simple, Web_Line);
+    Catalog_Web_Lb = Make_Title_Bar(this, &page, qe_Simple, Web_Line);
     Step3_Navigation = Button_Area(this, &page, qe_Horizonal, 32);
     Step3_Navigation->Buttons().AddNew(u"continue", u"arrow right", u"Continue", qe_Button, false, qe_FromEnd);
     TqpBandItem& bottom = Band(page, Catalog_Web_Lb, 32);
@@ -213,7 +198,7 @@ void TMain::Create_Catalog_Page(TqPage& page)
 
 void TMain::Create_Agreement_Page(TqPage& page)
 {
-    Agreement_Memo = Make<TqMemo>(this, &page);
+    Agreement_Memo = Make_Control<TqMemo>(this, &page);
     Agreement_Memo->Set_ReadOnly(true);
     Agreement_Memo->Set_ScrollBars(ssBoth);
     Agreement_Memo->Set_Text(Agreement_Text());
@@ -227,10 +212,10 @@ void TMain::Create_Agreement_Page(TqPage& page)
 
 void TMain::Create_Install_Page(TqPage& page)
 {
-    Install_Title1 = Title(this, &page, qe_Title2,
+    Install_Title1 = Make_Title_Bar(this, &page, qe_Title2,
                            u"The Selected Applications will be installed at the following Folder:");
     Band(page, Install_Title1);
-    Install_Edit = Make<TqEdit>(this, &page);
+    Install_Edit = Make_Control<TqEdit>(this, &page);
     Install_Browse_BA = Button_Area(this, &page, qe_Horizonal, 28);
     Install_Browse_BA->Buttons().AddNew(u"browse_for_folder", u"folder", u"Browse for Folder");
     TqpBandItem& folder = Band(page, Install_Edit, 28);
@@ -253,7 +238,7 @@ void TMain::Create_Install_Page(TqPage& page)
     Band(page, Install_BA, 40);
     page.Add_Band().Align = QpaMiddleStretch;
     for (size_t line = 0; line < Install_Plb.size(); ++line) {
-        Install_Plb[line] = Title(this, &page, line == 0 ? qe_Title2 : qe_Simple, Progress_Texts[line]);
+        Install_Plb[line] = Make_Title_Bar(this, &page, line == 0 ? qe_Title2 : qe_Simple, Progress_Texts[line]);
         Band(page, Install_Plb[line], Progress_Line_Height).Vertical_Space = line == 0;
     }
 }

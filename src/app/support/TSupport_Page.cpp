@@ -12,6 +12,7 @@
 #include "ui/dialogs/TShow_DG_List_Dlg.h"
 #include "ui/edits/TqSelect.h"
 #include "ui/pages/TqPage.h"
+#include "ui/pages/Owned_Controls.h"
 #include "ui/pages/TqTitleBar.h"
 
 const std::u16string_view Support_Help_Text =
@@ -28,22 +29,6 @@ namespace {
 constexpr char16_t Download_Button[] = u"download_file_from_support_team";
 constexpr char16_t Upload_Button[] = u"upload_file_to_support_team";
 constexpr char16_t Admin_List_Button[] = u"admin_files_list";
-
-template <class T>
-T* Make(TComponent* owner, TqPage& page)
-{
-    T* control = new T(owner);
-    control->Set_Parent(&page);
-    return control;
-}
-
-TqTitleBar* Title(TComponent* owner, TqPage& page, Tqtb_Style style, const std::u16string& caption)
-{
-    auto* bar = Make<TqTitleBar>(owner, page);
-    bar->Set_Style(style);
-    bar->Set_Caption(caption);
-    return bar;
-}
 
 // The folder part of a path, with its delimiter.
 std::u16string Folder_Of(const std::u16string& path)
@@ -66,17 +51,17 @@ TSupport_Page::~TSupport_Page() = default;
 
 void TSupport_Page::Create_Controls(TComponent* owner, TqPage& page, bool admin_files_list)
 {
-    Support_Help = Title(owner, page, qe_GridHeader, std::u16string(Support_Help_Text));
+    Support_Help = Make_Title_Bar(owner, &page, qe_GridHeader, std::u16string(Support_Help_Text));
     Support_Help->Set_VertCenter(false);
     TqpBandItem& help = page.Add_Band();
     help.Set_Col_Control(1, Support_Help);
     // Tall enough for the whole help text in the skin's font.
     help.Set_FixedHeight(256);
 
-    Support_Lb1 = Title(owner, page, qe_Simple, u"Select Support Agent:");
-    Support_Select = Make<TqSelect>(owner, page);
+    Support_Lb1 = Make_Title_Bar(owner, &page, qe_Simple, u"Select Support Agent:");
+    Support_Select = Make_Control<TqSelect>(owner, &page);
     Support_Select->OnChange = [this](TComponent*) { Support_SelectChange(); };
-    Support_BA = Make<TqButtonsArea>(owner, page);
+    Support_BA = Make_Control<TqButtonsArea>(owner, &page);
     Support_BA->Set_Fix_Height(28);
     Support_BA->Buttons().AddNew(u"connect", u"computers_connection", u"Connect");
     Support_BA->Buttons().AddNew(u"refresh", u"refresh", u"Refresh List");
@@ -89,7 +74,7 @@ void TSupport_Page::Create_Controls(TComponent* owner, TqPage& page, bool admin_
     agents.Set_Col_Width(2, 220);
     agents.Set_Col_Control(3, Support_BA);
 
-    Support_BA2_Title = Title(owner, page, qe_Help2,
+    Support_BA2_Title = Make_Title_Bar(owner, &page, qe_Help2,
                               u"Please use upload / download files only in coordination with ORV support team.");
     Support_BA2_Title->Set_Center(true);
     TqpBandItem& note = page.Add_Band();
@@ -97,7 +82,7 @@ void TSupport_Page::Create_Controls(TComponent* owner, TqPage& page, bool admin_
     note.Set_FixedHeight(22);
     note.Align = QpaBottom;
 
-    Support_BA2 = Make<TqButtonsArea>(owner, page);
+    Support_BA2 = Make_Control<TqButtonsArea>(owner, &page);
     Support_BA2->Set_Fix_Height(36);
     TqButtonItems& files = Support_BA2->Buttons();
     files.AddNew(Upload_Button, u"cloud_upload_32p", u"Upload file to Support Team", qe_Button, false, qe_FromEnd);

@@ -4,6 +4,7 @@
 
 #include "ui/dialogs/TDialog_Edit_Fields_Form.h"
 #include "ui/edits/TqMemo.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/grid/TqDataGrid.h"
 
 namespace {
@@ -21,6 +22,16 @@ protected:
     {
         ASSERT_TRUE(Entry(dialog).FA.SetFocus_And_Edit(field));
         Host.Type(dialog, text);
+    }
+    // Opens the list of a select field of the shown dialog and takes the item the search finds.
+    void Choose(TqBand_Dialog& dialog, std::u16string_view field, std::u16string_view search)
+    {
+        ASSERT_TRUE(Entry(dialog).FA.SetFocus_And_Edit(field));
+        Host.Press_Key(dialog, VK_SPACE);
+        auto& select = dynamic_cast<TqSelect&>(Entry(dialog).FA.Editor(field)->Control());
+        ASSERT_TRUE(select.Dropped_Down());
+        Host.Type(*select.Layer_Form(), search);
+        Host.Press_Key(*select.Layer_Form(), VK_RETURN);
     }
 };
 
@@ -88,10 +99,11 @@ TEST_F(Control_Dialogs_Test, TheGridMovesAColumnIntoTheTargetTheUserNames)
         EXPECT_EQ(entry.DialogTitle.Caption(), u"Field 0");
         EXPECT_EQ(entry.FA.Editor(u"Copy/Move Column Data")->Text(), u"Copy");
         EXPECT_EQ(entry.FA.Editor(u"Target Column")->Text(), u"Field 1");
-        Fill(d, u"Copy/Move Column Data", u"move");
-        Fill(d, u"Target Column", u"field 2");
-        Host.Press_Key(d, VK_F6);
-    }});
+        Choose(d, u"Copy/Move Column Data", u"move");
+    },
+    // The choice reaches the select from the message loop: the next field after it.
+    [&](TqBand_Dialog& d) { Choose(d, u"Target Column", u"field 2"); },
+    [&](TqBand_Dialog& d) { Host.Press_Key(d, VK_F6); }});
     grid.Menu_Click(u"copy_column");
     EXPECT_EQ(table->GetCell(2, 0), u"a0");
     EXPECT_EQ(table->GetCell(2, 1), u"a1");

@@ -91,7 +91,7 @@ TEST_F(Dialogs_Xvfb, AFieldEntryDialogIsFilledAndConfirmedFromTheKeyboard)
     d.Tb.Fields.AddNew(u"FN", u"File name with extention", qe_String, true, 100, qe_Edit, true, false, false);
     d.Tb.Fields.AddNew(u"Note", u"Note", qe_String, true, 40, qe_Edit, false, false, false);
     d.Tb.GlobalInit();
-    TCustomEdit* name = nullptr;
+    TqField_Editor* name = nullptr;
     Drive_When_Shown([&]() -> TCustomForm* { return &d; },
                      {
                          // OK with the duty field empty is refused, and the focus stays in it.

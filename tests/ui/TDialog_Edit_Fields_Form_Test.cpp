@@ -3,6 +3,7 @@
 #include "ui/dialogs/TDialog_Edit_Fields_Form.h"
 #include "ui/edits/TqEdit.h"
 #include "ui/edits/TqMemo.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/fields/Field_Editor.h"
 
 namespace {
@@ -57,9 +58,9 @@ TEST_F(Field_Entry_Test, FieldsGoIntoOneTwoOrThreeColumnsAndTheDialogKeepsItsLim
         }
         EXPECT_EQ(columns, c.columns);
         // Reading order: the second field stands beside the first when there are columns.
-        const TCustomEdit* first = area.Editor(u"F0");
-        const TCustomEdit* second = area.Editor(u"F1");
-        EXPECT_EQ(second->Top() == first->Top(), c.columns > 1);
+        const TWinControl& first = area.Editor(u"F0")->Control();
+        const TWinControl& second = area.Editor(u"F1")->Control();
+        EXPECT_EQ(second.Top() == first.Top(), c.columns > 1);
         EXPECT_EQ(dialog->Client_Area_Width(), std::max(area.Recommended_Width() + 60, 400));
         EXPECT_EQ(dialog->Client_Area_Height() == 600, c.capped);
         EXPECT_EQ(Vertical_Range(area) > 0, c.capped);
@@ -80,14 +81,14 @@ TEST_F(Field_Entry_Test, ATallDialogScrollsToTheFieldThatTakesTheFocus)
     auto dialog = Dialog_With(8, 2000);
     dialog->Show();
     TqFields_Area& area = dialog->FA;
-    TCustomEdit* last = area.Editor(u"F7");
-    ASSERT_NE(dynamic_cast<TqMemo*>(last), nullptr);
-    EXPECT_GT(last->Top(), area.Height());
+    TWinControl& last = area.Editor(u"F7")->Control();
+    ASSERT_NE(dynamic_cast<TqMemo*>(&last), nullptr);
+    EXPECT_GT(last.Top(), area.Height());
     ASSERT_TRUE(area.SetFocus_And_Edit(u"f7"));
-    EXPECT_TRUE(last->Focused());
-    EXPECT_GE(last->Top(), 0);
-    EXPECT_LE(last->Top() + last->Height(), area.Height());
-    EXPECT_LT(area.Editor(u"F0")->Top(), 0);
+    EXPECT_TRUE(last.Focused());
+    EXPECT_GE(last.Top(), 0);
+    EXPECT_LE(last.Top() + last.Height(), area.Height());
+    EXPECT_LT(area.Editor(u"F0")->Control().Top(), 0);
     EXPECT_FALSE(area.SetFocus_And_Edit(u"missing"));
     // The natural height grows when a field joins: the dialog follows up to its cap and never shrinks.
     auto grown = Dialog_With(2, 20);
@@ -158,54 +159,76 @@ TEST_F(Field_Entry_Test, KeysConfirmOrCancelFromAnyEditor)
     }
 }
 
-TEST_F(Field_Entry_Test, EveryKindIsTypedAndReadBackFromRowZero)
+TEST_F(Field_Entry_Test, EveryKindIsEnteredAndReadBackFromRowZero)
 {
+    // How the user enters the value: typing into the editor (a select's inner edit), Space on a Bool
+    // select, or searching the open list of a select and taking the item with Enter.
+    enum Entry { Typed, Toggled, Chosen };
     struct Field {
         std::u16string name;
         TqDataType kind;
         uint16_t length;
+        TqEditorType editor_type;
         std::u16string values;
-        std::u16string typed;
+        Entry entry;
+        std::u16string input;
         std::u16string read;
         TqField_Editor_Kind editor;
     };
     const std::vector<Field> fields = {
-        {u"S", qe_String, 30, u"", u"plain text", u"plain text", qe_Field_Edit},
-        {u"Cut", qe_String, 5, u"", u"truncated", u"trunc", qe_Field_Edit},
-        {u"Long", qe_String, 2000, u"", u"line one", u"line one", qe_Field_Memo},
-        {u"Choice", qe_String, 10, u"Copy\r\nMove", u"Move", u"Move", qe_Field_Select},
-        {u"Nm", qe_Name, 20, u"", u"Ann Lee", u"Ann Lee", qe_Field_Edit},
-        {u"Ph", qe_Phone, 20, u"", u"+1 555 0100", u"1-555-0100", qe_Field_Edit},
-        {u"I", qe_Integer, 0, u"", u"42", u"42", qe_Field_Edit},
-        {u"R", qe_Real, 0, u"", u"2.5", u"2.5", qe_Field_Edit},
-        {u"M", qe_Money, 0, u"", u"12.5", u"12.50", qe_Field_Edit},
-        {u"B", qe_Bool, 0, u"", u"Yes", u"Yes", qe_Field_Select},
-        {u"D", qe_Date, 0, u"", u"24/12/2026", u"24/12/2026", qe_Field_Edit},
-        {u"H", qe_Hour, 0, u"", u"13:45", u"13:45", qe_Field_Edit},
-        {u"Mo", qe_Month, 0, u"", u"12/2026", u"December 2026", qe_Field_Edit},
+        {u"S", qe_String, 30, qe_Edit, u"", Typed, u"plain text", u"plain text", qe_Field_Edit},
+        {u"Cut", qe_String, 5, qe_Edit, u"", Typed, u"truncated", u"trunc", qe_Field_Edit},
+        {u"Long", qe_String, 2000, qe_Edit, u"", Typed, u"line one", u"line one", qe_Field_Memo},
+        {u"Choice", qe_String, 4, qe_Edit, u"Copy\r\nMove", Typed, u"Other", u"Othe", qe_Field_Select},
+        {u"Pick", qe_String, 10, qe_Select, u"Low\r\nHigh", Chosen, u"hi", u"High", qe_Field_Select},
+        {u"Nm", qe_Name, 20, qe_Edit, u"", Typed, u"Ann Lee", u"Ann Lee", qe_Field_Edit},
+        {u"Ph", qe_Phone, 20, qe_Edit, u"", Typed, u"+1 555 0100", u"1-555-0100", qe_Field_Edit},
+        {u"I", qe_Integer, 0, qe_Edit, u"", Typed, u"42", u"42", qe_Field_Edit},
+        {u"R", qe_Real, 0, qe_Edit, u"", Typed, u"2.5", u"2.5", qe_Field_Edit},
+        {u"M", qe_Money, 0, qe_Edit, u"", Typed, u"12.5", u"12.50", qe_Field_Edit},
+        {u"B", qe_Bool, 0, qe_Edit, u"", Toggled, u"", u"Yes", qe_Field_Select},
+        {u"D", qe_Date, 0, qe_Edit, u"", Typed, u"24/12/2026", u"24/12/2026", qe_Field_Edit},
+        {u"H", qe_Hour, 0, qe_Edit, u"", Typed, u"13:45", u"13:45", qe_Field_Edit},
+        {u"Mo", qe_Month, 0, qe_Edit, u"", Typed, u"12/2026", u"December 2026", qe_Field_Edit},
     };
     auto dialog = Create_Field_Entry_Dialog(u"Kinds", false, u"");
     TDialog_Edit_Fields_Form& d = *dialog;
     for (const Field& f : fields)
-        if (TQPrvField* field = d.Tb.Fields.AddNew(f.name, f.name, f.kind, false, f.length, qe_Edit, false, false,
-                                                   false))
+        if (TQPrvField* field = d.Tb.Fields.AddNew(f.name, f.name, f.kind, false, f.length, f.editor_type, false,
+                                                   false, false))
             field->Set_ValuesList(f.values);
     d.Tb.GlobalInit();
-    While_Shown(d, {[&] {
-        for (const Field& f : fields) {
+    // One step a field: a choice in a list reaches the select from the message loop.
+    std::vector<std::function<void()>> steps;
+    for (const Field& f : fields)
+        steps.push_back([&] {
             SCOPED_TRACE(std::string(f.name.begin(), f.name.end()));
-            TCustomEdit* editor = d.FA.Editor(f.name);
+            TqField_Editor* editor = d.FA.Editor(f.name);
             ASSERT_NE(editor, nullptr);
-            EXPECT_EQ(dynamic_cast<TqMemo*>(editor) != nullptr, f.editor == qe_Field_Memo);
-            if (auto* edit = dynamic_cast<TqEdit*>(editor)) {
+            EXPECT_EQ(dynamic_cast<TqMemo*>(&editor->Control()) != nullptr, f.editor == qe_Field_Memo);
+            auto* select = dynamic_cast<TqSelect*>(&editor->Control());
+            ASSERT_EQ(select != nullptr, f.editor == qe_Field_Select);
+            if (select) {
+                EXPECT_EQ(select->Kind(), f.kind);
+                EXPECT_EQ(select->EditEnabled(), f.entry == Typed) << "free text unless the field only offers a choice";
+                EXPECT_EQ(select->Items().Data_RowCount(), 2);
+            } else if (auto* edit = dynamic_cast<TqEdit*>(&editor->Control())) {
                 EXPECT_EQ(edit->Kind(), f.kind);
-                EXPECT_EQ(!edit->Hint.empty(), f.editor == qe_Field_Select) << "a select lists its choices";
             }
             ASSERT_TRUE(d.FA.SetFocus_And_Edit(f.name));
-            Host.Type(d, f.typed);
-        }
-        Host.Press_Key(d, VK_F6);
-    }});
+            EXPECT_TRUE(editor->Focused());
+            if (f.entry == Typed)
+                Host.Type(d, f.input);
+            else
+                Host.Press_Key(d, VK_SPACE);
+            if (f.entry == Chosen) {
+                ASSERT_TRUE(select->Dropped_Down());
+                Host.Type(*select->Layer_Form(), f.input);
+                Host.Press_Key(*select->Layer_Form(), VK_RETURN);
+            }
+        });
+    steps.push_back([&] { Host.Press_Key(d, VK_F6); });
+    While_Shown(d, steps);
     ASSERT_EQ(d.ShowModal(), mrOk);
     for (size_t i = 0; i < fields.size(); ++i) {
         const std::u16string& name = fields[i].name;

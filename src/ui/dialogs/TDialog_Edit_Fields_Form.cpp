@@ -144,11 +144,11 @@ void TDialog_Edit_Fields_Form::Editor_Key(uint16_t& Key, TShiftState Shift)
     if (Key != VK_RETURN || Shift != 0 || dynamic_cast<TqMemo*>(TWinControl::GetFocus()))
         return;
     Key = 0;
-    const std::vector<TCustomEdit*> editors = FA.Editors();
-    const auto focused = std::find(editors.begin(), editors.end(), TWinControl::GetFocus());
+    const std::vector<TqField_Editor*> editors = FA.Editors();
+    const auto focused = std::find_if(editors.begin(), editors.end(), [](TqField_Editor* e) { return e->Focused(); });
     for (auto next = focused == editors.end() ? editors.end() : focused + 1; next != editors.end(); ++next)
-        if ((*next)->CanFocus()) {
-            (*next)->SetFocus();
+        if ((*next)->Control().CanFocus()) {
+            (*next)->Control().SetFocus();
             return;
         }
     BA.PostClick(u"yes");
@@ -158,11 +158,12 @@ void TDialog_Edit_Fields_Form::Focus_Missing_Duty_Field(const std::u16string& Re
 {
     for (int32_t c = 0; c < Tb.ColCount(); ++c) {
         const Trt_FieldDef def = Tb.Get_Field_Def(c, false);
-        if (def.Duty && def.Kind != qe_Bool && !Tb.GetBCell(c, 0) && FA.Editor(def.Name)) {
+        TqField_Editor* editor = def.Duty && def.Kind != qe_Bool && !Tb.GetBCell(c, 0) ? FA.Editor(def.Name) : nullptr;
+        if (editor) {
             // The click's form lock keeps every editor disabled until the handler returns.
-            BA.rt_Focus_After_ReleaseUI = FA.Editor(def.Name);
+            BA.rt_Focus_After_ReleaseUI = &editor->Control();
             FA.SetFocus_And_Edit(def.Name);
-            FA.Show_Hint_Balloon(Refusal, c + 1, FA.Editor(def.Name)->BoundsRect());
+            FA.Show_Hint_Balloon(Refusal, c + 1, editor->Control().BoundsRect());
             return;
         }
     }

@@ -3,7 +3,6 @@
 #include "platform/Text.h"
 #include "ui/buttons/Caption_Font.h"
 #include "ui/controls/Skin.h"
-#include "ui/edits/TqMemo.h"
 #include "ui/fields/Field_Editor.h"
 #include "ui/markup/Markup_Text.h"
 
@@ -56,7 +55,7 @@ void TqFields_Area::Clear_Items()
 {
     Items.clear();
     for (Field_Slot& slot : Slots_)
-        slot.Edit->Set_Parent(nullptr);
+        slot.Edit->Control().Set_Parent(nullptr);
     Slots_.clear();
 }
 
@@ -70,7 +69,7 @@ void TqFields_Area::GlobalInit()
 void TqFields_Area::Build_Editors()
 {
     for (Field_Slot& slot : Slots_)
-        slot.Edit->Set_Parent(nullptr);
+        slot.Edit->Control().Set_Parent(nullptr);
     Slots_.clear();
     TqTable* table = HTable();
     if (!table)
@@ -92,17 +91,11 @@ void TqFields_Area::Build_Editors()
     table->External_Visual_Control_Is_Linked_To_This_Table_ = true;
     const TqObject_Own_Translation& language = table->Own_Translation();
     for (size_t i = 0; i < Slots_.size(); ++i) {
-        TCustomEdit& edit = *Slots_[i].Edit;
-        edit.OnChange = [this, i](TComponent*) { Store(Slots_[i]); };
-        const TKeyEvent keys = [this](TComponent*, uint16_t& key, TShiftState shift) { Key_Down(key, shift); };
-        if (auto* one_line = dynamic_cast<TqEdit*>(&edit)) {
-            one_line->OnKeyDown = keys;
-            one_line->Set_Other_Language_Then_Default(language.Enabled, language.Lang);
-        } else if (auto* memo = dynamic_cast<TqMemo*>(&edit)) {
-            memo->OnKeyDown = keys;
-            memo->Set_Other_Language_Then_Default(language.Enabled, language.Lang);
-        }
-        edit.Set_Parent(this);
+        TqField_Editor& editor = *Slots_[i].Edit;
+        editor.Set_Hooks([this, i](TComponent*) { Store(Slots_[i]); },
+                         [this](TComponent*, uint16_t& key, TShiftState shift) { Key_Down(key, shift); });
+        editor.Set_Language(language.Enabled, language.Lang);
+        editor.Control().Set_Parent(this);
     }
 }
 
@@ -128,7 +121,7 @@ void TqFields_Area::Lay_Out()
         int32_t& width = widths[size_t(slot.Item.ON_Col)];
         width = std::max(width, Natural_Width(slot));
         int32_t& height = heights[size_t(slot.Item.ON_Row)];
-        height = std::max(height, Label_Height + slot.Edit->Height());
+        height = std::max(height, Label_Height + slot.Edit->Control().Height());
     }
     auto offset = [](const std::vector<int32_t>& sizes, int32_t index) {
         int32_t total = 0;
@@ -138,7 +131,7 @@ void TqFields_Area::Lay_Out()
     };
     for (Field_Slot& slot : Slots_) {
         const int32_t x = offset(widths, slot.Item.ON_Col), y = offset(heights, slot.Item.ON_Row);
-        slot.Box = {x, y, x + widths[size_t(slot.Item.ON_Col)], y + Label_Height + slot.Edit->Height()};
+        slot.Box = {x, y, x + widths[size_t(slot.Item.ON_Col)], y + Label_Height + slot.Edit->Control().Height()};
     }
     Content_ = {columns == 0 ? 0 : 2 * Margin + offset(widths, columns) - Gap + Skin_Scroll_Size,
                 rows == 0 ? 0 : 2 * Margin + offset(heights, rows) - Gap};
@@ -153,7 +146,7 @@ void TqFields_Area::Place_Editors()
 {
     const TPoint origin = Origin();
     for (Field_Slot& slot : Slots_)
-        slot.Edit->SetBounds(origin.X + slot.Box.Left, origin.Y + slot.Box.Top + Label_Height, slot.Box.Width(),
+        slot.Edit->Control().SetBounds(origin.X + slot.Box.Left, origin.Y + slot.Box.Top + Label_Height, slot.Box.Width(),
                              slot.Box.Height() - Label_Height);
 }
 
@@ -179,15 +172,15 @@ uint16_t TqFields_Area::Recommended_Height()
     return uint16_t(std::clamp<int32_t>(Content_.cy, 0, 65535));
 }
 
-std::vector<TCustomEdit*> TqFields_Area::Editors() const
+std::vector<TqField_Editor*> TqFields_Area::Editors() const
 {
-    std::vector<TCustomEdit*> editors;
+    std::vector<TqField_Editor*> editors;
     for (const Field_Slot& slot : Slots_)
         editors.push_back(slot.Edit.get());
     return editors;
 }
 
-TCustomEdit* TqFields_Area::Editor(std::u16string_view FieldName) const
+TqField_Editor* TqFields_Area::Editor(std::u16string_view FieldName) const
 {
     for (const Field_Slot& slot : Slots_)
         if (Same_Text(slot.Item.FieldName, FieldName))
@@ -200,11 +193,10 @@ bool TqFields_Area::SetFocus_And_Edit(std::u16string_view FieldName)
     for (const Field_Slot& slot : Slots_) {
         if (!FieldName.empty() && !Same_Text(slot.Item.FieldName, FieldName))
             continue;
-        if (!slot.Edit->CanFocus())
+        if (!slot.Edit->Control().CanFocus())
             continue;
         Scroll_Into_View(slot);
-        slot.Edit->SetFocus();
-        slot.Edit->SelectAll();
+        slot.Edit->Focus_And_Select();
         return true;
     }
     return false;

@@ -8,8 +8,7 @@
 #include "data/TqLinked_Control.h"
 #include "data/TqTable.h"
 #include "ui/controls/TORV_Control.h"
-#include "ui/edits/TCustomEdit.h"
-#include "ui/edits/TqEdit.h"
+#include "ui/fields/TqField_Editor.h"
 
 #include <memory>
 #include <string>
@@ -52,11 +51,11 @@ public:
     // its text selected; false when there is no such editor.
     bool SetFocus_And_Edit(std::u16string_view FieldName = {});
     // The editor of a field, none when it has none.
-    TCustomEdit* Editor(std::u16string_view FieldName) const;
+    TqField_Editor* Editor(std::u16string_view FieldName) const;
     // Every key pressed in an editor comes here first; a key set to 0 goes no further.
     TKeyEvent Editor_KeyDown;
     // The visible editors in layout order.
-    std::vector<TCustomEdit*> Editors() const;
+    std::vector<TqField_Editor*> Editors() const;
 
     TqTable* Linked_Table() const override { return HTable(); }
     void Table_Action(TqTable_Link_Action action) override;
@@ -74,7 +73,7 @@ private:
         std::u16string Label;
         bool Duty = false;
         TRect Box;  // label and editor, in content coordinates
-        std::unique_ptr<TCustomEdit> Edit;
+        std::unique_ptr<TqField_Editor> Edit;
     };
 
     void Build_Editors();

@@ -26,6 +26,7 @@ struct TqSave_File_Request {
     std::u16string Folder;        // start folder, may be empty
     std::u16string File_Name;     // proposed name
     bool Show_Hidden = false;
+    bool Confirm_Overwrite = true;  // ask before a file that exists is replaced
 };
 
 class TqFile_Dialog_Host {

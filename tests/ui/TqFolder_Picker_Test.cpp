@@ -1,3 +1,4 @@
+#include "Answering_Boxes.h"
 #include "Dialog_Fixture.h"
 
 #include "support/Message_Pump.h"
@@ -25,7 +26,9 @@ protected:
         fs::create_directory(root.Path() / "beta");
         for (const char* name : {"a.txt", "b.csv", "c.png"})
             std::ofstream(root.Path() / name) << "x";
+        Set_Message_Box_Host(boxes);
     }
+    ~Folder_Picker_Test() override { Set_Message_Box_Host(nullptr); }
     static TqFolder_Picker& Picker(TqBand_Dialog& dialog) { return dynamic_cast<TqFolder_Picker&>(dialog); }
     static std::u16string Names(TqFolder_Picker& picker)
     {
@@ -37,6 +40,7 @@ protected:
 
     Temp_Folder root;
     TqFramework_File_Dialogs dialogs;
+    std::shared_ptr<Answering_Boxes> boxes = std::make_shared<Answering_Boxes>();
 };
 
 TEST_F(Folder_Picker_Test, AFolderIsChosenByOpeningItOrByTypingItsPath)
@@ -99,10 +103,103 @@ TEST_F(Folder_Picker_Test, AFileOfTheWantedKindIsChosenWithEnter)
     ASSERT_TRUE(dialogs.Open_File(request, files));
     EXPECT_EQ(files, std::vector<std::u16string>{root.File("b.csv")});
     // A folder that cannot be read leaves the picker where it is.
-    TqFolder_Picker picker(true, u"");
+    TqFolder_Picker picker(qe_Pick_File, u"");
     ASSERT_TRUE(picker.Open_Folder(root.Folder()));
     EXPECT_FALSE(picker.Open_Folder(root.File("missing")));
     EXPECT_EQ(picker.Folder(), root.Folder());
+}
+
+TEST_F(Folder_Picker_Test, SeveralFilesAreChosenByExtendingTheSelection)
+{
+    TqOpen_File_Request request;
+    request.Title = u"Open";
+    request.Filter = u"All Files|*.*";
+    request.Folder = root.Folder();
+    request.Multiple = true;
+    struct Case {
+        int downs;     // from "..": 1 alpha, 2 beta, 3 a.txt, 4 b.csv, 5 c.png
+        int extended;  // Shift+Down after that
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {3, 2, {"a.txt", "b.csv", "c.png"}},
+        {2, 2, {"a.txt", "b.csv"}},  // a folder in the range is no file
+        {4, 0, {"b.csv"}},
+    };
+    for (const Case& c : cases) {
+        While_Next_Shown({[&](TqBand_Dialog& d) {
+            EXPECT_EQ(Names(Picker(d)), u".. alpha beta a.txt b.csv c.png ");
+            for (int i = 0; i < c.downs; ++i)
+                Host.Press_Key(d, VK_DOWN);
+            for (int i = 0; i < c.extended; ++i)
+                Host.Press_Key(d, VK_DOWN, ssShift);
+            Host.Press_Key(d, VK_F6);
+        }});
+        std::vector<std::u16string> files, expected;
+        for (const std::string& name : c.files)
+            expected.push_back(root.File(name));
+        ASSERT_TRUE(dialogs.Open_File(request, files)) << c.downs;
+        EXPECT_EQ(files, expected) << c.downs;
+    }
+}
+
+TEST_F(Folder_Picker_Test, SavingGivesTheNameInTheFolderShownAndAsksBeforeReplacing)
+{
+    TqSave_File_Request request;
+    request.Title = u"Save the report";
+    request.Filter = u"TXT Files|*.txt";
+    request.Extension = u"txt";
+    request.Folder = root.Folder();
+    request.File_Name = u"report.txt";
+    boxes->Answer = false;
+    While_Next_Shown({
+        [&](TqBand_Dialog& d) {
+            TqFolder_Picker& picker = Picker(d);
+            EXPECT_EQ(Names(picker), u".. alpha beta a.txt ");
+            EXPECT_EQ(picker.File_Name.Text(), u"report.txt");
+            EXPECT_TRUE(picker.File_Name.Focused());
+            EXPECT_EQ(picker.BA.Button(u"select")->Caption(), u"Save");
+            Host.Type(d, u"sub/x");  // a path is no name
+            Host.Press_Key(d, VK_F6);
+        },
+        [&](TqBand_Dialog& d) {
+            EXPECT_EQ(d.ModalResult, mrNone);
+            Picker(d).File_Name.SelectAll();
+            Host.Type(d, u"a");  // a.txt exists: the user says No
+            Host.Press_Key(d, VK_RETURN);
+        },
+        [&](TqBand_Dialog& d) {
+            EXPECT_EQ(d.ModalResult, mrNone);
+            ASSERT_EQ(boxes->Texts.size(), 1u);
+            EXPECT_NE(boxes->Texts[0].find(u"a.txt"), std::u16string::npos);
+            boxes->Answer = true;
+            Host.Press_Key(d, VK_F6);
+        },
+    });
+    std::u16string file;
+    ASSERT_TRUE(dialogs.Save_File(request, file));
+    EXPECT_EQ(file, root.File("a.txt"));
+    EXPECT_EQ(boxes->Texts.size(), 2u);
+
+    // Into a sub-folder, under a new name: nothing to ask.
+    While_Next_Shown({
+        [&](TqBand_Dialog& d) {
+            TqFolder_Picker& picker = Picker(d);
+            picker.DG.SetFocus();
+            Host.Press_Key(d, VK_DOWN);
+            Host.Press_Key(d, VK_RETURN);
+        },
+        [&](TqBand_Dialog& d) {
+            EXPECT_EQ(Picker(d).Folder(), root.Folder() + u"alpha/");
+            Picker(d).File_Name.SetFocus();
+            Picker(d).File_Name.SelectAll();
+            Host.Type(d, u"notes");
+            Host.Press_Key(d, VK_RETURN);
+        },
+    });
+    ASSERT_TRUE(dialogs.Save_File(request, file));
+    EXPECT_EQ(file, root.Folder() + u"alpha/notes.txt");
+    EXPECT_EQ(boxes->Texts.size(), 2u);
 }
 
 TEST_F(Folder_Picker_Test, AWorkersRequestIsShownOnTheMainThread)

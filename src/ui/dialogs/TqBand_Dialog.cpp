@@ -22,22 +22,25 @@ TqBand_Dialog::~TqBand_Dialog()
 void TqBand_Dialog::Detach()
 {
     BA.Set_Parent(nullptr);
-    for (TWinControl* control : {Content_, Above_})
+    for (TWinControl* control : {Content_, Above_, Below_})
         if (control)
             control->Set_Parent(nullptr);
     if (Title_)
         Title_->Set_Parent(nullptr);
     Content_ = nullptr;
     Above_ = nullptr;
+    Below_ = nullptr;
     Title_ = nullptr;
     Layer0.Set_Parent(nullptr);
 }
 
-void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above)
+void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above,
+                          TWinControl* Below)
 {
     Title_ = &Title;
     Content_ = &Content;
     Above_ = Above;
+    Below_ = Below;
     Title.Set_Parent(&Layer0);
     Content.Set_Parent(&Layer0);
     BA.Set_Parent(&Layer0);
@@ -46,16 +49,20 @@ void TqBand_Dialog::Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinC
     title.Set_FixedHeight(Title_Band_Height);
     title.Horizontal_Space = false;
     title.Vertical_Space = false;
-    if (Above) {
-        Above->Set_Parent(&Layer0);
-        TqpBandItem& above = Layer0.Add_Band();
-        above.Set_Col_Control(1, Above);
-        above.Set_FixedHeight(uint16_t(Above->Height()));
-    }
+    auto fixed_band = [this](TWinControl* control) {
+        if (!control)
+            return;
+        control->Set_Parent(&Layer0);
+        TqpBandItem& band = Layer0.Add_Band();
+        band.Set_Col_Control(1, control);
+        band.Set_FixedHeight(uint16_t(control->Height()));
+    };
+    fixed_band(Above);
     TqpBandItem& content = Layer0.Add_Band();
     content.Set_Col_Control(1, &Content);
     content.Align = QpaMiddleStretch;
     content.Shrinkable = true;
+    fixed_band(Below);
     TqpBandItem& buttons = Layer0.Add_Band();
     buttons.Set_Col_Control(1, &BA);
     buttons.Align = QpaBottom;

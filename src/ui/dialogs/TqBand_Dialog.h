@@ -43,8 +43,9 @@ public:
 protected:
     TqBand_Dialog(int32_t Client_Width, int32_t Client_Height, std::u16string Cancel_Button);
     // Puts the title, the content and BA into Layer0's three bands, with a band for Above between
-    // the title and the content when given.
-    void Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above = nullptr);
+    // the title and the content, and one for Below between the content and BA, when given.
+    void Attach(TqDialogFormTitle& Title, TWinControl& Content, TWinControl* Above = nullptr,
+                TWinControl* Below = nullptr);
     // A button of BA with its hot key; Lock false keeps the form's controls enabled while it runs.
     TqButtonItem* Add_Button(std::u16string_view Name, std::u16string_view Icon, const std::u16string& Caption,
                              TqButtonLocation Location, const std::u16string& Hot_Key, bool Lock);
@@ -67,5 +68,6 @@ private:
     TqDialogFormTitle* Title_ = nullptr;
     TWinControl* Content_ = nullptr;
     TWinControl* Above_ = nullptr;
+    TWinControl* Below_ = nullptr;
     std::u16string Cancel_Button_;
 };

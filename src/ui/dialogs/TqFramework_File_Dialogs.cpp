@@ -1,20 +1,25 @@
 #include "ui/dialogs/TqFramework_File_Dialogs.h"
 
-#include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
 #include "platform/os/Desktop_Dialogs.h"
+#include "ui/dialogs/TqColor_Dialog.h"
 #include "ui/dialogs/TqFolder_Picker.h"
+
+#include <functional>
 
 namespace {
 
-// The picker on the main thread (a worker's request waits there); the chosen path, empty when cancelled.
-std::u16string Pick(bool files, const std::u16string& extensions, std::u16string_view start,
-                    const std::u16string& caption)
+// The picker on the main thread (a worker's request waits there); the chosen paths, none when cancelled.
+std::vector<std::u16string> Pick(TqPicker_Mode mode, const std::u16string& extensions, std::u16string_view start,
+                                 const std::u16string& caption,
+                                 const std::function<void(TqFolder_Picker&)>& prepare = nullptr)
 {
-    std::u16string chosen;
+    std::vector<std::u16string> chosen;
     Application().Synchronize([&] {
-        TqFolder_Picker picker(files, extensions);
+        TqFolder_Picker picker(mode, extensions);
+        if (prepare)
+            prepare(picker);
         if (picker.Execute(start, caption))
             chosen = picker.Chosen();
     });
@@ -25,32 +30,45 @@ std::u16string Pick(bool files, const std::u16string& extensions, std::u16string
 
 bool TqFramework_File_Dialogs::Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>& files)
 {
-    const std::u16string chosen = Pick(true, Filter_Extensions(request.Filter), request.Folder, request.Title);
+    std::vector<std::u16string> chosen = Pick(request.Multiple ? qe_Pick_Files : qe_Pick_File,
+                                              Filter_Extensions(request.Filter), request.Folder, request.Title);
     if (chosen.empty())
         return false;
-    files = {chosen};
+    files = std::move(chosen);
     return true;
 }
 
-bool TqFramework_File_Dialogs::Save_File(const TqSave_File_Request& request, std::u16string&)
+bool TqFramework_File_Dialogs::Save_File(const TqSave_File_Request& request, std::u16string& file)
 {
-    Write_Log(u"Save_File_Dialog: " + request.Title + u" (" + request.File_Name + u")");
-    return false;
+    const std::u16string extensions = request.Extension.empty() ? Filter_Extensions(request.Filter) : request.Extension;
+    const std::vector<std::u16string> chosen =
+        Pick(qe_Save_File, extensions, request.Folder, request.Title, [&](TqFolder_Picker& picker) {
+            picker.File_Name.Set_Text(request.File_Name);
+            picker.Confirm_Overwrite = request.Confirm_Overwrite;
+        });
+    if (chosen.empty())
+        return false;
+    file = chosen.front();
+    return true;
 }
 
 bool TqFramework_File_Dialogs::Pick_Folder(std::u16string& folder, std::u16string_view caption, const void*)
 {
-    const std::u16string chosen = Pick(false, u"", folder, std::u16string(caption));
+    const std::vector<std::u16string> chosen = Pick(qe_Pick_Folder, u"", folder, std::u16string(caption));
     if (chosen.empty())
         return false;
-    folder = chosen;
+    folder = chosen.front();
     return true;
 }
 
-bool TqFramework_File_Dialogs::Choose_Color(TColor&)
+bool TqFramework_File_Dialogs::Choose_Color(TColor& colour)
 {
-    Write_Log(u"Choose_Color");
-    return false;
+    bool chosen = false;
+    Application().Synchronize([&] {
+        TqColor_Dialog dialog;
+        chosen = dialog.Execute(colour);
+    });
+    return chosen;
 }
 
 std::u16string Filter_Extensions(std::u16string_view filter)

@@ -1,7 +1,7 @@
 #pragma once
-// The framework's own file and folder dialogs, which the desktop uses when neither zenity nor kdialog
-// is installed: the folder picker for Browse_For_Folder and Open_File_Dialog. Saving a file and
-// choosing a colour have no dialog of their own yet: they are logged and cancelled.
+// The framework's own file, folder and colour dialogs, which the desktop uses when neither zenity nor
+// kdialog is installed: the folder picker for folders, opening one or several files and saving a file,
+// and the colour dialog. Each is shown on the main thread; a worker's request waits there.
 
 #include "platform/File_Dialogs.h"
 

@@ -1,6 +1,7 @@
 // The sheet of the framework's dialogs as they stand on the screen: the support page's file-name
-// dialog, a list dialog of a server's file list, a dialog of 21 fields, the fall-back folder picker and a
-// dialog too tall for the screen, scrolled.
+// dialog, a list dialog of a server's file list, a dialog of 21 fields, the fall-back folder picker, a
+// dialog too tall for the screen, scrolled, and below them a dialog with select fields, the fall-back
+// save dialog and the colour dialog.
 
 #include "Dialog_Fixture.h"
 
@@ -9,8 +10,10 @@
 #include "ui/controls/Skin.h"
 #include "ui/dialogs/TDialog_Edit_Fields_Form.h"
 #include "ui/dialogs/TShow_DG_List_Dlg.h"
+#include "ui/dialogs/TqColor_Dialog.h"
 #include "ui/dialogs/TqFolder_Picker.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -51,7 +54,7 @@ protected:
 
 TEST_F(Dialogs_Gallery_Test, DialogsSheet)
 {
-    TBitmap sheet = Solid_Bitmap(1800, 1040, 0xFFFFFF);
+    TBitmap sheet = Solid_Bitmap(1800, 1640, 0xFFFFFF);
 
     auto file_name = Create_Field_Entry_Dialog(u"Download File Directly from ORV Support Server", true, u"");
     file_name->Tb.Fields.AddNew(u"FN", u"File name with extention", qe_String, true, 100, qe_Edit, true, false,
@@ -93,7 +96,7 @@ TEST_F(Dialogs_Gallery_Test, DialogsSheet)
     for (const char* folder : {"Documents", "Downloads", "ORV Software", "Pictures"})
         std::filesystem::create_directory(root.Path() / folder);
     std::ofstream(root.Path() / "notes.txt") << "x";
-    TqFolder_Picker picker(false, u"");
+    TqFolder_Picker picker(qe_Pick_Folder, u"");
     picker.Title.Set_Caption(u"Select the installation folder");
     ASSERT_TRUE(picker.Open_Folder(root.Folder()));
     picker.Show();
@@ -110,7 +113,41 @@ TEST_F(Dialogs_Gallery_Test, DialogsSheet)
     tall->Show();
     ASSERT_TRUE(tall->FA.SetFocus_And_Edit(u"N6"));
     Paste(sheet, *tall, {picker_x + picker.Width() + Gap, Gap});
+    const int32_t third_row = std::max({second_row + many->Height(), second_row + picker.Height(), Gap + tall->Height()}) + Gap;
     tall->Hide();
+
+    // Select fields: a choice from a list, a Bool, and a value that may also be typed.
+    auto ticket = Create_Field_Entry_Dialog(u"New Support Ticket", false, u"");
+    ticket->Tb.Fields.AddNew(u"Subject", u"Subject", qe_String, false, 40, qe_Edit, true, false, false);
+    ticket->Tb.Fields.AddNew(u"Priority", u"Priority", qe_String, false, 10, qe_Select, false, false, false)
+        ->Set_ValuesList(u"Low\r\nNormal\r\nHigh");
+    ticket->Tb.Fields.AddNew(u"Remote", u"Allow remote control", qe_Bool, false, 0, qe_Edit, false, false, false);
+    ticket->Tb.Fields.AddNew(u"Product", u"Product", qe_String, false, 30, qe_SelectEdit, false, false, false)
+        ->Set_ValuesList(u"ORV Setup\r\nORV Hello");
+    ticket->Tb.GlobalInit();
+    ticket->Tb.SetCell(0, 0, u"Printer not found");
+    ticket->Tb.SetCell(1, 0, u"High");
+    ticket->Tb.SetCell(2, 0, u"Yes");
+    ticket->Tb.SetCell(3, 0, u"ORV Setup");
+    ticket->Show();
+    Paste(sheet, *ticket, {Gap, third_row});
+    const int32_t save_x = 2 * Gap + ticket->Width();
+    ticket->Hide();
+
+    TqFolder_Picker save(qe_Save_File, u"txt");
+    save.Title.Set_Caption(u"Save the support log");
+    save.File_Name.Set_Text(u"support-log.txt");
+    ASSERT_TRUE(save.Open_Folder(root.Folder()));
+    save.Show();
+    Paste(sheet, save, {save_x, third_row});
+    save.Hide();
+
+    TqColor_Dialog colours;
+    colours.Swatches.Set_Colour(TqColor_Swatches::Swatch(13));
+    colours.Hex.Set_Text(Hex_Colour_Text(colours.Swatches.Colour()));
+    colours.Show();
+    Paste(sheet, colours, {save_x + save.Width() + Gap, third_row});
+    colours.Hide();
 
     Save_To_Gallery(sheet, "dialogs.png");
 }

@@ -186,10 +186,11 @@ TEST_F(Field_Entry_Test, EveryKindIsEnteredAndReadBackFromRowZero)
         {u"I", qe_Integer, 0, qe_Edit, u"", Typed, u"42", u"42", qe_Field_Edit},
         {u"R", qe_Real, 0, qe_Edit, u"", Typed, u"2.5", u"2.5", qe_Field_Edit},
         {u"M", qe_Money, 0, qe_Edit, u"", Typed, u"12.5", u"12.50", qe_Field_Edit},
-        {u"B", qe_Bool, 0, qe_Edit, u"", Toggled, u"", u"Yes", qe_Field_Select},
         {u"D", qe_Date, 0, qe_Edit, u"", Typed, u"24/12/2026", u"24/12/2026", qe_Field_Edit},
         {u"H", qe_Hour, 0, qe_Edit, u"", Typed, u"13:45", u"13:45", qe_Field_Edit},
         {u"Mo", qe_Month, 0, qe_Edit, u"", Typed, u"12/2026", u"December 2026", qe_Field_Edit},
+        // Last: F6 pressed on a select reaches the dialog too.
+        {u"B", qe_Bool, 0, qe_Edit, u"", Toggled, u"", u"Yes", qe_Field_Select},
     };
     auto dialog = Create_Field_Entry_Dialog(u"Kinds", false, u"");
     TDialog_Edit_Fields_Form& d = *dialog;
@@ -200,8 +201,9 @@ TEST_F(Field_Entry_Test, EveryKindIsEnteredAndReadBackFromRowZero)
     d.Tb.GlobalInit();
     // One step a field: a choice in a list reaches the select from the message loop.
     std::vector<std::function<void()>> steps;
-    for (const Field& f : fields)
-        steps.push_back([&] {
+    for (size_t i = 0; i < fields.size(); ++i)
+        steps.push_back([&, i] {
+            const Field& f = fields[i];
             SCOPED_TRACE(std::string(f.name.begin(), f.name.end()));
             TqField_Editor* editor = d.FA.Editor(f.name);
             ASSERT_NE(editor, nullptr);
@@ -217,9 +219,10 @@ TEST_F(Field_Entry_Test, EveryKindIsEnteredAndReadBackFromRowZero)
             }
             ASSERT_TRUE(d.FA.SetFocus_And_Edit(f.name));
             EXPECT_TRUE(editor->Focused());
-            if (f.entry == Typed)
+            if (f.entry == Typed) {
                 Host.Type(d, f.input);
-            else
+                EXPECT_EQ(d.Tb.GetCell(int32_t(i), 0), f.read) << "row 0 follows the typing at once";
+            } else
                 Host.Press_Key(d, VK_SPACE);
             if (f.entry == Chosen) {
                 ASSERT_TRUE(select->Dropped_Down());

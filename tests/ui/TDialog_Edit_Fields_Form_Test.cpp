@@ -239,6 +239,23 @@ TEST_F(Field_Entry_Test, EveryKindIsEnteredAndReadBackFromRowZero)
     }
 }
 
+TEST_F(Field_Entry_Test, AReadOnlySelectShowsItsValueAndTakesNoFocus)
+{
+    auto dialog = Create_Field_Entry_Dialog(u"Ticket", false, u"");
+    dialog->Tb.Fields.AddNew(u"Level", u"Level", qe_String, false, 10, qe_Select, false, true, false)
+        ->Set_ValuesList(u"Low\r\nHigh");
+    dialog->Tb.Fields.AddNew(u"Note", u"Note", qe_String, false, 20, qe_Edit, false, false, false);
+    dialog->Tb.GlobalInit();
+    dialog->Tb.SetCell(0, 0, u"High");
+    dialog->Show();
+    TqField_Editor& level = *dialog->FA.Editor(u"Level");
+    EXPECT_EQ(level.Text(), u"High");
+    EXPECT_FALSE(level.Control().Enabled());
+    EXPECT_FALSE(dialog->FA.SetFocus_And_Edit(u"Level"));
+    EXPECT_TRUE(dialog->FA.SetFocus_And_Edit()) << "the first field that takes the focus";
+    EXPECT_TRUE(dialog->FA.Editor(u"Note")->Focused());
+}
+
 TEST_F(Field_Entry_Test, TheEditorsShowRowZeroAgainWhenTheTableChangesIt)
 {
     auto dialog = Dialog_With(2, 20);

@@ -156,9 +156,12 @@ private:
     std::vector<std::string> Save_Command(const TqSave_File_Request& request) const override
     {
         const auto [name, patterns] = Filter_Parts(request.Filter);
-        return {Program_, "--file-selection", "--save", "--confirm-overwrite", "--title=" + Os_Path(request.Title),
-                "--file-filter=" + name + " | " + patterns,
-                "--filename=" + Os_Path(Add_Backslash(request.Folder) + request.File_Name)};
+        std::vector<std::string> command{Program_, "--file-selection", "--save", "--title=" + Os_Path(request.Title),
+                                         "--file-filter=" + name + " | " + patterns,
+                                         "--filename=" + Os_Path(Add_Backslash(request.Folder) + request.File_Name)};
+        if (request.Confirm_Overwrite)
+            command.push_back("--confirm-overwrite");
+        return command;
     }
     std::vector<std::string> Folder_Command(const std::u16string& folder, std::u16string_view caption) const override
     {

@@ -15,33 +15,39 @@ bool Select_Editor_Type(TqEditorType type)
            type == qe_PopupEdit;
 }
 
-// A one-line edit or a memo: both are the platform's edit with the framework's key and language rules.
-template <class Edit_Type>
-class Text_Editor final : public TqField_Editor {
+// What every editor does the same way: it owns its control, which reads and writes the text.
+template <class Window_Type>
+class Editor_Of : public TqField_Editor {
 public:
-    Text_Editor() : Window(nullptr) {}
-    ~Text_Editor() override { Window.Set_Parent(nullptr); }
+    Editor_Of() : Window(nullptr) {}
+    ~Editor_Of() override { Window.Set_Parent(nullptr); }
     TWinControl& Control() override { return Window; }
     std::u16string Text() const override { return Window.Text(); }
     void Set_Text(std::u16string_view Text) override { Window.Set_Text(Text); }
     int32_t MaxLength() const override { return Window.MaxLength(); }
-    bool Focused() override { return Window.Focused(); }
-    void Focus_And_Select() override
-    {
-        Window.SetFocus();
-        Window.SelectAll();
-    }
-    void Set_Hooks(TNotifyEvent Changed, TKeyEvent Keys) override
-    {
-        Window.OnChange = std::move(Changed);
-        Window.OnKeyDown = std::move(Keys);
-    }
     void Set_Language(bool Enabled, TqTranslation_Language Language) override
     {
         Window.Set_Other_Language_Then_Default(Enabled, Language);
     }
 
-    Edit_Type Window;
+    Window_Type Window;
+};
+
+// A one-line edit or a memo: both are the platform's edit with the framework's key and language rules.
+template <class Edit_Type>
+class Text_Editor final : public Editor_Of<Edit_Type> {
+public:
+    bool Focused() override { return this->Window.Focused(); }
+    void Focus_And_Select() override
+    {
+        this->Window.SetFocus();
+        this->Window.SelectAll();
+    }
+    void Set_Hooks(TNotifyEvent Changed, TKeyEvent Keys) override
+    {
+        this->Window.OnChange = std::move(Changed);
+        this->Window.OnKeyDown = std::move(Keys);
+    }
 };
 
 // A select that shows every key to the fields area before handling it.
@@ -58,14 +64,8 @@ public:
     }
 };
 
-class Select_Editor final : public TqField_Editor {
+class Select_Editor final : public Editor_Of<Preview_Select> {
 public:
-    Select_Editor() : Window(nullptr) {}
-    ~Select_Editor() override { Window.Set_Parent(nullptr); }
-    TWinControl& Control() override { return Window; }
-    std::u16string Text() const override { return Window.Text(); }
-    void Set_Text(std::u16string_view Text) override { Window.Set_Text(Text); }
-    int32_t MaxLength() const override { return Window.MaxLength(); }
     bool Focused() override { return Window.Has_Focus(); }
     void Focus_And_Select() override
     {
@@ -85,13 +85,11 @@ public:
     }
     void Set_Language(bool Enabled, TqTranslation_Language Language) override
     {
-        Window.Set_Other_Language_Then_Default(Enabled, Language);
+        Editor_Of::Set_Language(Enabled, Language);
         // No and Yes in the language the table now shows its values in.
         if (Window.Kind() == qe_Bool)
             Window.Set_Kind(qe_Bool);
     }
-
-    Preview_Select Window;
 };
 
 std::unique_ptr<TqField_Editor> Create_Edit(const Trt_FieldDef& def)

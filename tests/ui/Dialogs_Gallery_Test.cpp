@@ -113,7 +113,8 @@ TEST_F(Dialogs_Gallery_Test, DialogsSheet)
     tall->Show();
     ASSERT_TRUE(tall->FA.SetFocus_And_Edit(u"N6"));
     Paste(sheet, *tall, {picker_x + picker.Width() + Gap, Gap});
-    const int32_t third_row = std::max({second_row + many->Height(), second_row + picker.Height(), Gap + tall->Height()}) + Gap;
+    const int32_t third_row =
+        std::max({second_row + many->Height(), second_row + picker.Height(), Gap + tall->Height()}) + Gap;
     tall->Hide();
 
     // Select fields: a choice from a list, a Bool, and a value that may also be typed.

@@ -106,7 +106,11 @@ void TqColor_Swatches::Do_KeyDown(uint16_t& Key, TShiftState Shift)
 {
     if (Key_Preview)
         Key_Preview(Key, Shift);
-    const int32_t step = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : Key == VK_UP ? -Columns : Key == VK_DOWN ? Columns : 0;
+    const int32_t step = Key == VK_LEFT    ? -1
+                         : Key == VK_RIGHT ? 1
+                         : Key == VK_UP    ? -Columns
+                         : Key == VK_DOWN  ? Columns
+                                           : 0;
     if (step == 0)
         return;
     Key = 0;

@@ -146,8 +146,8 @@ void TqFields_Area::Place_Editors()
 {
     const TPoint origin = Origin();
     for (Field_Slot& slot : Slots_)
-        slot.Edit->Control().SetBounds(origin.X + slot.Box.Left, origin.Y + slot.Box.Top + Label_Height, slot.Box.Width(),
-                             slot.Box.Height() - Label_Height);
+        slot.Edit->Control().SetBounds(origin.X + slot.Box.Left, origin.Y + slot.Box.Top + Label_Height,
+                                       slot.Box.Width(), slot.Box.Height() - Label_Height);
 }
 
 void TqFields_Area::Load_Row()

@@ -12,12 +12,32 @@ bool TqAnswer_Frame::Compress(TqMemoryStream& document, uint8_t level)
     if (!document.Compress(level, Head_Size) || document.Size() - int64_t(Head_Size) > int64_t(UINT32_MAX))
         return false;
     block_.Swap_Content(document);
+    Seal_Head();
+    return true;
+}
+
+bool TqAnswer_Frame::Store(int64_t size, const Stored_Source& source)
+{
+    const int64_t payload = Stored_Stream_Size(size);
+    if (size < 0 || payload > int64_t(UINT32_MAX))
+        return false;
+    block_.SetSize(int64_t(Head_Size) + payload);
+    if (block_.Size() != int64_t(Head_Size) + payload ||
+        !Write_Stored_Stream(block_.Memory() + Head_Size, size, source)) {
+        block_.Clear();
+        return false;
+    }
+    Seal_Head();
+    return true;
+}
+
+void TqAnswer_Frame::Seal_Head()
+{
     size_ = size_t(block_.Size());
     uint8_t* head = block_.Memory();
     std::memcpy(head, Request_Magic.data(), Request_Magic.size());
     Store_LE32(head + Request_Magic.size(), uint32_t(Size() - Head_Size));
     ready_.store(Head_Size, std::memory_order_release);
-    return true;
 }
 
 bool TqAnswer_Frame::Encipher(const std::u16string& key, const std::function<void()>& On_Slice)

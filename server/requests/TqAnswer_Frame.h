@@ -6,6 +6,7 @@
 // deciphers them) while the later ones are still being enciphered. The bytes are exactly those of
 // the whole payload enciphered at once.
 
+#include "net/Stored_Stream.h"
 #include "net/TqMemoryStream.h"
 
 #include <atomic>
@@ -22,6 +23,10 @@ public:
 
     // Compresses the document (emptied by it) behind the head; false when it cannot.
     bool Compress(TqMemoryStream& document, uint8_t level);
+    // Lays out a document of size bytes that would not deflate as stored blocks behind the head,
+    // taking its bytes from source straight into place; false when the block cannot be had or the
+    // source fails.
+    bool Store(int64_t size, const Stored_Source& source);
     // Enciphers the payload slice by slice, calling On_Slice after each one; false (nothing
     // enciphered) for a key the memory streams would refuse.
     bool Encipher(const std::u16string& key, const std::function<void()>& On_Slice = {});
@@ -32,6 +37,8 @@ public:
     const std::atomic<size_t>& Ready() const { return ready_; }
 
 private:
+    void Seal_Head();
+
     TqMemoryStream block_;
     size_t size_ = 0;
     std::atomic<size_t> ready_{0};

@@ -9,6 +9,7 @@
 #include "data/TqTable.h"
 #include "net/Sockets.h"
 #include "net/TqCipher_Slices.h"
+#include "net/TqInflate_Slices.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -93,8 +94,9 @@ bool TqDB_Client::Transmit()
     const int64_t start_ms = rt_Clock->Now_Ms();
     int32_t socket = -1;
     TqCipher_Slices decipher(SappKey, false);
+    std::unique_ptr<TqInflate_Slices> inflate;
     bool ok = Write_XML_MS->Compress(4) && Write_XML_MS->Encode(SappKey) && Connect_For_Request(socket, step) &&
-              Send_Request_Frame(socket, step) && Receive_Response(socket, step, decipher);
+              Send_Request_Frame(socket, step) && Receive_Response(socket, step, decipher, inflate);
     if (ok) {
         Socket_Close(socket, false);
         const int64_t bytes = Read_XML_MS->Size();
@@ -102,7 +104,7 @@ bool TqDB_Client::Transmit()
         Post_Operation_Time(false, start, elapsed, bytes);
         step = Step_Text(u"Processing Response");
         Post_Status(u"<b>" + step + u"...");
-        ok = decipher.Keyed() && Read_XML_MS->DeCompress();
+        ok = decipher.Keyed() && inflate->Finish(Read_XML_MS->Memory(), *Read_XML_MS);
         if (ok) {
             ok = Parse_Response();
             if (ok || Error_Msg_Already_Published) {
@@ -174,9 +176,10 @@ bool TqDB_Client::Send_Request_Frame(int32_t& Socket, std::u16string& Step)
     return true;
 }
 
-// The response is deciphered as its pieces arrive, so the cipher keeps pace with the socket instead
-// of running over the whole response after its last byte.
-bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher)
+// The response is deciphered and inflated as its pieces arrive, so both keep pace with the socket
+// instead of running over the whole response after its last byte.
+bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher,
+                                   std::unique_ptr<TqInflate_Slices>& Inflate)
 {
     Write_XML_MS->Clear();
     Read_XML_MS->Clear();
@@ -193,6 +196,7 @@ bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCiph
     if (document.Size() != int64_t(length))
         return false;
     document.SetPosition(0);
+    Inflate = std::make_unique<TqInflate_Slices>(int64_t(length));
     int shown = -1;
     while (document.Position() < int64_t(length) && Socket > 0) {
         const auto limit = uint16_t(std::min<int64_t>(Max_Socket_Read, int64_t(length) - document.Position()));
@@ -200,8 +204,11 @@ bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCiph
             return false;
         if (!document.Read_From_Socket(Socket, 0, limit, false))
             return false;
-        if (Decipher.Keyed())
+        // A damaged stream stops the inflation here and fails the batch once it is all received.
+        if (Decipher.Keyed()) {
             Decipher.Advance(document.Memory(), size_t(document.Position()));
+            Inflate->Advance(document.Memory(), Decipher.Done());
+        }
         const int percent = Percent_Of(length, document.Position());
         if (percent != shown) {
             shown = percent;

@@ -188,16 +188,15 @@ void Complete_Answer(TqBatch_Outcome& outcome, const std::u16string& key, const 
     TqXML_Processor& answer = *outcome.Answer;
     TqMemoryStream& document = *answer.Write_XML_MS;
     const std::vector<TqFile_Fill>& fills = outcome.Fills;
-    // Files that would not deflate go straight from disk into the frame's stored blocks: neither a
-    // copy of the document nor a deflate pass over it.
+    // Files that would not deflate go straight from disk into the frame's stored blocks as the
+    // frame is enciphered: neither a copy of the document nor a deflate pass over it. The document
+    // and the files stay with the outcome until then.
     if (!fills.empty() && !Files_Deflate(document, fills) && key.size() >= Min_Cipher_Key_Length) {
         auto frame = std::make_shared<TqAnswer_Frame>();
         if (frame->Store(document.Size(), [&document, &fills](int64_t from, uint8_t* to, size_t count) {
                 return Copy_Answer_Range(document, fills, from, to, count);
             })) {
             outcome.Answer_Frame = std::move(frame);
-            outcome.Fills.clear();
-            outcome.Answer.reset();
             return;
         }
     }

@@ -18,36 +18,48 @@ int64_t Blocks_For(int64_t size) { return std::max<int64_t>(1, (size + Block_Byt
 
 }  // namespace
 
-int64_t Stored_Stream_Size(int64_t size)
+int64_t Stored_Stream::Size_For(int64_t size)
 {
     return int64_t(sizeof Zlib_Head) + Blocks_For(size) * Block_Head + size + Check_Bytes +
            TqMemoryStream::Compressed_Trailer_Size;
 }
 
-bool Write_Stored_Stream(uint8_t* out, int64_t size, const Stored_Source& source)
+Stored_Stream::Stored_Stream(uint8_t* out, int64_t size, Stored_Source source)
+    : out_(out), size_(size), source_(std::move(source)), blocks_(Blocks_For(size)), adler_(adler32(0, nullptr, 0))
 {
-    std::copy(std::begin(Zlib_Head), std::end(Zlib_Head), out);
-    out += sizeof Zlib_Head;
-    uLong adler = adler32(0, nullptr, 0);
-    const int64_t blocks = Blocks_For(size);
-    for (int64_t block = 0; block < blocks; ++block) {
-        const int64_t from = block * Block_Bytes;
-        const auto count = uint16_t(std::min(Block_Bytes, size - from));
-        out[0] = block + 1 == blocks ? 1 : 0;  // the final block's flag; type 00, stored
-        out[1] = uint8_t(count);
-        out[2] = uint8_t(count >> 8);
-        out[3] = uint8_t(~count);
-        out[4] = uint8_t(~count >> 8);
-        out += Block_Head;
-        if (count > 0 && !source(from, out, count))
+    std::copy(std::begin(Zlib_Head), std::end(Zlib_Head), out_);
+    written_ = sizeof Zlib_Head;
+}
+
+bool Stored_Stream::Write_Until(int64_t until)
+{
+    while (written_ < until && next_block_ < blocks_) {
+        const int64_t from = next_block_ * Block_Bytes;
+        const auto count = uint16_t(std::min(Block_Bytes, size_ - from));
+        uint8_t* head = out_ + written_;
+        head[0] = next_block_ + 1 == blocks_ ? 1 : 0;  // the final block's flag; type 00, stored
+        head[1] = uint8_t(count);
+        head[2] = uint8_t(count >> 8);
+        head[3] = uint8_t(~count);
+        head[4] = uint8_t(~count >> 8);
+        uint8_t* data = head + Block_Head;
+        if (count > 0 && !source_(from, data, count))
             return false;
-        adler = adler32(adler, out, count);
-        out += count;
+        adler_ = adler32(adler_, data, count);
+        written_ += Block_Head + count;
+        if (++next_block_ == blocks_)
+            Write_Check_And_Trailer();
     }
+    return true;
+}
+
+void Stored_Stream::Write_Check_And_Trailer()
+{
+    uint8_t* out = out_ + written_;
     // The check value is big-endian, unlike everything after it.
     for (int shift = 24; shift >= 0; shift -= 8)
-        *out++ = uint8_t(adler >> shift);
-    Store_LE32(out, uint32_t(size));
+        *out++ = uint8_t(adler_ >> shift);
+    Store_LE32(out, uint32_t(size_));
     Store_LE32(out + 4, TqMemoryStream::Compressed_Trailer_Magic);
-    return true;
+    written_ += Check_Bytes + TqMemoryStream::Compressed_Trailer_Size;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,11 +16,18 @@ namespace {
 
 std::vector<uint8_t> Stored_Of(const std::string& content)
 {
-    std::vector<uint8_t> out(size_t(Stored_Stream_Size(int64_t(content.size()))));
-    EXPECT_TRUE(Write_Stored_Stream(out.data(), int64_t(content.size()), [&](int64_t from, uint8_t* to, size_t count) {
+    const int64_t size = Stored_Stream::Size_For(int64_t(content.size()));
+    std::vector<uint8_t> out(static_cast<size_t>(size));
+    Stored_Stream stream(out.data(), int64_t(content.size()), [&](int64_t from, uint8_t* to, size_t count) {
         std::memcpy(to, content.data() + from, count);
         return true;
-    }));
+    });
+    // In steps, as a sender asks for its slices.
+    for (int64_t until = 1; stream.Written() < size; until += 100000) {
+        EXPECT_TRUE(stream.Write_Until(until));
+        EXPECT_GE(stream.Written(), std::min(until, size));
+    }
+    EXPECT_EQ(stream.Written(), size);
     return out;
 }
 
@@ -45,8 +53,9 @@ TEST(Stored_Stream, ManyBlocksInflateToTheContentAndAFailingSourceFails)
     EXPECT_EQ(std::memcmp(stream.Memory(), content.data(), content.size()), 0);
 
     std::vector<uint8_t> out(stored.size());
-    EXPECT_FALSE(Write_Stored_Stream(out.data(), int64_t(content.size()),
-                                     [](int64_t from, uint8_t*, size_t) { return from < 65535; }));
+    Stored_Stream failing(out.data(), int64_t(content.size()), [](int64_t from, uint8_t*, size_t) { return from < 65535; });
+    EXPECT_TRUE(failing.Write_Until(100));
+    EXPECT_FALSE(failing.Write_Until(int64_t(out.size())));
 }
 
 }  // namespace

@@ -118,4 +118,30 @@ TEST(Answer_Frame, AKeyTheStreamsRefuseEnciphersNothing)
     EXPECT_EQ(frame.Ready().load(), TqAnswer_Frame::Head_Size);
 }
 
+TEST(Answer_Frame, AStoredDocumentIsTheWholeFrameOfLevelZeroAndStopsWhereItsSourceFails)
+{
+    const std::string bytes = Noise(3 * TqAnswer_Frame::Slice_Bytes, 5);
+    const auto source = [&bytes](int64_t failing_from) {
+        return [&bytes, failing_from](int64_t from, uint8_t* to, size_t count) {
+            std::memcpy(to, bytes.data() + from, count);
+            return from < failing_from;
+        };
+    };
+    TqAnswer_Frame frame;
+    ASSERT_TRUE(frame.Store(int64_t(bytes.size()), source(INT64_MAX)));
+    ASSERT_TRUE(frame.Encipher(Vector_Key));
+    const std::string sent(reinterpret_cast<const char*>(frame.Data()), frame.Size());
+    // The peer deciphers and inflates it to the document, as it does a deflated frame.
+    TqMemoryStream payload;
+    Fill(payload, sent.substr(TqAnswer_Frame::Head_Size));
+    ASSERT_TRUE(payload.Decode(Vector_Key) && payload.DeCompress());
+    EXPECT_TRUE(Stream_Content(payload) == bytes);
+
+    TqAnswer_Frame failing;
+    ASSERT_TRUE(failing.Store(int64_t(bytes.size()), source(int64_t(TqAnswer_Frame::Slice_Bytes))));
+    EXPECT_FALSE(failing.Encipher(Vector_Key));
+    EXPECT_GT(failing.Ready().load(), TqAnswer_Frame::Head_Size);
+    EXPECT_LT(failing.Ready().load(), failing.Size());
+}
+
 }  // namespace

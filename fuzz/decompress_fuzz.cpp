@@ -6,6 +6,7 @@
 #include "net/TqMemoryStream.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool whole = stream.DeCompress();
     TqInflate_Slices pieces{int64_t(size)};
     const size_t piece = size > 0 ? 1 + data[0] % 251 : 1;
-    for (size_t ready = piece; ready < size; ready += piece)
-        pieces.Advance(data, ready);
+    for (size_t from = 0; from < size; from += piece)
+        pieces.Advance(data + from, std::min(piece, size - from));
     TqMemoryStream inflated;
-    if (pieces.Finish(data, inflated) != whole ||
+    if (pieces.Finish(inflated) != whole ||
         (whole && (inflated.GetSize() != stream.GetSize() ||
                    std::memcmp(inflated.Memory(), stream.Memory(), size_t(stream.GetSize())) != 0)))
         std::abort();

@@ -35,12 +35,19 @@ TqInflate_Slices::~TqInflate_Slices()
         inflateEnd(&zlib_->stream);
 }
 
-bool TqInflate_Slices::Advance(const uint8_t* bytes, size_t ready)
+bool TqInflate_Slices::Advance(const uint8_t* piece, size_t count)
 {
+    count = size_t(std::min<int64_t>(int64_t(count), input_size_ - fed_));
     // The trailer is not part of the zlib stream.
-    const size_t end = std::min(ready, size_t(input_size_ - Trailer_Size));
+    const int64_t stream_end = input_size_ - Trailer_Size;
+    for (size_t k = size_t(std::max<int64_t>(0, stream_end - fed_)); k < count; ++k)
+        trailer_[size_t(fed_ + int64_t(k) - stream_end)] = piece[k];
+    const size_t inflated = size_t(std::clamp<int64_t>(stream_end - fed_, 0, int64_t(count)));
+    fed_ += int64_t(count);
     z_stream& zs = zlib_->stream;
-    while (!failed_ && !ended_ && fed_ < end) {
+    zs.next_in = const_cast<uint8_t*>(piece);
+    zs.avail_in = uInt(inflated);
+    while (!failed_ && !ended_ && zs.avail_in > 0) {
         const int64_t produced = int64_t(zs.total_out);
         if (produced == output_.Size()) {
             const int64_t grown = std::min(max_output_, produced + Output_Step);
@@ -50,12 +57,9 @@ bool TqInflate_Slices::Advance(const uint8_t* bytes, size_t ready)
                 break;
             }
         }
-        zs.next_in = const_cast<uint8_t*>(bytes + fed_);
-        zs.avail_in = uInt(std::min<size_t>(end - fed_, UINT32_MAX));
         zs.next_out = output_.Memory() + produced;
         zs.avail_out = uInt(output_.Size() - produced);
         const int result = inflate(&zs, Z_NO_FLUSH);
-        fed_ = size_t(zs.next_in - bytes);
         ended_ = result == Z_STREAM_END;
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
             Write_Log_Ansi(std::string("DeCompress: ") + zError(result));
@@ -65,14 +69,13 @@ bool TqInflate_Slices::Advance(const uint8_t* bytes, size_t ready)
     return !failed_;
 }
 
-bool TqInflate_Slices::Finish(const uint8_t* bytes, TqMemoryStream& into)
+bool TqInflate_Slices::Finish(TqMemoryStream& into)
 {
-    if (!Advance(bytes, size_t(input_size_)) || !ended_)
+    if (failed_ || !ended_ || fed_ != input_size_)
         return false;
-    const uint8_t* trailer = bytes + input_size_ - Trailer_Size;
-    const int64_t size = Load_LE32(trailer);
+    const int64_t size = Load_LE32(trailer_.data());
     // A stream that inflates to another size than its trailer states is damaged, as for DeCompress.
-    if (Load_LE32(trailer + 4) != TqMemoryStream::Compressed_Trailer_Magic || size <= 7 ||
+    if (Load_LE32(trailer_.data() + 4) != TqMemoryStream::Compressed_Trailer_Magic || size <= 7 ||
         int64_t(zlib_->stream.total_out) != size)
         return false;
     output_.SetSize(size);

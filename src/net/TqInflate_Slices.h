@@ -6,6 +6,7 @@
 
 #include "net/TqMemoryStream.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,12 +19,12 @@ public:
     TqInflate_Slices(const TqInflate_Slices&) = delete;
     TqInflate_Slices& operator=(const TqInflate_Slices&) = delete;
 
-    // Inflates bytes[Fed(), ready); false once the stream is damaged or inflates beyond the bounds.
-    bool Advance(const uint8_t* bytes, size_t ready);
-    // Inflates the rest of the input_size bytes and checks the trailer; on success the content
-    // replaces into's.
-    bool Finish(const uint8_t* bytes, TqMemoryStream& into);
-    size_t Fed() const { return fed_; }
+    // Inflates the next count bytes of the stream (the trailer among them is kept aside); false once
+    // the stream is damaged or inflates beyond the bounds.
+    bool Advance(const uint8_t* piece, size_t count);
+    // Checks that all input_size bytes came and the trailer; on success the content replaces into's.
+    bool Finish(TqMemoryStream& into);
+    int64_t Fed() const { return fed_; }
 
 private:
     struct Zlib_State;
@@ -32,7 +33,8 @@ private:
     TqMemoryStream output_;
     int64_t input_size_;
     int64_t max_output_;
-    size_t fed_ = 0;
+    int64_t fed_ = 0;
+    std::array<uint8_t, TqMemoryStream::Compressed_Trailer_Size> trailer_{};
     bool ended_ = false;
     bool failed_ = false;
 };

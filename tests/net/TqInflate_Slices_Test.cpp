@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,11 +37,14 @@ std::vector<uint8_t> Compressed(const std::string& content, uint8_t level)
 std::string Inflate_In_Pieces(const std::vector<uint8_t>& bytes, size_t piece)
 {
     TqInflate_Slices inflate(int64_t(bytes.size()));
-    for (size_t ready = piece; ready < bytes.size(); ready += piece)
-        inflate.Advance(bytes.data(), ready);
+    for (size_t from = 0; from < bytes.size(); from += piece) {
+        // Each piece from a buffer of its own, as from a receive window.
+        const std::vector<uint8_t> copy(bytes.begin() + from, bytes.begin() + std::min(bytes.size(), from + piece));
+        inflate.Advance(copy.data(), copy.size());
+    }
     TqMemoryStream into;
     into.Write("old content", 11);
-    if (!inflate.Finish(bytes.data(), into))
+    if (!inflate.Finish(into))
         return "failed";
     return std::string(into.Memory(), into.Memory() + into.Size());
 }
@@ -50,7 +54,7 @@ TEST(TqInflate_Slices, AnyPieceSizeGivesTheContent)
     const std::string content = Content();
     for (uint8_t level : {uint8_t(0), uint8_t(4)}) {
         const std::vector<uint8_t> bytes = Compressed(content, level);
-        for (size_t piece : {size_t(1000), size_t(32767), bytes.size()})
+        for (size_t piece : {size_t(5), size_t(1000), size_t(32767), bytes.size()})
             EXPECT_TRUE(Inflate_In_Pieces(bytes, piece) == content) << int(level) << " " << piece;
     }
 }
@@ -69,6 +73,11 @@ TEST(TqInflate_Slices, DamagedStreamsAreRefusedLikeDeCompressRefusesThem)
         damaged(good.size() - 1, 0x01),  // the trailer's magic
         std::vector<uint8_t>(good.begin(), good.begin() + 12),
     };
+    // A stream that stops short of its announced size.
+    TqInflate_Slices short_of_size(int64_t(good.size()) + 1);
+    short_of_size.Advance(good.data(), good.size());
+    TqMemoryStream into;
+    EXPECT_FALSE(short_of_size.Finish(into));
     for (const std::vector<uint8_t>& bytes : cases) {
         TqMemoryStream stream;
         stream.Write(bytes.data(), uint32_t(bytes.size()));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,29 @@ TEST(Answer_Frame, DecipheredInThePiecesTheSocketGives)
     EXPECT_EQ(decipher.Done(), payload.size());
     TqMemoryStream document;
     Fill(document, payload);
+    ASSERT_TRUE(document.DeCompress());
+    EXPECT_EQ(Stream_Content(document), Vector_Bytes("response_document.xml"));
+}
+
+TEST(Answer_Frame, DecipheredPieceByPieceInAReceiveWindow)
+{
+    const std::string frame = Vector_Bytes("response_frame.bin");
+    ASSERT_GT(frame.size(), 200u);
+    const std::string payload = frame.substr(TqAnswer_Frame::Head_Size);
+    // Whole blocks from buffers of their own, then the rest with its partial block.
+    const size_t pieces[] = {32, 96, 64, payload.size() - 192};
+    TqCipher_Slices decipher(Vector_Key, false);
+    std::string plain;
+    size_t from = 0;
+    for (size_t piece : pieces) {
+        std::vector<uint8_t> window(payload.begin() + std::ptrdiff_t(from), payload.begin() + std::ptrdiff_t(from + piece));
+        decipher.Continue(window.data(), window.size());
+        plain.append(window.begin(), window.end());
+        from += piece;
+    }
+    EXPECT_EQ(decipher.Done(), payload.size());
+    TqMemoryStream document;
+    Fill(document, plain);
     ASSERT_TRUE(document.DeCompress());
     EXPECT_EQ(Stream_Content(document), Vector_Bytes("response_document.xml"));
 }

@@ -1,7 +1,10 @@
 // Installing a 50 MB application from a local orv-server through the setup controller (catalog row
 // checked, one request for the shortcut rows and both packages, expansion, cache deleted), beside the
 // least any installer must do with the same bytes: fetch both packages as large files with the same
-// client and expand them with the bundle routine. Wall time, since the server works in a process of
+// client and expand them with the bundle routine. The request's answer must be enciphered by the
+// server and deciphered by the client, which large files are not, so a third line shows that floor:
+// the same number of bytes enciphered slice by slice on one thread and deciphered on another as the
+// slices come, as server and client overlap them. Wall time, since the server works in a process of
 // its own.
 
 #include "Bench_Report.h"
@@ -12,6 +15,7 @@
 #include "data/App_Schema.h"
 #include "data/TqScm.h"
 #include "net/Compressed_Bundle.h"
+#include "net/TqCipher_Slices.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
@@ -22,11 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -166,18 +172,63 @@ void BM_Download_And_Extract_Baseline(benchmark::State& state)
     }
 }
 
+// The cipher work of the answer alone: the application's bytes enciphered in the server's slices on
+// this thread while a second thread deciphers each slice once it is published.
+void BM_Cipher_Floor(benchmark::State& state)
+{
+    constexpr size_t size = Application_Files * File_Bytes;
+    constexpr size_t slice = size_t(256) << 10;
+    const std::u16string key = u"A folder key of the benchmark, long enough for the cipher";
+    std::vector<uint8_t> bytes(size);
+    std::mt19937_64 random(50);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    for (auto _ : state) {
+        std::atomic<size_t> ready{0};
+        std::thread decipher([&] {
+            TqCipher_Slices cipher(key, false);
+            while (cipher.Done() < size) {
+                const size_t done = ready.load(std::memory_order_acquire);
+                if (done == size)
+                    cipher.Finish(bytes.data(), size);
+                else if (done > cipher.Done())
+                    cipher.Advance(bytes.data(), done);
+                else
+                    ready.wait(done, std::memory_order_acquire);
+            }
+        });
+        TqCipher_Slices cipher(key, true);
+        while (cipher.Done() < size) {
+            const size_t end = std::min(size, cipher.Done() + slice);
+            if (end < size)
+                cipher.Advance(bytes.data(), end);
+            else
+                cipher.Finish(bytes.data(), size);
+            ready.store(cipher.Done(), std::memory_order_release);
+            ready.notify_one();
+        }
+        decipher.join();
+    }
+    benchmark::DoNotOptimize(bytes.data());
+}
+
 void Compare(const Bench_Reporter& report)
 {
-    Print_Comparison("installing a 50 MB application (request, expansion, cache deleted)",
-                     report.Real_Seconds("BM_Install_Application") * 1000,
+    const double install = report.Real_Seconds("BM_Install_Application") * 1000;
+    Print_Comparison("installing a 50 MB application (request, expansion, cache deleted)", install,
                      "both packages as large-file downloads, expanded with Extract_Compressed_Bundle",
                      report.Real_Seconds("BM_Download_And_Extract_Baseline") * 1000, "ms", "target at most 1.2");
+    Print_Comparison("installing a 50 MB application", install,
+                     "the answer's cipher floor: 50 MB enciphered in slices and deciphered as they come, two threads",
+                     report.Real_Seconds("BM_Cipher_Floor") * 1000, "ms",
+                     "no target set: what the request's cipher leaves for everything else");
 }
 
 }  // namespace
 
 BENCHMARK(BM_Install_Application)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Download_And_Extract_Baseline)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Cipher_Floor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -6,20 +6,32 @@
 #include "platform/Unicode.h"
 #include "server/requests/TqRequest_Parser.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
 namespace {
 
 // The compressed stream's trailer: the inflated size (low 32 bits), then this magic.
-constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
-constexpr int64_t Trailer_Size = 8;
+constexpr uint32_t Trailer_Magic = TqMemoryStream::Compressed_Trailer_Magic;
+constexpr int64_t Trailer_Size = TqMemoryStream::Compressed_Trailer_Size;
 
 // A sample from the middle of the answer, where a file's bytes lie when the answer carries one.
 constexpr int64_t Probe_Bytes = 65536;
 constexpr int64_t Probe_From = 2 * Probe_Bytes;
 // Deflate saving less than this share of the sample is not worth its time on the whole answer.
 constexpr double Worthwhile_Share = 0.97;
+
+// True when deflating the sample (Probe_Bytes long) at the quickest level saves enough.
+bool Sample_Deflates(const Bytef* sample)
+{
+    static thread_local std::vector<Bytef> packed(compressBound(uLong(Probe_Bytes)));
+    uLongf size = uLongf(packed.size());
+    if (compress2(packed.data(), &size, sample, uLong(Probe_Bytes), 1) != Z_OK)
+        return true;
+    return double(size) < Worthwhile_Share * double(Probe_Bytes);
+}
 
 // Files are mostly packed already (the packages of an installation are zip files): deflating them
 // at the usual level costs most of the answer's time and saves nothing, so such an answer is only
@@ -28,12 +40,49 @@ uint8_t Answer_Level(TqMemoryStream& document)
 {
     if (document.Size() < Probe_From + Probe_Bytes)
         return 4;
-    static thread_local std::vector<Bytef> packed(compressBound(uLong(Probe_Bytes)));
-    uLongf size = uLongf(packed.size());
-    const Bytef* sample = document.Memory() + document.Size() / 2 - Probe_Bytes / 2;
-    if (compress2(packed.data(), &size, sample, uLong(Probe_Bytes), 1) != Z_OK)
-        return 4;
-    return double(size) >= Worthwhile_Share * double(Probe_Bytes) ? 0 : 4;
+    return Sample_Deflates(document.Memory() + document.Size() / 2 - Probe_Bytes / 2) ? 4 : 0;
+}
+
+// The same judgement for an answer whose files are not read in yet, on a sample from the middle of
+// its largest file.
+bool Files_Deflate(TqMemoryStream& document, const std::vector<TqFile_Fill>& fills)
+{
+    const auto largest = std::max_element(fills.begin(), fills.end(), [](const TqFile_Fill& a, const TqFile_Fill& b) {
+        return a.File.Size() < b.File.Size();
+    });
+    if (document.Size() < Probe_From + Probe_Bytes || largest->File.Size() < Probe_Bytes)
+        return true;
+    std::vector<Bytef> sample(static_cast<size_t>(Probe_Bytes));
+    if (!largest->File.Read_At(largest->File.Size() / 2 - Probe_Bytes / 2, sample.data(), sample.size()))
+        return true;
+    return Sample_Deflates(sample.data());
+}
+
+// Copies the answer's bytes [from, from + count) into to: the document's own, and the files' read
+// straight from their files into place.
+bool Copy_Answer_Range(TqMemoryStream& document, const std::vector<TqFile_Fill>& fills, int64_t from,
+                       uint8_t* to, size_t count)
+{
+    const int64_t end = from + int64_t(count);
+    for (const TqFile_Fill& fill : fills) {
+        const int64_t fill_end = fill.Offset + fill.File.Size();
+        if (fill_end <= from)
+            continue;
+        if (fill.Offset >= end)
+            break;
+        if (fill.Offset > from) {
+            std::memcpy(to, document.Memory() + from, size_t(fill.Offset - from));
+            to += fill.Offset - from;
+            from = fill.Offset;
+        }
+        const int64_t take = std::min(end, fill_end) - from;
+        if (!fill.File.Read_At(from - fill.Offset, to, size_t(take)))
+            return false;
+        to += take;
+        from += take;
+    }
+    std::memcpy(to, document.Memory() + from, size_t(end - from));
+    return true;
 }
 
 // The answer compressed into its frame, to be enciphered as it is sent; null when it cannot be
@@ -137,7 +186,21 @@ bool Read_File_Fills(TqXML_Processor& answer, const std::vector<TqFile_Fill>& fi
 void Complete_Answer(TqBatch_Outcome& outcome, const std::u16string& key, const std::string& peer)
 {
     TqXML_Processor& answer = *outcome.Answer;
-    if (!Read_File_Fills(answer, outcome.Fills)) {
+    TqMemoryStream& document = *answer.Write_XML_MS;
+    const std::vector<TqFile_Fill>& fills = outcome.Fills;
+    // Files that would not deflate go straight from disk into the frame's stored blocks as the
+    // frame is enciphered: neither a copy of the document nor a deflate pass over it. The document
+    // and the files stay with the outcome until then.
+    if (!fills.empty() && !Files_Deflate(document, fills) && key.size() >= Min_Cipher_Key_Length) {
+        auto frame = std::make_shared<TqAnswer_Frame>();
+        if (frame->Store(document.Size(), [&document, &fills](int64_t from, uint8_t* to, size_t count) {
+                return Copy_Answer_Range(document, fills, from, to, count);
+            })) {
+            outcome.Answer_Frame = std::move(frame);
+            return;
+        }
+    }
+    if (!Read_File_Fills(answer, fills)) {
         outcome.Problem = "a file of the answer cannot be read";
         Write_Error(answer, outcome.Problem, peer);
     }

@@ -40,7 +40,9 @@ struct TqBatch_Outcome {
 TqBatch_Outcome Run_Request_Payload(TqRequest_Parser& parser, uint16_t checksum, const std::u16string& key,
                                     const TqBatch_Context& context);
 // Reads the outcome's files into its answer and compresses it into its frame; a file that cannot be
-// read turns the answer into an ERROR document.
+// read turns the answer into an ERROR document. Files that would not deflate are instead read into
+// the frame's stored blocks while it is enciphered: the outcome keeps the document and the files
+// until then.
 void Complete_Answer(TqBatch_Outcome& outcome, const std::u16string& key, const std::string& peer);
 // Reads each file of fills into the room the answer's document keeps for it; false when one cannot be read.
 bool Read_File_Fills(TqXML_Processor& answer, const std::vector<TqFile_Fill>& fills);

@@ -12,12 +12,32 @@ bool TqAnswer_Frame::Compress(TqMemoryStream& document, uint8_t level)
     if (!document.Compress(level, Head_Size) || document.Size() - int64_t(Head_Size) > int64_t(UINT32_MAX))
         return false;
     block_.Swap_Content(document);
+    Seal_Head();
+    return true;
+}
+
+bool TqAnswer_Frame::Store(int64_t size, Stored_Source source)
+{
+    const int64_t payload = Stored_Stream::Size_For(size);
+    if (size < 0 || payload > int64_t(UINT32_MAX))
+        return false;
+    block_.SetSize(int64_t(Head_Size) + payload);
+    if (block_.Size() != int64_t(Head_Size) + payload) {
+        block_.Clear();
+        return false;
+    }
+    stored_ = std::make_unique<Stored_Stream>(block_.Memory() + Head_Size, size, std::move(source));
+    Seal_Head();
+    return true;
+}
+
+void TqAnswer_Frame::Seal_Head()
+{
     size_ = size_t(block_.Size());
     uint8_t* head = block_.Memory();
     std::memcpy(head, Request_Magic.data(), Request_Magic.size());
     Store_LE32(head + Request_Magic.size(), uint32_t(Size() - Head_Size));
     ready_.store(Head_Size, std::memory_order_release);
-    return true;
 }
 
 bool TqAnswer_Frame::Encipher(const std::u16string& key, const std::function<void()>& On_Slice)
@@ -29,6 +49,8 @@ bool TqAnswer_Frame::Encipher(const std::u16string& key, const std::function<voi
     const size_t size = Size() - Head_Size;
     while (cipher.Done() < size) {
         const size_t end = std::min(size, cipher.Done() + Slice_Bytes);
+        if (stored_ && !stored_->Write_Until(int64_t(end)))
+            return false;
         if (end < size)
             cipher.Advance(payload, end);
         else
@@ -37,5 +59,6 @@ bool TqAnswer_Frame::Encipher(const std::u16string& key, const std::function<voi
         if (On_Slice)
             On_Slice();
     }
+    stored_.reset();
     return true;
 }

@@ -43,8 +43,10 @@ void Encipher_And_Send(TqServer& server, const std::shared_ptr<TqServer_Connecti
     connection->Post([&server, connection, &folder, outcome, budget] {
         Send_Answer(server, *connection, folder, *outcome, budget);
     });
-    if (outcome->Answer_Frame)
-        outcome->Answer_Frame->Encipher(folder.Key(), [connection] { connection->Output_Ready(); });
+    // A file that fails to be read after the head went out leaves nothing to answer with.
+    if (outcome->Answer_Frame &&
+        !outcome->Answer_Frame->Encipher(folder.Key(), [connection] { connection->Output_Ready(); }))
+        connection->Post([connection] { connection->Close("a file of the answer cannot be read"); });
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include <vector>
 
 class TqCipher_Slices;
+class TqInflate_Slices;
 class TqTable;
 class TqScmTable;
 class TqDB_Client_Rcv_Messages_Thread;
@@ -235,7 +236,8 @@ private:
     // Connects to the server, trying once more after a quick failure; Bold marks the progress text.
     bool Connect_For_Request(int32_t& Socket, std::u16string& Step, bool Bold = true);
     bool Send_Request_Frame(int32_t& Socket, std::u16string& Step);
-    bool Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher);
+    bool Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher,
+                          std::unique_ptr<TqInflate_Slices>& Inflate);
     bool Wait_For_Response(int32_t& Socket);
     // Waits in clock time; Pump keeps the user interface alive unless under a thread.
     bool Wait_Readable(int32_t& Socket, int64_t Clock_Ms, bool Pump);

@@ -9,6 +9,8 @@
 #include "data/TqTable.h"
 #include "net/Sockets.h"
 #include "net/TqCipher_Slices.h"
+#include "net/TSapphire.h"
+#include "net/TqInflate_Slices.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -32,6 +34,8 @@ constexpr int64_t Second_Ms = 1000;
 constexpr int64_t Response_Read_Wait_Ms = 20000;
 constexpr int64_t Response_Read_Retry_Ms = 2000;
 constexpr int32_t Max_Socket_Read = 32767;
+// The response passes through a window of this size on its way to the inflated document.
+constexpr int64_t Receive_Window_Bytes = 4 * Max_Socket_Read;
 // Module names the monitor reports a structure mismatch for, except the server's own program.
 constexpr std::u16string_view Structure_Report_Prefix = u"DB-ST! ";
 constexpr std::u16string_view Silent_Program = u"zelto.exe";
@@ -93,16 +97,17 @@ bool TqDB_Client::Transmit()
     const int64_t start_ms = rt_Clock->Now_Ms();
     int32_t socket = -1;
     TqCipher_Slices decipher(SappKey, false);
+    std::unique_ptr<TqInflate_Slices> inflate;
     bool ok = Write_XML_MS->Compress(4) && Write_XML_MS->Encode(SappKey) && Connect_For_Request(socket, step) &&
-              Send_Request_Frame(socket, step) && Receive_Response(socket, step, decipher);
+              Send_Request_Frame(socket, step) && Receive_Response(socket, step, decipher, inflate);
     if (ok) {
         Socket_Close(socket, false);
-        const int64_t bytes = Read_XML_MS->Size();
+        const int64_t bytes = inflate->Fed();
         const double elapsed = double(rt_Clock->Now_Ms() - start_ms) / Second_Ms;
         Post_Operation_Time(false, start, elapsed, bytes);
         step = Step_Text(u"Processing Response");
         Post_Status(u"<b>" + step + u"...");
-        ok = decipher.Keyed() && Read_XML_MS->DeCompress();
+        ok = decipher.Keyed() && inflate->Finish(*Read_XML_MS);
         if (ok) {
             ok = Parse_Response();
             if (ok || Error_Msg_Already_Published) {
@@ -174,9 +179,11 @@ bool TqDB_Client::Send_Request_Frame(int32_t& Socket, std::u16string& Step)
     return true;
 }
 
-// The response is deciphered as its pieces arrive, so the cipher keeps pace with the socket instead
-// of running over the whole response after its last byte.
-bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher)
+// The response is deciphered and inflated as its pieces arrive, in a receive window that is used
+// again and again, so both keep pace with the socket and only the inflated document is ever whole
+// in memory.
+bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCipher_Slices& Decipher,
+                                   std::unique_ptr<TqInflate_Slices>& Inflate)
 {
     Write_XML_MS->Clear();
     Read_XML_MS->Clear();
@@ -188,32 +195,40 @@ bool TqDB_Client::Receive_Response(int32_t& Socket, std::u16string& Step, TqCiph
         return false;
     Step = Step_Text(u"Receiving Response from server");
     Post_Status(u"<b>" + Step + u"...", false, Kind_Download);
-    TqMemoryStream& document = *Read_XML_MS;
-    document.SetSize(length);
-    if (document.Size() != int64_t(length))
+    TqMemoryStream& window = *Read_XML_MS;
+    window.SetSize(std::min<int64_t>(length, Receive_Window_Bytes));
+    if (window.Size() != std::min<int64_t>(length, Receive_Window_Bytes))
         return false;
-    document.SetPosition(0);
+    window.SetPosition(0);
+    Inflate = std::make_unique<TqInflate_Slices>(int64_t(length));
+    int64_t received = 0;
     int shown = -1;
-    while (document.Position() < int64_t(length) && Socket > 0) {
-        const auto limit = uint16_t(std::min<int64_t>(Max_Socket_Read, int64_t(length) - document.Position()));
+    while (received < int64_t(length) && Socket > 0) {
+        // The window holds less than a cipher block that waits for the rest of its bytes.
+        const int64_t held = window.Position();
+        const auto limit = uint16_t(std::min<int64_t>({Max_Socket_Read, int64_t(length) - received, window.Size() - held}));
         if (!Wait_Readable(Socket, Response_Read_Wait_Ms, true) && !Wait_Readable(Socket, Response_Read_Retry_Ms, true))
             return false;
-        if (!document.Read_From_Socket(Socket, 0, limit, false))
+        if (!window.Read_From_Socket(Socket, 0, limit, false))
             return false;
-        if (Decipher.Keyed())
-            Decipher.Advance(document.Memory(), size_t(document.Position()));
-        const int percent = Percent_Of(length, document.Position());
+        received += window.Position() - held;
+        const auto ready = size_t(window.Position());
+        const size_t whole = received == int64_t(length) ? ready : ready - ready % TSapphire::FBufSize;
+        // A damaged stream stops the inflation here and fails the batch once it is all received.
+        if (Decipher.Keyed()) {
+            Decipher.Continue(window.Memory(), whole);
+            Inflate->Advance(window.Memory(), whole);
+        }
+        std::memmove(window.Memory(), window.Memory() + whole, ready - whole);
+        window.SetPosition(int64_t(ready - whole));
+        const int percent = Percent_Of(length, received);
         if (percent != shown) {
             shown = percent;
             Post_Progress(u"<b>" + Step + u"...", Kind_Download, percent);
         }
         Pump_Messages();
     }
-    if (document.Position() != int64_t(length))
-        return false;
-    if (Decipher.Keyed())
-        Decipher.Finish(document.Memory(), length);
-    return true;
+    return received == int64_t(length);
 }
 
 // Polls for "ORV!" once a second for up to 15 minutes, reminding the server with "SKA!" every minute.

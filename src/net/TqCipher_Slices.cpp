@@ -38,3 +38,17 @@ void TqCipher_Slices::Advance(uint8_t* bytes, size_t ready)
 }
 
 void TqCipher_Slices::Finish(uint8_t* bytes, size_t size) { Run(bytes, size); }
+
+void TqCipher_Slices::Continue(uint8_t* piece, size_t count)
+{
+    // The piece stands where the stream's byte Done() would be in one block.
+    const size_t start = done_;
+    while (done_ < start + count) {
+        const size_t step = std::min(start + count - done_, Max_Step);
+        if (encipher_)
+            cipher_.EncodeBuffer(piece + (done_ - start), int32_t(step));
+        else
+            cipher_.DecodeBuffer(piece + (done_ - start), int32_t(step));
+        done_ += step;
+    }
+}

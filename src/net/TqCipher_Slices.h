@@ -21,6 +21,9 @@ public:
     void Advance(uint8_t* bytes, size_t ready);
     // Runs over bytes[Done(), size): the final step.
     void Finish(uint8_t* bytes, size_t size);
+    // Runs over count bytes that continue the stream from Done() but lie in a buffer of their own
+    // (a receive window): whole cipher blocks, or the rest of the stream.
+    void Continue(uint8_t* piece, size_t count);
     size_t Done() const { return done_; }
 
 private:

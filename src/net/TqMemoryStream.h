@@ -21,6 +21,9 @@ public:
     static constexpr int64_t Max_Size = 1572864000;
     // Bytes allocated for a stream of Size bytes.
     static constexpr int64_t Capacity_For(int64_t size);
+    // What Compress puts behind the zlib stream: the content's size (low 32 bits), then this magic.
+    static constexpr uint32_t Compressed_Trailer_Magic = 0x89ABCDEF;
+    static constexpr int64_t Compressed_Trailer_Size = 8;
 
     TqMemoryStream() = default;
     ~TqMemoryStream() override;

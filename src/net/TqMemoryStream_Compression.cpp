@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
-constexpr int64_t Trailer_Size = 8;
+constexpr uint32_t Trailer_Magic = TqMemoryStream::Compressed_Trailer_Magic;
+constexpr int64_t Trailer_Size = TqMemoryStream::Compressed_Trailer_Size;
 constexpr int64_t Large_Input = 31457280;  // 30 MiB
 constexpr int64_t Small_Growth = 1048576;
 // Deflate cannot expand data more than 1032-fold, so a trailer claiming more is false.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST(Answer_Frame, DecipheredInThePiecesTheSocketGives)
     EXPECT_EQ(Stream_Content(document), Vector_Bytes("response_document.xml"));
 }
 
+TEST(Answer_Frame, DecipheredPieceByPieceInAReceiveWindow)
+{
+    const std::string frame = Vector_Bytes("response_frame.bin");
+    ASSERT_GT(frame.size(), 200u);
+    const std::string payload = frame.substr(TqAnswer_Frame::Head_Size);
+    // Whole blocks from buffers of their own, then the rest with its partial block.
+    const size_t pieces[] = {32, 96, 64, payload.size() - 192};
+    TqCipher_Slices decipher(Vector_Key, false);
+    std::string plain;
+    size_t from = 0;
+    for (size_t piece : pieces) {
+        std::vector<uint8_t> window(payload.begin() + std::ptrdiff_t(from), payload.begin() + std::ptrdiff_t(from + piece));
+        decipher.Continue(window.data(), window.size());
+        plain.append(window.begin(), window.end());
+        from += piece;
+    }
+    EXPECT_EQ(decipher.Done(), payload.size());
+    TqMemoryStream document;
+    Fill(document, plain);
+    ASSERT_TRUE(document.DeCompress());
+    EXPECT_EQ(Stream_Content(document), Vector_Bytes("response_document.xml"));
+}
+
 TEST(Answer_Frame, AKeyTheStreamsRefuseEnciphersNothing)
 {
     TqMemoryStream document;
@@ -116,6 +140,32 @@ TEST(Answer_Frame, AKeyTheStreamsRefuseEnciphersNothing)
     EXPECT_FALSE(frame.Encipher(short_key));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(frame.Data()), frame.Size()), before);
     EXPECT_EQ(frame.Ready().load(), TqAnswer_Frame::Head_Size);
+}
+
+TEST(Answer_Frame, AStoredDocumentIsTheWholeFrameOfLevelZeroAndStopsWhereItsSourceFails)
+{
+    const std::string bytes = Noise(3 * TqAnswer_Frame::Slice_Bytes, 5);
+    const auto source = [&bytes](int64_t failing_from) {
+        return [&bytes, failing_from](int64_t from, uint8_t* to, size_t count) {
+            std::memcpy(to, bytes.data() + from, count);
+            return from < failing_from;
+        };
+    };
+    TqAnswer_Frame frame;
+    ASSERT_TRUE(frame.Store(int64_t(bytes.size()), source(INT64_MAX)));
+    ASSERT_TRUE(frame.Encipher(Vector_Key));
+    const std::string sent(reinterpret_cast<const char*>(frame.Data()), frame.Size());
+    // The peer deciphers and inflates it to the document, as it does a deflated frame.
+    TqMemoryStream payload;
+    Fill(payload, sent.substr(TqAnswer_Frame::Head_Size));
+    ASSERT_TRUE(payload.Decode(Vector_Key) && payload.DeCompress());
+    EXPECT_TRUE(Stream_Content(payload) == bytes);
+
+    TqAnswer_Frame failing;
+    ASSERT_TRUE(failing.Store(int64_t(bytes.size()), source(int64_t(TqAnswer_Frame::Slice_Bytes))));
+    EXPECT_FALSE(failing.Encipher(Vector_Key));
+    EXPECT_GT(failing.Ready().load(), TqAnswer_Frame::Head_Size);
+    EXPECT_LT(failing.Ready().load(), failing.Size());
 }
 
 }  // namespace

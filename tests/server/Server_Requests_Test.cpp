@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -421,6 +422,33 @@ TEST_F(Files_Request_Test, LoadFileSendsTheFileUnlessTheClientsCopyIsCurrent)
         Load_File(bad, false, refused);
         EXPECT_NE(refused.Error, u"") << std::string(bad.begin(), bad.end());
     }
+}
+
+TEST_F(Files_Request_Test, FilesThatWouldNotDeflateComeWholeBesideTheRestOfTheAnswer)
+{
+    // Two packed files, larger than the stored blocks they travel in, around a small one.
+    std::string packed(300000, '\0'), other(150001, '\0');
+    std::mt19937 random(11);
+    for (std::string* bytes : {&packed, &other})
+        for (char& c : *bytes)
+            c = char(random());
+    TqFile_Store store(Data().Files_Path(Test_Folder));
+    std::ofstream(store.File_Path(u"Shared", u"packed.zip"), std::ios::binary) << packed;
+    std::ofstream(store.File_Path(u"Shared", u"other.zip"), std::ios::binary) << other;
+    Request_Writer request;
+    for (const std::u16string name : {u"packed.zip", u"notes.txt", u"other.zip"}) {
+        request.Request(u"LoadFile");
+        request.Text("PsKey", name);
+        request.Text("Folder", u"Shared");
+        request.End_Request();
+    }
+    Answer_Reader answer;
+    ASSERT_TRUE(Run_Batch(request, answer));
+    ASSERT_EQ(answer.Error, u"");
+    ASSERT_EQ(answer.Blocks.size(), 3u);
+    EXPECT_TRUE(answer.Blocks[0].Binaries["Data"] == packed);
+    EXPECT_EQ(answer.Blocks[1].Binaries["Data"], "first version of the notes");
+    EXPECT_TRUE(answer.Blocks[2].Binaries["Data"] == other);
 }
 
 TEST_F(Files_Request_Test, FilesListListsTheFolderOrItsDeletedFiles)

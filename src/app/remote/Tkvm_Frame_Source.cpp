@@ -2,7 +2,7 @@
 
 #include "net/Little_Endian.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int32_t Full_Frame = -1;
-// The fastest level: a frame must go out within a few milliseconds, and the receiver inflates any
+// ISA-L's level 1: a frame must go out within a few milliseconds, and the receiver inflates any
 // level alike.
 constexpr int Frame_Level = 1;
 // The memory stream's compression trailer: the body's size, then its magic number.
@@ -29,6 +29,8 @@ uint8_t* Put16(uint8_t* p, uint16_t value)
 }  // namespace
 
 Tkvm_Frame_Source::Tkvm_Frame_Source(Tkvm_Desktop& desktop) : desktop_(desktop) {}
+
+Tkvm_Frame_Source::~Tkvm_Frame_Source() = default;
 
 Tkvm_Screen_Image Tkvm_Frame_Source::Capture_Monitor(Tkvm_Monitor& monitor)
 {
@@ -84,9 +86,8 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
     std::unique_ptr<TqMemoryStream> packet;
     try {
         if (image.Pixels) {
-            const int32_t count = Compare(image, monitor);
-            Assemble_Body(count, Cursor(monitor));
-            packet = Compress_Body(count < 0);
+            Assemble_Body(Compare(image, monitor), Cursor(monitor));
+            packet = Compress_Body();
         }
     } catch (const std::bad_alloc&) {
         packet.reset();
@@ -141,27 +142,31 @@ uint8_t* Tkvm_Frame_Source::Write_Image(uint8_t* p, int32_t count)
     return rows + stride * size_t(screen.Height);
 }
 
-// A full frame, a busy screen, goes through libdeflate, which at its fastest level takes about half
-// the time of zlib's fastest for it, into fewer bytes. A partial frame is mostly black tiles, which
-// zlib's fastest level runs through in about two thirds of libdeflate's time. Both give ordinary
-// zlib streams.
-std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
+// ISA-L deflates a busy screen in about half of libdeflate's fastest time, and runs through the black
+// tiles of a partial frame several times quicker than zlib's fastest level, into ordinary zlib
+// streams of about the same size.
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
 {
-    if (full && !compressor_)
-        compressor_.reset(libdeflate_alloc_compressor(Frame_Level));
-    if (full && !compressor_)
+    if (!stream_)
+        stream_ = std::make_unique<isal_zstream>();
+    level_buffer_.resize(ISAL_DEF_LVL1_DEFAULT);
+    // Room for a body that does not compress: stored blocks add a few bytes to each 64 KiB.
+    deflated_.resize(compressBound(uLong(body_.size())) + 1024);
+    isal_zstream& stream = *stream_;
+    isal_deflate_init(&stream);
+    stream.level = Frame_Level;
+    stream.level_buf = level_buffer_.data();
+    stream.level_buf_size = uint32_t(level_buffer_.size());
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.flush = NO_FLUSH;
+    stream.next_in = body_.data();
+    stream.avail_in = uint32_t(body_.size());
+    stream.next_out = deflated_.data();
+    stream.avail_out = uint32_t(deflated_.size());
+    if (isal_deflate(&stream) != COMP_OK || stream.internal_state.state != ZSTATE_END)
         return nullptr;
-    deflated_.resize(full ? libdeflate_zlib_compress_bound(compressor_.get(), body_.size())
-                          : compressBound(uLong(body_.size())));
-    size_t produced = 0;
-    if (full) {
-        produced = libdeflate_zlib_compress(compressor_.get(), body_.data(), body_.size(), deflated_.data(),
-                                            deflated_.size());
-    } else {
-        auto size = uLongf(deflated_.size());
-        if (compress2(deflated_.data(), &size, body_.data(), uLong(body_.size()), Frame_Level) == Z_OK)
-            produced = size;
-    }
+    const size_t produced = stream.total_out;
     auto packet = std::make_unique<TqMemoryStream>();
     packet->SetSize(int64_t(4 + produced + Trailer_Size));
     if (produced == 0 || packet->Last_Allocation_Had_Errors)
@@ -173,9 +178,4 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
     Store_LE32(bytes + 4 + produced, uint32_t(body_.size()));
     Store_LE32(bytes + 8 + produced, Trailer_Magic);
     return packet;
-}
-
-void Tkvm_Frame_Source::Free_Compressor::operator()(libdeflate_compressor* compressor) const
-{
-    libdeflate_free_compressor(compressor);
 }

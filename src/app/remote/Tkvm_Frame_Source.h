@@ -14,11 +14,14 @@
 #include <memory>
 #include <vector>
 
-struct libdeflate_compressor;
+struct isal_zstream;
 
 class Tkvm_Frame_Source {
 public:
     explicit Tkvm_Frame_Source(Tkvm_Desktop& desktop);
+    ~Tkvm_Frame_Source();
+    Tkvm_Frame_Source(const Tkvm_Frame_Source&) = delete;
+    Tkvm_Frame_Source& operator=(const Tkvm_Frame_Source&) = delete;
 
     uint8_t Monitor_Index = 0;
     // Called when the screen changed size (the wallpaper came back with a new mode, for one).
@@ -40,18 +43,16 @@ private:
     void Assemble_Body(int32_t count, const std::array<uint8_t, 8>& cursor);
     uint8_t* Write_Image(uint8_t* p, int32_t count);
     // The body compressed into a packet (the 32-bit length of the compressed body, then the body).
-    std::unique_ptr<TqMemoryStream> Compress_Body(bool full);
-
-    struct Free_Compressor {
-        void operator()(libdeflate_compressor* compressor) const;
-    };
+    std::unique_ptr<TqMemoryStream> Compress_Body();
 
     Tkvm_Desktop& desktop_;
     Tkvm_Screen_Copy PrvScrBmp;
     bool have_screen_ = false;
-    // Kept from frame to frame: the changed tiles' flags, the body and the compressor's output.
+    // Kept from frame to frame: the changed tiles' flags, the body, the compressor's state, its
+    // working memory and its output.
     std::vector<uint8_t> flags_;
     std::vector<uint8_t> body_;
+    std::unique_ptr<isal_zstream> stream_;
+    std::vector<uint8_t> level_buffer_;
     std::vector<uint8_t> deflated_;
-    std::unique_ptr<libdeflate_compressor, Free_Compressor> compressor_;
 };

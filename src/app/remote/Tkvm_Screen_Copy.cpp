@@ -48,6 +48,9 @@ Tkvm_Diff_Result Tkvm_Screen_Copy::Diff_Tiles(const Tkvm_Screen_Image& capture, 
         for (int32_t y = r * Tkvm_Bitmap::Tile; y < std::min(indexes_.Height, (r + 1) * Tkvm_Bitmap::Tile); ++y) {
             const uint32_t* now = capture.Pixels + size_t(y) * size_t(capture.Stride);
             const uint32_t* before = pixels_.data() + size_t(y) * size_t(width);
+            // Most rows of a screen did not change at all: one comparison tells.
+            if (std::memcmp(now, before, size_t(width) * 4) == 0)
+                continue;
             for (int32_t c = 0, x = 0; c < columns; ++c, x += Tkvm_Bitmap::Tile)
                 if (!row_flags[c] &&
                     std::memcmp(now + x, before + x, size_t(std::min(Tkvm_Bitmap::Tile, width - x)) * 4) != 0)

@@ -199,6 +199,30 @@ TEST(Kvm_Frames, BodiesAreTheBitmapFileImageAtEveryWidth)
     }
 }
 
+// Noise hardly compresses: the packet still holds all of it, and a partial frame of noise too.
+TEST(Kvm_Frames, AScreenOfNoiseMakesWholePackets)
+{
+    Fake_Desktop desktop({{0, 0, 97, 61}});
+    uint32_t seed = 1;
+    const auto paint_noise = [&](int32_t width) {
+        for (int32_t y = 0; y < 61; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                desktop.Paint(x, y, 1, 1, (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFFF);
+    };
+    paint_noise(97);
+    Tkvm_Frame_Source frames(desktop);
+    Tkvm_Frame_Reader agent;
+    Tkvm_Frame_Info info;
+    for (const int32_t width : {97, 32}) {
+        paint_noise(width);
+        auto packet = frames.Capture_Frame();
+        ASSERT_TRUE(packet);
+        ASSERT_TRUE(agent.Apply(Stream_Content(*packet), info));
+        EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
+    }
+    EXPECT_EQ(info.Tiles, 2);  // the first column of tiles
+}
+
 TEST(Kvm_Frames, ACaptureErrorGivesNothingAndAFullFrameAfter)
 {
     Fake_Desktop desktop;

@@ -133,7 +133,8 @@ uint8_t* Tkvm_Frame_Source::Write_Image(uint8_t* p, int32_t count)
         for (size_t i = 0; i < flags_.size(); ++i) {
             if (!flags_[i])
                 continue;
-            const int32_t x = int32_t(i % size_t(columns)) * Tkvm_Bitmap::Tile, top = int32_t(i / size_t(columns)) * Tkvm_Bitmap::Tile;
+            const int32_t x = int32_t(i % size_t(columns)) * Tkvm_Bitmap::Tile;
+            const int32_t top = int32_t(i / size_t(columns)) * Tkvm_Bitmap::Tile;
             const auto width = size_t(std::min(Tkvm_Bitmap::Tile, screen.Width - x));
             for (int32_t y = top; y < std::min(screen.Height, top + Tkvm_Bitmap::Tile); ++y)
                 std::memcpy(row_at(y) + x, screen.Row(y) + x, width);
@@ -144,8 +145,8 @@ uint8_t* Tkvm_Frame_Source::Write_Image(uint8_t* p, int32_t count)
 
 // ISA-L deflates a busy screen in about half of libdeflate's fastest time, and runs through the black
 // tiles of a partial frame several times quicker than zlib's fastest level, into ordinary zlib
-// streams of about the same size.
-std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
+// streams of about the same size. The bytes it gave; 0 on failure.
+size_t Tkvm_Frame_Source::Deflate_Body()
 {
     if (!stream_)
         stream_ = std::make_unique<isal_zstream>();
@@ -159,14 +160,17 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
     stream.level_buf_size = uint32_t(level_buffer_.size());
     stream.gzip_flag = IGZIP_ZLIB;
     stream.end_of_stream = 1;
-    stream.flush = NO_FLUSH;
     stream.next_in = body_.data();
     stream.avail_in = uint32_t(body_.size());
     stream.next_out = deflated_.data();
     stream.avail_out = uint32_t(deflated_.size());
-    if (isal_deflate(&stream) != COMP_OK || stream.internal_state.state != ZSTATE_END)
-        return nullptr;
-    const size_t produced = stream.total_out;
+    const bool done = isal_deflate(&stream) == COMP_OK && stream.internal_state.state == ZSTATE_END;
+    return done ? stream.total_out : 0;
+}
+
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
+{
+    const size_t produced = Deflate_Body();
     auto packet = std::make_unique<TqMemoryStream>();
     packet->SetSize(int64_t(4 + produced + Trailer_Size));
     if (produced == 0 || packet->Last_Allocation_Had_Errors)

@@ -42,6 +42,7 @@ private:
     // The body: the tile count and any tiles, the image when there is one, then the cursor.
     void Assemble_Body(int32_t count, const std::array<uint8_t, 8>& cursor);
     uint8_t* Write_Image(uint8_t* p, int32_t count);
+    size_t Deflate_Body();
     // The body compressed into a packet (the 32-bit length of the compressed body, then the body).
     std::unique_ptr<TqMemoryStream> Compress_Body();
 

@@ -32,9 +32,10 @@ int Run_Main_Window()
     Skin_Scroll_Size = 25;
     {
         TMain main;
-        window = &main;
         main.FormCreate({Read_Setup_Switches(), true, {}});
         main.FormShow();
+        // Before this a signal only ends the loops: no session can have begun yet.
+        window = &main;
         Application().Run();
         window = nullptr;
     }

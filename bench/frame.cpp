@@ -5,9 +5,9 @@
 // copy is not counted, so the copy is also shown in wall time).
 
 #include "Bench_Report.h"
-#include "app/remote/Kvm_Diff_Tiles.h"
 #include "app/remote/Tkvm_Frame_Source.h"
 #include "app/remote/Tkvm_Palette.h"
+#include "app/remote/Tkvm_Screen_Copy.h"
 #include "app/remote/linux/X11_Desktop.h"
 #include "support/Xvfb_Display.h"
 
@@ -146,12 +146,13 @@ BENCHMARK(BM_Palette_Conversion)->Unit(benchmark::kMillisecond);
 
 void BM_Tile_Scan_Unchanged(benchmark::State& state)
 {
-    Tkvm_Bitmap fresh(Width, Height), previous(Width, Height);
-    TqMemoryStream body;
-    for (auto _ : state) {
-        body.SetSize(0);
-        benchmark::DoNotOptimize(Diff_Tiles(fresh, previous, body));
-    }
+    std::vector<uint32_t> pixels(size_t(Width) * Height);
+    Paint_Desktop(pixels, 4);
+    Tkvm_Screen_Copy previous;
+    previous.Take({pixels.data(), Width}, Width, Height);
+    std::vector<uint8_t> flags;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(previous.Diff_Tiles({pixels.data(), Width}, flags));
 }
 BENCHMARK(BM_Tile_Scan_Unchanged)->Unit(benchmark::kMicrosecond);
 

@@ -1,14 +1,16 @@
 // The frames of a session: palette conversion, the tile scan's edge cases, the bitmap file image,
 // the body of each kind of frame, and the agent's reader applying them to its copy of the screen.
 
-#include "app/remote/Kvm_Diff_Tiles.h"
 #include "app/remote/Tkvm_Frame_Reader.h"
 #include "app/remote/Tkvm_Frame_Source.h"
 #include "app/remote/Tkvm_Palette.h"
+#include "app/remote/Tkvm_Screen_Copy.h"
 #include "app/Fake_Desktop.h"
 #include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,19 +26,18 @@ std::string Body_Of(TqMemoryStream& packet)
     return Stream_Content(body);
 }
 
-// Marks the first n tiles (row by row) of a 1920 x 1080 screen as changed, each by its last pixel.
-Tkvm_Diff_Result Diff_With_Changed(int n, Tkvm_Bitmap& fresh, Tkvm_Bitmap& previous, TqMemoryStream& body)
+// A 1920 x 1080 screen kept as the agent's, then the first n tiles (row by row) changed, each by its
+// last pixel, and scanned.
+Tkvm_Diff_Result Diff_With_Changed(int n, Tkvm_Screen_Copy& previous, std::vector<uint8_t>& flags)
 {
-    previous = Tkvm_Bitmap(1920, 1080);
-    fresh = previous;
+    std::vector<uint32_t> pixels(1920 * 1080, 0);
+    previous.Take({pixels.data(), 1920}, 1920, 1080);
     for (int i = 0; i < n; ++i) {
         const int column = i % 60, row = i / 60;
         const int x = std::min(1919, column * 32 + 31), y = std::min(1079, row * 32 + 31);
-        fresh.Row(y)[x] = 7;
+        pixels[size_t(y) * 1920 + size_t(x)] = 0xFFFFFF;
     }
-    body.SetSize(0);
-    body.Write_Value<int16_t>(0);
-    return Diff_Tiles(fresh, previous, body);
+    return previous.Diff_Tiles({pixels.data(), 1920}, flags);
 }
 
 TEST(Kvm_Frames, PaletteHoldsBlackWhiteAndNearestColours)
@@ -51,36 +52,49 @@ TEST(Kvm_Frames, PaletteHoldsBlackWhiteAndNearestColours)
         for (int shift : {0, 8, 16})
             EXPECT_LE(std::abs(int(pixel >> shift & 255) - int(entry >> shift & 255)), 30) << std::hex << pixel;
     }
+    // A row converts pixel by pixel as Index_Of does, eight at a time or not, up to its last pixel.
+    std::vector<uint32_t> row(37);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = uint32_t(i * 0x9E3779B1u) & 0xFFFFFF;
+    row.back() = 0xFFFFFF;  // the last key of the table
+    std::vector<uint8_t> indexes(row.size() + 1, 0xAA);
+    Tkvm_Palette::Convert_Row(row.data(), indexes.data(), int32_t(row.size()));
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(indexes[i], Tkvm_Palette::Index_Of(row[i])) << i;
+    EXPECT_EQ(indexes.back(), 0xAA);
 }
 
 TEST(Kvm_Frames, TileScanEdgeCasesAtFullHd)
 {
-    Tkvm_Bitmap fresh, previous;
-    TqMemoryStream body;
-    EXPECT_EQ(fresh.Columns(), 0);
-    EXPECT_EQ(Diff_With_Changed(0, fresh, previous, body), qe_No_Change);
-    EXPECT_EQ(fresh.Columns(), 60);
-    EXPECT_EQ(fresh.Rows(), 34);
-    EXPECT_EQ(Diff_With_Changed(1361, fresh, previous, body), qe_Too_Many_Tiles);
-    EXPECT_EQ(body.GetSize(), 2);  // untouched
-    EXPECT_EQ(Diff_With_Changed(1360, fresh, previous, body), qe_Some_Tiles);
-    EXPECT_EQ(body.GetSize(), 2 + 1360 * 4);
-    EXPECT_EQ(body.GetPosition(), body.GetSize());
-    const std::string bytes = Stream_Content(body);
-    EXPECT_EQ(bytes.substr(0, 2), "\x50\x05");                              // 1360
-    EXPECT_EQ(bytes.substr(2 + 61 * 4, 4), std::string("\x01\0\x01\0", 4));  // tile 61 is (1, 1)
-    // Changed tiles went into the previous screen; unchanged ones of the new image went black.
-    EXPECT_EQ(previous.Row(31)[31], 7);
-    EXPECT_EQ(fresh.Row(1079)[1919 - 32 * 10], 0);
+    Tkvm_Screen_Copy previous;
+    std::vector<uint8_t> flags;
+    EXPECT_EQ(Diff_With_Changed(0, previous, flags), qe_No_Change);
+    EXPECT_EQ(previous.Indexes().Columns(), 60);
+    EXPECT_EQ(previous.Indexes().Rows(), 34);
+    EXPECT_EQ(Diff_With_Changed(1361, previous, flags), qe_Too_Many_Tiles);
+    // The agent's screen is the new one all the same, up to the last changed tile, (40, 22).
+    EXPECT_EQ(previous.Indexes().Row(22 * 32 + 31)[40 * 32 + 31], Tkvm_Palette::Index_Of(0xFFFFFF));
+    EXPECT_EQ(Diff_With_Changed(1360, previous, flags), qe_Some_Tiles);
+    ASSERT_EQ(flags.size(), 60u * 34);
+    EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), 1360);
+    EXPECT_EQ(flags[61], 1);    // tile (1, 1)
+    EXPECT_EQ(flags[1360], 0);  // the first one left alone
+    EXPECT_EQ(previous.Indexes().Row(31)[31], Tkvm_Palette::Index_Of(0xFFFFFF));
 
-    // The last row of tiles is 24 pixels high: its last pixel row counts.
-    previous = Tkvm_Bitmap(1920, 1080);
-    fresh = previous;
-    fresh.Row(1079)[1919] = 1;
-    body.SetSize(0);
-    body.Write_Value<int16_t>(0);
-    ASSERT_EQ(Diff_Tiles(fresh, previous, body), qe_Some_Tiles);
-    EXPECT_EQ(Stream_Content(body), std::string("\x01\0\x3B\0\x21\0", 6));  // one tile, (59, 33)
+    // The last row of tiles is 24 pixels high: its last pixel row counts. A pixel that changes within
+    // its palette entry changes no tile, yet is kept: going on to another entry from there does.
+    std::vector<uint32_t> pixels(1920 * 1080, 0);
+    const Tkvm_Screen_Image image{pixels.data(), 1920};
+    previous.Take(image, 1920, 1080);
+    uint32_t& last = pixels.back();
+    for (const auto& [colour, changed] : std::vector<std::pair<uint32_t, bool>>{
+             {0x000001, false}, {0x000001, false}, {0xFFFFFF, true}, {0xFFFFFE, false}, {0x000000, true}}) {
+        SCOPED_TRACE(colour);
+        last = colour;
+        ASSERT_EQ(previous.Diff_Tiles(image, flags), changed ? qe_Some_Tiles : qe_No_Change);
+        EXPECT_EQ(flags[59 + 33 * 60], changed);
+        EXPECT_EQ(previous.Indexes().Row(1079)[1919], Tkvm_Palette::Index_Of(colour));
+    }
 }
 
 TEST(Kvm_Frames, BitmapFileImageLayout)
@@ -183,6 +197,30 @@ TEST(Kvm_Frames, BodiesAreTheBitmapFileImageAtEveryWidth)
         const std::string tile("\x01\0\x01\0\x02\0", 6);
         EXPECT_EQ(Body_Of(*partial), expected_body(sent, tile));
     }
+}
+
+// Noise hardly compresses: the packet still holds all of it, and a partial frame of noise too.
+TEST(Kvm_Frames, AScreenOfNoiseMakesWholePackets)
+{
+    Fake_Desktop desktop({{0, 0, 97, 61}});
+    uint32_t seed = 1;
+    const auto paint_noise = [&](int32_t width) {
+        for (int32_t y = 0; y < 61; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                desktop.Paint(x, y, 1, 1, (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFFF);
+    };
+    paint_noise(97);
+    Tkvm_Frame_Source frames(desktop);
+    Tkvm_Frame_Reader agent;
+    Tkvm_Frame_Info info;
+    for (const int32_t width : {97, 32}) {
+        paint_noise(width);
+        auto packet = frames.Capture_Frame();
+        ASSERT_TRUE(packet);
+        ASSERT_TRUE(agent.Apply(Stream_Content(*packet), info));
+        EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
+    }
+    EXPECT_EQ(info.Tiles, 2);  // the first column of tiles
 }
 
 TEST(Kvm_Frames, ACaptureErrorGivesNothingAndAFullFrameAfter)

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -93,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        watcher_.reset();
         twin_.reset();
         Set_Window_Host(nullptr);
         Set_Command_Line(u"e2e_tests");
@@ -137,6 +139,48 @@ protected:
         return {at.Left + button->Left + button->Width / 2, at.Top + button->Top + height / 2};
     }
 
+    // The first login online that begins with prefix, as the agents see the list; empty when none.
+    std::u16string Online(std::u16string_view prefix)
+    {
+        if (!watcher_)
+            watcher_ = Logged_In(Agents_Profile, u"kvmControl_Watcher");
+        watcher_->Reset();
+        watcher_->Get_Online_Users_List(u"");
+        watcher_->Execute();
+        const TqStringList& users = watcher_->Last_Online_Users_List;
+        for (int i = 0; i < users.Data_RowCount(); ++i)
+            if (users.GetStringItem(i).starts_with(prefix))
+                return users.GetStringItem(i);
+        return {};
+    }
+    // orv-agent as Ann, headless, for two frames.
+    std::vector<std::string> Agent_Arguments(const std::vector<std::string>& more) const
+    {
+        std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
+                                      "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
+                                      "--name", "Ann", "--snapshot", (temp_.Path() / "Ann").string(), "--frames", "2"};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return argv;
+    }
+    // Once the agent is online: Refresh on the window's support page lists Ann, and Connect is pressed
+    // until her frames came (clicks made once the session started find the window minimised).
+    bool Connect_Until_Frames(Child_Program& agent)
+    {
+        if (!agent.Started() ||
+            !Wait_Until([&] { return !Online(u"kvmControl_Ann").empty(); }, std::chrono::seconds(30)))
+            return false;
+        TMain& twin = *twin_;
+        Twin_Page(u"support");
+        origin_ = {twin.Left(), twin.Top()};
+        Click(Button_Point(*twin.Support->Support_BA, u"refresh"));
+        for (int turn = 0; turn < 100; ++turn) {
+            Click(Button_Point(*twin.Support->Support_BA, u"connect"));
+            if (agent.Wait_For_Output("frames: ", std::chrono::milliseconds(300)))
+                return true;
+        }
+        return false;
+    }
+
     Xvfb_Display display_{Screen_Width, Screen_Height};
     X11_Screen screen_;
     Env_Scope env_;
@@ -145,6 +189,7 @@ protected:
     TDesign_Time_Icons icons_{nullptr};
     std::unique_ptr<TMain> twin_;
     TPoint origin_;
+    std::unique_ptr<TqDB_Client> watcher_;
 };
 
 TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstalledAndTheWindowClosed)
@@ -199,52 +244,47 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 
 TEST_F(Main_Window_Xvfb_Test, TheCustomerConnectsToAnAgentWhoSeesTheScreenAndEndsTheProgram)
 {
-    TMain& twin = *twin_;
-    Twin_Page(u"support");
-    const TPoint refresh = Button_Point(*twin.Support->Support_BA, u"refresh");
-    const TPoint connect = Button_Point(*twin.Support->Support_BA, u"connect");
-    origin_ = {twin.Left(), twin.Top()};
-
     // The support switch opens the support page, whose refresh logs the support connection in.
     Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
     ASSERT_TRUE(setup.Started());
-    auto watcher = Logged_In(Agents_Profile, u"kvmControl_Watcher");
-    const auto online = [&](std::u16string_view prefix) {
-        watcher->Reset();
-        watcher->Get_Online_Users_List(u"");
-        watcher->Execute();
-        const TqStringList& users = watcher->Last_Online_Users_List;
-        for (int i = 0; i < users.Data_RowCount(); ++i)
-            if (users.GetStringItem(i).starts_with(prefix))
-                return users.GetStringItem(i);
-        return std::u16string();
-    };
     std::u16string customer;
-    ASSERT_TRUE(Wait_Until([&] { return !(customer = online(u"kvmRemote_")).empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Wait_Until([&] { return !(customer = Online(u"kvmRemote_")).empty(); }, std::chrono::seconds(30)));
 
     // The agent asks to view that screen until Connect is pressed for it.
-    const fs::path frames = temp_.Path() / "Ann";
-    Child_Program agent({Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()), "--profile",
-                         (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(), "--name", "Ann", "--customer",
-                         Wide_To_Utf8(customer), "--snapshot", frames.string(), "--frames", "2", "--terminate"});
-    ASSERT_TRUE(agent.Started());
-    ASSERT_TRUE(Wait_Until([&] { return !online(u"kvmControl_Ann").empty(); }, std::chrono::seconds(20)));
-
-    // Refresh lists Ann; Connect is pressed until her frames came (clicks made once the session
-    // started find the window minimised).
-    Click(refresh);
-    bool watched = false;
-    for (int turn = 0; turn < 100 && !watched; ++turn) {
-        Click(connect);
-        watched = agent.Wait_For_Output("frames: ", std::chrono::milliseconds(300));
-    }
-    ASSERT_TRUE(watched) << agent.Error();
+    Child_Program agent(Agent_Arguments({"--customer", Wide_To_Utf8(customer), "--terminate"}));
+    ASSERT_TRUE(Connect_Until_Frames(agent)) << agent.Error();
     // Two frames of the customer's screen, then "Terminate" ends orv-setup, which cleans up.
     EXPECT_EQ(agent.Finish(std::chrono::seconds(20)), 0) << agent.Error();
     EXPECT_NE(agent.Output().find("customer " + Wide_To_Utf8(customer)), std::string::npos) << agent.Output();
-    EXPECT_TRUE(fs::file_size(frames / "frame-0002.png") > 0);
+    EXPECT_TRUE(fs::file_size(temp_.Path() / "Ann" / "frame-0002.png") > 0);
     EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
     EXPECT_FALSE(fs::exists(Setup_Program().parent_path() / Wide_To_Utf8(Kvm_Profile_File)));
+}
+
+// The agent is told no customer: it finds orv-setup's support login in the online list itself. Its
+// session takes the desktop's picture away; a signal then ends orv-setup through its closing
+// sequence, which puts the picture back. SIGTERM is the one the window library would take for itself,
+// SIGHUP the one that would end the process on the spot.
+TEST_F(Main_Window_Xvfb_Test, AnAgentFindsTheCustomerAndASignalEndsTheSessionWithThePictureBack)
+{
+    env_.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(screen_.Show_Desktop_Picture(0xFF0000));
+        Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
+        ASSERT_TRUE(setup.Started());
+        Child_Program agent(Agent_Arguments({}));
+        ASSERT_TRUE(Connect_Until_Frames(agent)) << agent.Error();
+        EXPECT_EQ(agent.Finish(std::chrono::seconds(20)), 0) << agent.Error();
+        EXPECT_NE(agent.Output().find("customer kvmRemote_"), std::string::npos) << agent.Output();
+
+        // The agent left without ending the session, which goes on without the picture.
+        EXPECT_TRUE(Wait_Until([&] { return screen_.Pixel(2, 2) == 0; }, std::chrono::seconds(20)));
+        setup.Signal(signal);
+        EXPECT_EQ(setup.Finish(std::chrono::seconds(20)), 0) << setup.Error();
+        EXPECT_EQ(screen_.Pixel(2, 2), 0xFF0000);
+        EXPECT_FALSE(fs::exists(Setup_Program().parent_path() / Wide_To_Utf8(Kvm_Profile_File)));
+    }
 }
 
 }  // namespace

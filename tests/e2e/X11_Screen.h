@@ -14,6 +14,9 @@ public:
 
     // The 0x00RRGGBB colour at (x, y) of the root window; -1 when it cannot be read.
     int64_t Pixel(int x, int y);
+    // Gives the root window a desktop picture of one colour, published in _XROOTPMAP_ID as picture
+    // setters do; it lasts as long as this object. False when there is no display.
+    bool Show_Desktop_Picture(uint32_t rgb);
 
 private:
     void* Display_ = nullptr;

@@ -1,5 +1,6 @@
 #include "tools/agent/Agent_Viewer.h"
 
+#include "data/App_Schema.h"
 #include "platform/TqApplication.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
@@ -24,6 +25,7 @@ std::string Content_Of(TqMemoryStream& source)
 Agent_Viewer::Agent_Viewer(Agent_Options options)
     : options_(std::move(options)), agent_("kvmControl_" + options_.Name), session_login_("kvmSession_" + options_.Name)
 {
+    Define_App_Schema(schema_);
     control_.New_Message = [this](uint8_t type, TqMemoryStream& source) { On_Control(type, source); };
     session_.New_Message = [this](uint8_t type, TqMemoryStream& source) { On_Frame_Chunk(type, source); };
 }
@@ -85,15 +87,18 @@ bool Agent_Viewer::Find_Customer()
         customer_ = Utf8_To_Wide(options_.Customer);
         return true;
     }
-    // Asked again every half second until one is online.
+    // Asked again every half second until one is online; the first listed, the longest online, is
+    // the one.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.Timeout_Seconds);
     while (customer_.empty() && std::chrono::steady_clock::now() < deadline) {
         control_.Reset();
-        control_.Get_Online_Users_List(u"");
-        control_.Execute();
-        for (int i = 0; i < control_.Last_Online_Users_List.Data_RowCount(); ++i)
-            if (Starts_With_Text(u"kvmRemote_", control_.Last_Online_Users_List.GetStringItem(i)))
-                customer_ = control_.Last_Online_Users_List.GetStringItem(i);
+        control_.Last_Online_Users_List.Clear();
+        control_.Get_Online_Users_List(u"kvmRemote_*");
+        const TqStringList& users = control_.Last_Online_Users_List;
+        if (control_.Execute())
+            for (int i = 0; i < users.Data_RowCount() && customer_.empty(); ++i)
+                if (Starts_With_Text(u"kvmRemote_", users.GetStringItem(i)))
+                    customer_ = users.GetStringItem(i);
         if (customer_.empty())
             Application().Run_Until([] { return false; }, 500);
     }

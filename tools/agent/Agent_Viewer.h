@@ -7,6 +7,7 @@
 #include "app/remote/Kvm_Records.h"
 #include "app/remote/Tkvm_Frame_Reader.h"
 #include "client/TqDB_Client.h"
+#include "data/TqScm.h"
 #include "tools/agent/Agent_Options.h"
 #include "tools/agent/Agent_Window.h"
 
@@ -41,6 +42,9 @@ private:
     int Fail(const std::string& problem) const;
 
     Agent_Options options_;
+    // The application schema: without one the server clients queue no request at all, and the online
+    // users' list came back empty, silently.
+    TqScm schema_;
     std::string agent_;
     std::string session_login_;
     TqDB_Client control_;

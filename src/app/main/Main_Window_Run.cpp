@@ -3,6 +3,7 @@
 #include "app/main/TMain.h"
 #include "platform/TqApplication.h"
 #include "platform/TqBmpIcon.h"
+#include "platform/os/TqTermination_Signals.h"
 #include "ui/controls/Skin.h"
 #include "ui/host/sdl2/TqSdl2_Host.h"
 
@@ -11,6 +12,16 @@
 int Run_Main_Window()
 {
     Application();
+    // A signal closes the program the way the server's closing message does, so that the closing
+    // sequence runs (even while an installation has the close button disabled). The handlers go in
+    // before the window host's, which would otherwise take SIGINT and SIGTERM for itself.
+    TMain* window = nullptr;
+    TqTermination_Signals signals([&window](int) {
+        if (window)
+            window->Close_Application();
+        else
+            Application().Terminate();
+    });
     // The window lives on X11: without an X display SDL would fall back to a driver that shows
     // nothing, and the program would run unseen instead of saying that there is no display.
     setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -23,7 +34,10 @@ int Run_Main_Window()
         TMain main;
         main.FormCreate({Read_Setup_Switches(), true, {}});
         main.FormShow();
+        // Before this a signal only ends the loops: no session can have begun yet.
+        window = &main;
         Application().Run();
+        window = nullptr;
     }
     Set_Window_Host(nullptr);
     return 0;

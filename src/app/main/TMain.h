@@ -82,6 +82,10 @@ public:
     void DialogTitleStrClick(const std::u16string& name);
     void Menu_BAStrClick(const std::u16string& name);
 
+    // The closing sequence (the sessions freed, which puts the desktop's picture back, the support
+    // connection logged out, the downloaded profile and the cache deleted), then
+    // Terminate_Application. The close button, the server's closing message and a signal end here.
+    void Close_Application();
     // Ends the application once the closing sequence has cleaned up; tests watch it.
     std::function<void()> Terminate_Application;
 
@@ -178,7 +182,6 @@ private:
     void Log_Out_Support();
 
     // TMain.cpp: the title bar.
-    void Close_Application();
     void Port_80_Click();
 
     std::unique_ptr<TSetup_Controller> Setup_;

@@ -34,13 +34,6 @@ void Tkvm_Bitmap::Copy_Tile(const Tkvm_Bitmap& source, int32_t column, int32_t r
         std::memcpy(Row(y) + x, source.Row(y) + x, size_t(width));
 }
 
-void Tkvm_Bitmap::Fill_Tile(int32_t column, int32_t row, uint8_t index)
-{
-    const int32_t x = column * Tile, width = std::min(Tile, Width - x);
-    for (int32_t y = row * Tile; y < std::min(Height, (row + 1) * Tile); ++y)
-        std::memset(Row(y) + x, index, size_t(width));
-}
-
 std::array<uint8_t, Kvm_Bitmap_Headers> Bitmap_File_Headers(const Tkvm_Bitmap& bitmap)
 {
     const uint32_t image = Kvm_Bitmap_Stride(bitmap.Width) * uint32_t(bitmap.Height);

@@ -31,7 +31,6 @@ struct Tkvm_Bitmap {
     int32_t Rows() const { return (Height + Tile - 1) / Tile; }
     // Copies tile (column, row), clipped at the edges, from source of the same size.
     void Copy_Tile(const Tkvm_Bitmap& source, int32_t column, int32_t row);
-    void Fill_Tile(int32_t column, int32_t row, uint8_t index);
 };
 
 inline constexpr uint32_t Kvm_Bitmap_Headers = 14 + 40 + 256 * 4;

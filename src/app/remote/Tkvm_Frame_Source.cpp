@@ -1,74 +1,71 @@
 #include "app/remote/Tkvm_Frame_Source.h"
 
-#include "app/remote/Kvm_Diff_Tiles.h"
-#include "app/remote/Tkvm_Palette.h"
 #include "net/Little_Endian.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
-constexpr int16_t Full_Frame = -1;
-// The fastest level: a frame must go out within a few milliseconds, and the receiver inflates any
+constexpr int32_t Full_Frame = -1;
+// ISA-L's level 1: a frame must go out within a few milliseconds, and the receiver inflates any
 // level alike.
 constexpr int Frame_Level = 1;
 // The memory stream's compression trailer: the body's size, then its magic number.
 constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
 constexpr size_t Trailer_Size = 8;
 
+uint8_t* Put16(uint8_t* p, uint16_t value)
+{
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+    return p + 2;
+}
+
 }  // namespace
 
 Tkvm_Frame_Source::Tkvm_Frame_Source(Tkvm_Desktop& desktop) : desktop_(desktop) {}
 
-std::unique_ptr<Tkvm_Bitmap> Tkvm_Frame_Source::Capture_Monitor(Tkvm_Monitor& monitor)
+Tkvm_Frame_Source::~Tkvm_Frame_Source() = default;
+
+Tkvm_Screen_Image Tkvm_Frame_Source::Capture_Monitor(Tkvm_Monitor& monitor)
 {
     const std::vector<Tkvm_Monitor> monitors = desktop_.Monitors();
     if (Monitor_Index >= monitors.size())
-        return nullptr;
+        return {};
     monitor = monitors[Monitor_Index];
     if (monitor.Width <= 0 || monitor.Height <= 0 || monitor.Width > Tkvm_Bitmap::Max_Side ||
         monitor.Height > Tkvm_Bitmap::Max_Side)
-        return nullptr;
-    const Tkvm_Screen_Image image = desktop_.Capture(monitor);
-    if (!image.Pixels)
-        return nullptr;
-    std::unique_ptr<Tkvm_Bitmap> bitmap = std::move(spare_);
-    if (!bitmap || bitmap->Width != monitor.Width || bitmap->Height != monitor.Height)
-        bitmap = std::make_unique<Tkvm_Bitmap>(monitor.Width, monitor.Height);
-    for (int32_t y = 0; y < monitor.Height; ++y)
-        Tkvm_Palette::Convert_Row(image.Pixels + size_t(y) * size_t(image.Stride), bitmap->Row(y), monitor.Width);
-    return bitmap;
+        return {};
+    return desktop_.Capture(monitor);
 }
 
-// Writes the body's head (the frame's kind and any tiles) and gives the image that follows it, if
-// any. A full frame's image becomes the agent's screen; fresh keeps any image left over.
-const Tkvm_Bitmap* Tkvm_Frame_Source::Write_Head(TqMemoryStream& head, std::unique_ptr<Tkvm_Bitmap>& fresh)
+int32_t Tkvm_Frame_Source::Compare(const Tkvm_Screen_Image& image, const Tkvm_Monitor& monitor)
 {
-    if (PrvScrBmp && (PrvScrBmp->Width != fresh->Width || PrvScrBmp->Height != fresh->Height)) {
-        PrvScrBmp.reset();
+    const Tkvm_Bitmap& screen = PrvScrBmp.Indexes();
+    if (have_screen_ && (screen.Width != monitor.Width || screen.Height != monitor.Height)) {
+        have_screen_ = false;
         if (On_Size_Change)
             On_Size_Change();
     }
-    if (PrvScrBmp) {
-        head.Write_Value<int16_t>(0);
-        switch (Diff_Tiles(*fresh, *PrvScrBmp, head)) {
+    if (have_screen_) {
+        switch (PrvScrBmp.Diff_Tiles(image, flags_)) {
         case qe_No_Change:
-            return nullptr;
+            return 0;
         case qe_Some_Tiles:
-            return fresh.get();
+            return int32_t(std::count(flags_.begin(), flags_.end(), 1));
         case qe_Too_Many_Tiles:
-            head.SetSize(0);
-            break;
+            // The agent's screen is the new one already.
+            return Full_Frame;
         }
     }
-    head.Write_Value<int16_t>(Full_Frame);
-    // The agent's old screen is the next capture's buffer.
-    std::swap(PrvScrBmp, fresh);
-    return PrvScrBmp.get();
+    PrvScrBmp.Take(image, monitor.Width, monitor.Height);
+    have_screen_ = true;
+    return Full_Frame;
 }
 
 std::array<uint8_t, 8> Tkvm_Frame_Source::Cursor(const Tkvm_Monitor& monitor)
@@ -85,67 +82,95 @@ std::array<uint8_t, 8> Tkvm_Frame_Source::Cursor(const Tkvm_Monitor& monitor)
 std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
 {
     Tkvm_Monitor monitor;
-    std::unique_ptr<Tkvm_Bitmap> fresh = Capture_Monitor(monitor);
+    const Tkvm_Screen_Image image = Capture_Monitor(monitor);
     std::unique_ptr<TqMemoryStream> packet;
-    if (fresh) {
-        TqMemoryStream head;
-        const Tkvm_Bitmap* image = Write_Head(head, fresh);
-        if (!head.Last_Allocation_Had_Errors && Assemble_Body(head, image, Cursor(monitor)))
-            packet = Compress_Body(image && image == PrvScrBmp.get());
-        spare_ = std::move(fresh);
+    try {
+        if (image.Pixels) {
+            Assemble_Body(Compare(image, monitor), Cursor(monitor));
+            packet = Compress_Body();
+        }
+    } catch (const std::bad_alloc&) {
+        packet.reset();
     }
     if (!packet)
-        PrvScrBmp.reset();
+        have_screen_ = false;
     return packet;
 }
 
-bool Tkvm_Frame_Source::Assemble_Body(TqMemoryStream& head, const Tkvm_Bitmap* image,
-                                      const std::array<uint8_t, 8>& cursor)
+void Tkvm_Frame_Source::Assemble_Body(int32_t count, const std::array<uint8_t, 8>& cursor)
 {
-    const size_t stride = image ? Kvm_Bitmap_Stride(image->Width) : 0;
-    const size_t image_size = image ? Kvm_Bitmap_Headers + stride * size_t(image->Height) : 0;
-    try {
-        body_.resize(size_t(head.GetSize()) + image_size + cursor.size());
-    } catch (...) {
-        return false;
-    }
-    uint8_t* p = std::copy_n(head.Memory(), size_t(head.GetSize()), body_.data());
-    if (image) {
-        p = std::ranges::copy(Bitmap_File_Headers(*image), p).out;
-        for (int32_t y = image->Height - 1; y >= 0; --y) {
-            std::memcpy(p, image->Row(y), size_t(image->Width));
-            std::memset(p + image->Width, 0, stride - size_t(image->Width));
-            p += stride;
-        }
-    }
+    const Tkvm_Bitmap& screen = PrvScrBmp.Indexes();
+    const size_t tiles = count > 0 ? size_t(count) * 4 : 0;
+    const size_t image = count != 0 ? Kvm_Bitmap_Headers + Kvm_Bitmap_Stride(screen.Width) * size_t(screen.Height) : 0;
+    body_.resize(2 + tiles + image + cursor.size());
+    uint8_t* p = Put16(body_.data(), uint16_t(int16_t(count)));
+    const int32_t columns = screen.Columns();
+    for (size_t i = 0; count > 0 && i < flags_.size(); ++i)
+        if (flags_[i])
+            p = Put16(Put16(p, uint16_t(i % size_t(columns))), uint16_t(i / size_t(columns)));
+    if (count != 0)
+        p = Write_Image(p, count);
     std::copy(cursor.begin(), cursor.end(), p);
-    return true;
 }
 
-// A full frame, a busy screen, goes through libdeflate, which at its fastest level takes about half
-// the time of zlib's fastest for it, into fewer bytes. A partial frame is mostly black tiles, which
-// zlib's fastest level runs through quicker. Both give ordinary zlib streams.
-std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
+// The bitmap file image of the agent's screen, rows bottom-up and padded; in a partial frame only
+// the changed tiles, every other one black.
+uint8_t* Tkvm_Frame_Source::Write_Image(uint8_t* p, int32_t count)
 {
-    if (full && !compressor_)
-        compressor_.reset(libdeflate_alloc_compressor(Frame_Level));
-    if (full && !compressor_)
-        return nullptr;
-    try {
-        deflated_.resize(full ? libdeflate_zlib_compress_bound(compressor_.get(), body_.size())
-                              : compressBound(uLong(body_.size())));
-    } catch (...) {
-        return nullptr;
-    }
-    size_t produced = 0;
-    if (full) {
-        produced = libdeflate_zlib_compress(compressor_.get(), body_.data(), body_.size(), deflated_.data(),
-                                            deflated_.size());
+    const Tkvm_Bitmap& screen = PrvScrBmp.Indexes();
+    p = std::ranges::copy(Bitmap_File_Headers(screen), p).out;
+    const size_t stride = Kvm_Bitmap_Stride(screen.Width);
+    uint8_t* const rows = p;
+    const auto row_at = [&](int32_t y) { return rows + size_t(screen.Height - 1 - y) * stride; };
+    if (count == Full_Frame) {
+        for (int32_t y = 0; y < screen.Height; ++y) {
+            std::memcpy(row_at(y), screen.Row(y), size_t(screen.Width));
+            std::memset(row_at(y) + screen.Width, 0, stride - size_t(screen.Width));
+        }
     } else {
-        auto size = uLongf(deflated_.size());
-        if (compress2(deflated_.data(), &size, body_.data(), uLong(body_.size()), Frame_Level) == Z_OK)
-            produced = size;
+        std::memset(rows, 0, stride * size_t(screen.Height));
+        const int32_t columns = screen.Columns();
+        for (size_t i = 0; i < flags_.size(); ++i) {
+            if (!flags_[i])
+                continue;
+            const int32_t x = int32_t(i % size_t(columns)) * Tkvm_Bitmap::Tile;
+            const int32_t top = int32_t(i / size_t(columns)) * Tkvm_Bitmap::Tile;
+            const auto width = size_t(std::min(Tkvm_Bitmap::Tile, screen.Width - x));
+            for (int32_t y = top; y < std::min(screen.Height, top + Tkvm_Bitmap::Tile); ++y)
+                std::memcpy(row_at(y) + x, screen.Row(y) + x, width);
+        }
     }
+    return rows + stride * size_t(screen.Height);
+}
+
+// ISA-L deflates a busy screen in about half of libdeflate's fastest time, and runs through the black
+// tiles of a partial frame several times quicker than zlib's fastest level, into ordinary zlib
+// streams of about the same size. The bytes it gave; 0 on failure.
+size_t Tkvm_Frame_Source::Deflate_Body()
+{
+    if (!stream_)
+        stream_ = std::make_unique<isal_zstream>();
+    level_buffer_.resize(ISAL_DEF_LVL1_DEFAULT);
+    // Room for a body that does not compress: stored blocks add a few bytes to each 64 KiB.
+    deflated_.resize(compressBound(uLong(body_.size())) + 1024);
+    isal_zstream& stream = *stream_;
+    isal_deflate_init(&stream);
+    stream.level = Frame_Level;
+    stream.level_buf = level_buffer_.data();
+    stream.level_buf_size = uint32_t(level_buffer_.size());
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.next_in = body_.data();
+    stream.avail_in = uint32_t(body_.size());
+    stream.next_out = deflated_.data();
+    stream.avail_out = uint32_t(deflated_.size());
+    const bool done = isal_deflate(&stream) == COMP_OK && stream.internal_state.state == ZSTATE_END;
+    return done ? stream.total_out : 0;
+}
+
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
+{
+    const size_t produced = Deflate_Body();
     auto packet = std::make_unique<TqMemoryStream>();
     packet->SetSize(int64_t(4 + produced + Trailer_Size));
     if (produced == 0 || packet->Last_Allocation_Had_Errors)
@@ -157,9 +182,4 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body(bool full)
     Store_LE32(bytes + 4 + produced, uint32_t(body_.size()));
     Store_LE32(bytes + 8 + produced, Trailer_Magic);
     return packet;
-}
-
-void Tkvm_Frame_Source::Free_Compressor::operator()(libdeflate_compressor* compressor) const
-{
-    libdeflate_free_compressor(compressor);
 }

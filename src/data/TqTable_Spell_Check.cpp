@@ -4,6 +4,7 @@
 #include "data/Spell_Check_Dialog_Hook.h"
 #include "data/TqTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -30,40 +31,46 @@ public:
     void Cell(int32_t row)
     {
         std::u16string text = table_.GetCell(column_, row);
-        size_t from = 0;
-        TqSpell_Word word;
-        while (!Result.Cancelled && Next_Misspelled(text, from, word)) {
-            ++Result.Misspelled;
+        std::vector<TqSpell_Word> words = Words_From(text, 0);
+        size_t next = 0;
+        while (next < words.size() && !Result.Cancelled) {
+            const TqSpell_Word word = words[next++];
             const std::u16string spelled = text.substr(word.Start, word.Length);
-            from = word.Start + word.Length;
-            if (const auto known = replace_all_.find(spelled); known != replace_all_.end()) {
-                from = Replace(row, text, word, known->second);
+            if (checker_.Check(spelled))
                 continue;
-            }
-            if (!ask_)
+            ++Result.Misspelled;
+            std::u16string replacement;
+            if (const auto known = replace_all_.find(spelled); known != replace_all_.end())
+                replacement = known->second;
+            else if (!ask_)
                 continue;
-            const TqSpell_Reply reply = Ask(row, text, word);
-            switch (reply.Answer) {
-            case qe_Spell_Replace_All: replace_all_[spelled] = reply.Replacement; [[fallthrough]];
-            case qe_Spell_Replace: from = Replace(row, text, word, reply.Replacement); break;
-            case qe_Spell_Ignore: break;
-            case qe_Spell_Ignore_All: checker_.Ignore(spelled); break;
-            case qe_Spell_Cancel: Result.Cancelled = true; break;
+            else {
+                const TqSpell_Reply reply = Ask(row, text, word);
+                if (reply.Answer == qe_Spell_Ignore_All)
+                    checker_.Ignore(spelled);
+                Result.Cancelled = reply.Answer == qe_Spell_Cancel;
+                if (reply.Answer != qe_Spell_Replace && reply.Answer != qe_Spell_Replace_All)
+                    continue;
+                if (reply.Answer == qe_Spell_Replace_All)
+                    replace_all_[spelled] = reply.Replacement;
+                replacement = reply.Replacement;
             }
+            // The check goes on after the replacement, over the text as stored.
+            words = Words_From(text, Replace(row, text, word, replacement));
+            next = 0;
         }
     }
 
     TqSpell_Check_Result Result;
 
 private:
-    bool Next_Misspelled(const std::u16string& text, size_t from, TqSpell_Word& found)
+    // The words of the text from a place outside any tag on.
+    static std::vector<TqSpell_Word> Words_From(std::u16string_view text, size_t from)
     {
-        for (const TqSpell_Word& word : Spell_Checker::Split_Words(text, true))
-            if (word.Start >= from && !checker_.Check(std::u16string_view(text).substr(word.Start, word.Length))) {
-                found = word;
-                return true;
-            }
-        return false;
+        std::vector<TqSpell_Word> words = Spell_Checker::Split_Words(text.substr(std::min(from, text.size())), true);
+        for (TqSpell_Word& word : words)
+            word.Start += from;
+        return words;
     }
 
     TqSpell_Reply Ask(int32_t row, const std::u16string& text, const TqSpell_Word& word)
@@ -141,8 +148,10 @@ TqSpell_Check_Result TqTable::Spell_Check_String_Field(std::u16string_view FldNa
     const int32_t home = row_;
     Spell_Walk walk(*this, column, def, *checker, Ask_User);
     const int32_t first = All_Rows ? 0 : home, last = All_Rows ? row_count_ - 1 : home;
-    for (int32_t row = first; row <= last && row < row_count_ && !walk.Result.Cancelled; ++row)
+    for (int32_t row = first; row <= last && row < row_count_ && !walk.Result.Cancelled; ++row) {
         walk.Cell(row);
+        Breathe(row);
+    }
     Set_Row(home);
     return walk.Result;
 }

@@ -190,8 +190,8 @@ public:
 
     // Spell check of a String field: every row (All_Rows) or the current one. With Ask_User each
     // misspelled word goes to the installed dialog, which may replace it (SetField, modified, After_Edit
-    // with the row current) or end the check; the rows keep what was replaced before. Without it, or
-    // without a dialog, the words are only counted. Without a dictionary for the field's language,
+    // with the row current) or end the check; the rows keep what was replaced before. Without it,
+    // without a dialog, or on a read-only field, the words are only counted. Without a dictionary for the field's language,
     // Ask_User shows a message saying so. The current row is the same afterwards.
     TqSpell_Check_Result Spell_Check_String_Field(std::u16string_view FldName, bool All_Rows, bool Ask_User);
 

@@ -22,7 +22,8 @@ constexpr const char16_t* Language_Names[] = {u"English", u"Hebrew",  u"Russian"
 class Spell_Walk {
 public:
     Spell_Walk(TqTable& table, int32_t column, Trt_FieldDef def, Spell_Checker& checker, bool ask)
-        : table_(table), column_(column), def_(std::move(def)), checker_(checker), ask_(ask && Dialog_Hook())
+        : table_(table), column_(column), def_(std::move(def)), checker_(checker),
+          ask_(ask && Dialog_Hook() && !def_.ReadOnly)
     {
         Result.Checked = true;
     }

@@ -137,6 +137,13 @@ TEST_F(Table_Spell_Check_Test, WithoutAskingOrOnOneRowTheWordsAreOnlyCounted)
     EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", true, true).Misspelled, 4);
     EXPECT_EQ(Cells(), std::vector<std::u16string>(std::begin(Rows), std::end(Rows)));
     EXPECT_FALSE(table.Modified_By_User);
+    // A read-only table is not asked to change.
+    table.TableAccess = qe_ReadOnly;
+    Script({{qe_Spell_Replace, u"changed"}});
+    asked.clear();
+    EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", true, true).Misspelled, 4);
+    EXPECT_TRUE(asked.empty());
+    table.TableAccess = qe_Standard;
     // Only string fields are checked.
     EXPECT_FALSE(table.Spell_Check_String_Field(u"Count", true, true).Checked);
     EXPECT_FALSE(table.Spell_Check_String_Field(u"Missing", true, true).Checked);

@@ -174,7 +174,8 @@ std::vector<TqSpell_Word> Spell_Checker::Split_Words(std::u16string_view Text, b
         bool digits = false;
         while (at < Text.size()) {
             const char16_t d = Text[at];
-            const bool joined = Is_Joiner(d) && at + 1 < Text.size() && Is_Letter(Text[at + 1]) && Is_Letter(Text[at - 1]);
+            const bool joined =
+                Is_Joiner(d) && at + 1 < Text.size() && Is_Letter(Text[at + 1]) && Is_Letter(Text[at - 1]);
             if (!Is_Letter(d) && !Is_Digit(d) && !joined)
                 break;
             digits = digits || Is_Digit(d);

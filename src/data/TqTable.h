@@ -10,9 +10,10 @@
 // value conversion and accessors (TqTable_Values.cpp), row operations (TqTable_Rows.cpp), linked
 // controls and editing hooks (TqTable_Links.cpp), searches, deletes and replaces
 // (TqTable_Search.cpp), sorting (TqTable_Sort.cpp), duty checks (TqTable_Duty.cpp) and column
-// indexes (TqTable_Index.cpp), the row stream (TqTable_Row_Stream.cpp) and the clipboard text
-// (TqTable_Clipboard.cpp).
+// indexes (TqTable_Index.cpp), the row stream (TqTable_Row_Stream.cpp), the clipboard text
+// (TqTable_Clipboard.cpp) and the spell check of a string column (TqTable_Spell_Check.cpp).
 
+#include "data/Spell_Check_Dialog_Hook.h"
 #include "data/Table_Types.h"
 #include "data/TqData_Column.h"
 #include "data/TqDataCell.h"
@@ -186,6 +187,13 @@ public:
     bool Delete_Empty_Records();
     bool Replace(std::u16string_view FldName, std::u16string_view FindVal, std::u16string_view NewVal,
                  TqReplaceMethod Method, int32_t FromRow, int32_t UntilRow);
+
+    // Spell check of a String field: every row (All_Rows) or the current one. With Ask_User each
+    // misspelled word goes to the installed dialog, which may replace it (SetField, modified, After_Edit
+    // with the row current) or end the check; the rows keep what was replaced before. Without it,
+    // without a dialog, or on a read-only field, the words are only counted. Without a dictionary for the field's language,
+    // Ask_User shows a message saying so. The current row is the same afterwards.
+    TqSpell_Check_Result Spell_Check_String_Field(std::u16string_view FldName, bool All_Rows, bool Ask_User);
 
     // Sorting.
     void Sort(const TqFlds_Name_Array& SortList, bool KeepRecordPointer);

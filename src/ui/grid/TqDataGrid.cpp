@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/dialogs/Grid_Copy_Column_Dialog.h"
+#include "ui/dialogs/TqSpell_Check_Dialog.h"
 #include "ui/grid/Grid_Dialogs.h"
 #include "ui/grid/TqGrid_Popup_Menu.h"
 #include "ui/windows/Language_Keyboard.h"
@@ -23,6 +24,8 @@ TqDataGrid::TqDataGrid(TComponent* owner) : TORV_Control(owner)
     Advanced_Sort_Dialog = Show_Sort_Dialog;
     Search_Field_Dialog = Show_Search_Field_Dialog;
     Search_Replace_Dialog = Show_Replace_Dialog;
+    // The table asks about misspelled words through a hook: the data layer has no dialogs.
+    Install_Spell_Check_Dialog();
 }
 
 TqDataGrid::~TqDataGrid()

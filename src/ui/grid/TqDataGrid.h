@@ -179,6 +179,8 @@ public:
     void Cut_Rows();
     void Paste_Rows();
     void Check_All(bool State);
+    // The spell check of the current column, over all rows, asking the user about each word.
+    void Spell_Check();
     void Column_Statistics();
     // The statistics report of the selection (markup), as Column_Statistics shows it.
     std::u16string Statistics_Report();

@@ -153,6 +153,21 @@ void TqDataGrid::Check_All(bool State)
     Repaint(false);
 }
 
+void TqDataGrid::Spell_Check()
+{
+    TqTable* table = HTable();
+    const Trt_FieldDef def = Column_Def(Curr_Col_Pos_);
+    if (!Editable() || def.Name.empty() || def.Kind != qe_String || def.ReadOnly ||
+        !table->Ask_RealTime_Readonly(def.Name))
+        return;
+    Commit_Editor();
+    // The table fires After_Edit for each replaced cell and marks itself modified.
+    if (table->Spell_Check_String_Field(def.Name, true, true).Replaced > 0)
+        Notify_Row_Change(false, true, true);
+    else
+        Repaint(false);
+}
+
 void TqDataGrid::Search_And_Replace()
 {
     TqTable* table = HTable();

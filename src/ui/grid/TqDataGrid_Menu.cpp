@@ -140,6 +140,7 @@ void TqDataGrid::Menu_Click(std::u16string_view Name)
     const std::u16string name = Lower_Text(Name);
     using Command = void (TqDataGrid::*)();
     static const std::pair<std::u16string_view, Command> commands[] = {
+        {u"spellcheck", &TqDataGrid::Spell_Check},
         {u"add", &TqDataGrid::Menu_Event_Add_Row_},
         {u"insert", &TqDataGrid::Insert_Row},
         {u"delete", &TqDataGrid::Menu_Event_Delete_Rows_},
@@ -165,8 +166,7 @@ void TqDataGrid::Menu_Click(std::u16string_view Name)
             (this->*command)();
             return;
         }
-    // Items the application added; the spell check has no dictionary in this system and goes
-    // to the application too.
+    // Items the application added.
     Fire_Menu_Exec(name);
     Repaint(false);
 }

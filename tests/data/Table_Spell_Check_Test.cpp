@@ -1,0 +1,136 @@
+// The spell check of a string column, answered by a scripted dialog.
+
+#include "Data_Fixture.h"
+
+#include "data/TqPrvTable.h"
+#include "support/Temp_Folder.h"
+
+namespace {
+
+const std::u16string Rows[] = {u"The qick fox", u"I recieve mail", u"qick and qick",
+                               u"<BackColor=yellow>Fine</BackColor> words"};
+
+class Table_Spell_Check_Test : public Data_Test {
+protected:
+    Table_Spell_Check_Test()
+    {
+        table.Fields.AddNew(u"Notes", u"Customer Notes", qe_String, false, 60, qe_Edit, false, false, false);
+        table.Fields.AddNew(u"Count", u"Count", qe_Integer, false, 0, qe_Edit, false, false, false);
+        table.GlobalInit();
+        table.Set_RowCount(4);
+        table.After_Edit = [this](const std::u16string&) { edits.push_back(table.Row()); };
+        Reset();
+    }
+    ~Table_Spell_Check_Test() override
+    {
+        Set_Spell_Check_Dialog_Hook({});
+        Spell_Checker::Set_Dictionary_Folder(Spell_Checker::System_Folder);
+    }
+
+    // The rows as at first, row 1 current, and fresh shared checkers (no word ignored).
+    void Reset()
+    {
+        for (int32_t r = 0; r < 4; ++r)
+            table.SetCell(0, r, Rows[r]);
+        table.Set_Row(1);
+        table.Modified_By_User = false;
+        Spell_Checker::Set_Dictionary_Folder(Spell_Checker::System_Folder);
+        asked.clear();
+        edits.clear();
+    }
+
+    // Answers the questions in order with the replies, then cancels; writes down "word@row".
+    void Script(std::vector<TqSpell_Reply> replies)
+    {
+        Set_Spell_Check_Dialog_Hook([this, replies](const TqSpell_Question& q) {
+            asked.push_back(Wide_To_Utf8(q.Text.substr(q.Word.Start, q.Word.Length)) + "@" + std::to_string(q.Row));
+            EXPECT_EQ(table.Row(), q.Row) << "the row asked about is current";
+            if (asked.size() == 1)
+                first_suggestions = q.Suggestions;
+            return asked.size() <= replies.size() ? replies[asked.size() - 1] : TqSpell_Reply{};
+        });
+    }
+
+    std::vector<std::u16string> Cells()
+    {
+        return {table.GetCell(0, 0), table.GetCell(0, 1), table.GetCell(0, 2), table.GetCell(0, 3)};
+    }
+
+    TqPrvTable table{nullptr};
+    std::vector<std::string> asked;
+    std::vector<int32_t> edits;
+    std::vector<std::u16string> first_suggestions;
+};
+
+TEST_F(Table_Spell_Check_Test, TheUsersAnswersReplaceIgnoreOrEndTheWalk)
+{
+    if (!Spell_Checker::For_Language(qe_English))
+        GTEST_SKIP() << "no en_US dictionary in " << Spell_Checker::System_Folder
+                     << " (scripts/setup.sh installs hunspell-en-us)";
+    struct Case {
+        std::vector<TqSpell_Reply> replies;
+        std::vector<std::string> asked;
+        std::vector<std::u16string> cells;
+        int32_t misspelled, replaced;
+        std::vector<int32_t> edited_rows;
+    };
+    const TqSpell_Reply quick{qe_Spell_Replace, u"quick"}, receive{qe_Spell_Replace, u"receive"};
+    const Case cases[] = {
+        {{quick, receive, quick, quick}, {"qick@0", "recieve@1", "qick@2", "qick@2"},
+         {u"The quick fox", u"I receive mail", u"quick and quick", Rows[3]}, 4, 4, {0, 1, 2, 2}},
+        {{{qe_Spell_Replace_All, u"quick"}, {qe_Spell_Ignore, u""}}, {"qick@0", "recieve@1"},
+         {u"The quick fox", Rows[1], u"quick and quick", Rows[3]}, 4, 3, {0, 2, 2}},
+        {{{qe_Spell_Ignore_All, u""}, receive}, {"qick@0", "recieve@1"},
+         {Rows[0], u"I receive mail", Rows[2], Rows[3]}, 2, 1, {1}},
+        // Cancel ends the walk and keeps what was replaced.
+        {{quick, {qe_Spell_Cancel, u"ignored"}}, {"qick@0", "recieve@1"},
+         {u"The quick fox", Rows[1], Rows[2], Rows[3]}, 2, 1, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        Reset();
+        Script(c.replies);
+        const TqSpell_Check_Result result = table.Spell_Check_String_Field(u"Notes", true, true);
+        EXPECT_TRUE(result.Checked);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Cells(), c.cells);
+        EXPECT_EQ(result.Misspelled, c.misspelled);
+        EXPECT_EQ(result.Replaced, c.replaced);
+        EXPECT_EQ(result.Cancelled, c.asked.size() == c.replies.size() && c.replies.back().Answer == qe_Spell_Cancel);
+        EXPECT_EQ(edits, c.edited_rows);
+        EXPECT_TRUE(table.Modified_By_User);
+        EXPECT_EQ(table.Row(), 1) << "the current row is kept";
+        EXPECT_NE(std::find(first_suggestions.begin(), first_suggestions.end(), u"quick"), first_suggestions.end());
+    }
+}
+
+TEST_F(Table_Spell_Check_Test, WithoutAskingOnOneRowOrOnAReadOnlyTable)
+{
+    if (!Spell_Checker::For_Language(qe_English))
+        GTEST_SKIP() << "no en_US dictionary in " << Spell_Checker::System_Folder;
+    Script({{qe_Spell_Replace, u"changed"}});
+    EXPECT_EQ(table.Spell_Check_String_Field(u"notes", true, false).Misspelled, 4);
+    EXPECT_TRUE(asked.empty());
+    table.TableAccess = qe_ReadOnly;
+    EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", true, true).Misspelled, 4);
+    EXPECT_TRUE(asked.empty()) << "nothing is offered for replacing";
+    table.TableAccess = qe_Standard;
+    EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", false, true).Misspelled, 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"recieve@1"}) << "the current row alone";
+    EXPECT_EQ(table.GetCell(0, 1), u"I changed mail");
+    EXPECT_FALSE(table.Spell_Check_String_Field(u"Count", true, true).Checked) << "a string field only";
+}
+
+TEST_F(Table_Spell_Check_Test, WithoutADictionaryTheUserIsToldSo)
+{
+    Temp_Folder empty;
+    Spell_Checker::Set_Dictionary_Folder(empty.Path().string() + "/");
+    EXPECT_FALSE(table.Spell_Check_String_Field(u"Notes", true, false).Checked);
+    EXPECT_TRUE(boxes.Texts().empty()) << "a check that does not ask shows nothing";
+    EXPECT_FALSE(table.Spell_Check_String_Field(u"Notes", true, true).Checked);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0],
+              u"No spell-check dictionary is installed for English, the language of \"Customer Notes\".");
+}
+
+}  // namespace

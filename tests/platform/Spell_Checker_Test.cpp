@@ -1,0 +1,68 @@
+#include "platform/Spell_Checker.h"
+#include "support/Temp_Folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+TEST(Spell_Checker, WordsAreRunsOfLettersInAnyScript)
+{
+    const std::pair<std::u16string_view, std::vector<std::u16string>> cases[] = {
+        {u"Teh cat's 3rd <b>tag</b> don't-stop 'quoted' a < b",
+         {u"Teh", u"cat's", u"tag", u"don't", u"stop", u"quoted", u"a", u"b"}},
+        // Hebrew with points, the gershayim inside an acronym, the maqaf between two words.
+        {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD, \u05E6\u05D4\u05F4\u05DC \u05D1\u05BE\u05D9\u05EA",
+         {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05E6\u05D4\u05F4\u05DC", u"\u05D1", u"\u05D9\u05EA"}},
+        {u"na\u00EFve caf\u00E9\u2014\u0411\u0443\u043A\u0432\u0430 A1 x2y",
+         {u"na\u00EFve", u"caf\u00E9", u"\u0411\u0443\u043A\u0432\u0430"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::vector<std::u16string> words;
+        for (const TqSpell_Word& word : Spell_Checker::Split_Words(text, true))
+            words.emplace_back(text.substr(word.Start, word.Length));
+        EXPECT_EQ(words, expected);
+    }
+    EXPECT_EQ(Spell_Checker::Split_Words(u"<b>x</b>", false).size(), 3u) << "tags are words when not skipped";
+}
+
+TEST(Spell_Checker, EnglishDictionaryFindsMisspellingsAndSuggestsTheWord)
+{
+    Spell_Checker english(qe_English, Spell_Checker::System_Folder);
+    if (!english.Ready())
+        GTEST_SKIP() << "no en_US dictionary in " << Spell_Checker::System_Folder
+                     << " (scripts/setup.sh installs hunspell-en-us)";
+    for (std::u16string_view known : {u"spelling", u"Spelling", u"don't", u"receive"})
+        EXPECT_TRUE(english.Check(known));
+    EXPECT_FALSE(english.Check(u"recieve"));
+    const std::vector<std::u16string> suggestions = english.Suggest(u"recieve");
+    EXPECT_LE(suggestions.size(), Spell_Checker::Max_Suggestions);
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"receive"), suggestions.end());
+    // Not the dictionary's to judge: another script, or longer than any word it holds.
+    EXPECT_TRUE(english.Check(u"\u05E9\u05DC\u05D5\u05DD"));
+    EXPECT_TRUE(english.Check(std::u16string(Spell_Checker::Max_Word_Length + 1, u'q')));
+    EXPECT_FALSE(english.Check(std::u16string(Spell_Checker::Max_Word_Length, u'q')));
+    english.Ignore(u"recieve");
+    EXPECT_TRUE(english.Check(u"recieve"));
+    EXPECT_TRUE(english.Suggest(u"recieve").empty());
+}
+
+TEST(Spell_Checker, ADictionaryInASingleByteEncodingIsReadAndAnsweredInIt)
+{
+    Temp_Folder folder;
+    const std::string path = folder.Path().string() + "/";
+    EXPECT_FALSE(Spell_Checker(qe_English, path).Ready()) << "no files yet";
+    EXPECT_TRUE(Spell_Checker(qe_English, path).Check(u"speling")) << "without a dictionary every word passes";
+    // Latin-1 bytes: "café" and "naïve".
+    std::ofstream(folder.Path() / "en_US.aff", std::ios::binary) << "SET ISO8859-1\nTRY esianrtolcdug\xE9\xEF\n";
+    std::ofstream(folder.Path() / "en_US.dic", std::ios::binary) << "2\ncaf\xE9\nna\xEFve\n";
+    Spell_Checker checker(qe_English, path);
+    ASSERT_TRUE(checker.Ready());
+    EXPECT_TRUE(checker.Check(u"na\u00EFve"));
+    EXPECT_FALSE(checker.Check(u"cafe"));
+    EXPECT_EQ(checker.Suggest(u"cafe"), std::vector<std::u16string>{u"caf\u00E9"});
+    // A letter Latin-1 cannot hold: the dictionary cannot know the word, so it is not flagged.
+    EXPECT_TRUE(checker.Check(u"caf\u0151"));
+    EXPECT_FALSE(Spell_Checker(qe_Russian, path).Ready()) << "no dictionary code for the language";
+}

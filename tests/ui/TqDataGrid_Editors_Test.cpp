@@ -10,6 +10,7 @@
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/edits/TqEdit.h"
 #include "ui/edits/TqMemo.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/grid/TinplaceButton.h"
 #include "ui/grid/TqGrid_Dialog_Form.h"
 #include "ui/grid/TqSelectGroup.h"
@@ -211,12 +212,68 @@ TEST_F(Grid_Editors, TheEditCommitsOnEnterCancelsOnEscapeAndTabMovesItToTheNextC
     EXPECT_EQ(grid.Editor_Col_, 2);
     EXPECT_TRUE(grid.Editor()->Control().Focused());
     EXPECT_EQ(table.GetCell(0, 1), u"r1z97");
+}
 
-    // Select fields take the one-line edit for now, under their own name.
-    grid.Kill_Editor();
-    scm->FindField(Grid_Kinds_Table, u"S")->EditorType = qe_Select;
-    ASSERT_TRUE(grid.Open_Editor(0, false));
-    EXPECT_EQ(Editor_As<TqEdit>(grid).Name(), u"DG_Select");
+TEST_F(Grid_Editors, SelectsStoreTheChoiceOrTheTypedTextAndEscapeCancels)
+{
+    Recording_Grid& grid = Editable_Grid(2);
+    TqTable& table = *grid.HTable();
+    TqScmField& field = *scm->FindField(Grid_Kinds_Table, u"S");
+    field.EditorType = qe_Select;
+    field.Set_ValuesList(u"Red\r\nGreen\r\nBlue");
+
+    // Enter drops the list at once; a blank first item lets the cell be emptied; typed search
+    // and Enter choose, and Enter on the select stores the choice.
+    Press(VK_RETURN);
+    TqSelect& select = Editor_As<TqSelect>(grid);
+    EXPECT_EQ(select.Name(), u"DG_Select");
+    EXPECT_FALSE(select.EditEnabled());
+    EXPECT_EQ(select.Items().Text(), u"\r\nRed\r\nGreen\r\nBlue");
+    ASSERT_TRUE(select.Dropped_Down());
+    Host.Type(*select.Layer_Form(), u"Gr");
+    Host.Press_Key(*select.Layer_Form(), VK_RETURN);
+    ASSERT_TRUE(Pump_Until([&] { return !select.Dropped_Down() && select.Focused(); }));
+    EXPECT_EQ(select.Text(), u"Green");
+    EXPECT_EQ(table.GetCell(0, 0), u"r0") << "a choice alone stores nothing";
+    Press(VK_RETURN);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
+    EXPECT_EQ(table.GetCell(0, 0), u"Green");
+    EXPECT_EQ(Take_Events(), Names{u"After_Edit s"});
+
+    // Escape in the list drops the editor and stores nothing.
+    Press(VK_RETURN);
+    TqSelect& again = Editor_As<TqSelect>(grid);
+    ASSERT_TRUE(again.Dropped_Down());
+    Host.Press_Key(*again.Layer_Form(), VK_DOWN);
+    Host.Press_Key(*again.Layer_Form(), VK_ESCAPE);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
+    EXPECT_EQ(table.GetCell(0, 0), u"Green");
+    EXPECT_TRUE(Take_Events().empty());
+
+    // A select that may be typed into opens closed, offers no blank item and stores the text.
+    field.EditorType = qe_SelectEdit;
+    Press(VK_RETURN);
+    TqSelect& typed = Editor_As<TqSelect>(grid);
+    EXPECT_TRUE(typed.EditEnabled());
+    EXPECT_FALSE(typed.Dropped_Down());
+    EXPECT_EQ(typed.Items().Text(), u"Red\r\nGreen\r\nBlue");
+    Press(VK_END);
+    Type(u" Sea");
+    Press(VK_RETURN);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
+    EXPECT_EQ(table.GetCell(0, 0), u"Green Sea");
+
+    // A Bool field: No and Yes, Space turns the value over.
+    scm->FindField(Grid_Kinds_Table, u"B")->EditorType = qe_Select;
+    grid.Set_Current_Column(4);
+    ASSERT_TRUE(grid.Open_Editor(4, false));
+    TqSelect& flag = Editor_As<TqSelect>(grid);
+    EXPECT_EQ(flag.Items().Text(), u"No\r\nYes");
+    EXPECT_EQ(flag.Text(), u"No");
+    Press(VK_SPACE);
+    Press(VK_RETURN);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
+    EXPECT_EQ(table.GetCell(4, 0), u"Yes");
 }
 
 TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
@@ -251,6 +308,7 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     EXPECT_EQ(group.Name(), u"DG_Group");
     EXPECT_EQ(group.Items().Text(), u"Red\r\nGreen\r\nBlue");
     EXPECT_EQ(group.Checked_Text(), u"Blue");
+    EXPECT_EQ(group.Width(), grid.Cell_Rect(0, 0).Width()) << "short lines fit the cell";
     Press(VK_DOWN);
     Press(VK_SPACE);
     // A click on a line checks it too.
@@ -260,6 +318,16 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
     EXPECT_EQ(table.GetCell(0, 0), u"Red\r\nGreen\r\nBlue");
     EXPECT_EQ(Take_Events(), Names{u"After_Edit s"});
+
+    // A line longer than the cell widens the group, within the grid.
+    field.Set_ValuesList(u"Red\r\nBlue of the deep northern sea at noon, seen from the cliffs");
+    Press(VK_RETURN);
+    TqSelectGroup& wide = Editor_As<TqSelectGroup>(grid);
+    EXPECT_GT(wide.Width(), grid.Cell_Rect(0, 0).Width());
+    EXPECT_GE(wide.Left(), 0);
+    EXPECT_LE(wide.Left() + wide.Width(), grid.ClientWidth());
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
 
     // The pop-up list button: F3 asks the table for the list; the handler's value stays and the
     // editor steps on to the next cell.
@@ -315,7 +383,11 @@ TEST_F(Grid_Editors, TheSortDialogSortsByItsLinesAndCancelLeavesTheTable)
     While_Dialog([&](TqGrid_Dialog_Form& dialog) {
         TqTable& lines = *dialog.Grid().HTable();
         Host.Press_Key(dialog, VK_RETURN);
-        Host.Type(dialog, u"I");
+        auto* field_name = dynamic_cast<TqSelect*>(&dialog.Grid().Editor()->Control());
+        ASSERT_TRUE(field_name && field_name->Dropped_Down());
+        Host.Type(*field_name->Layer_Form(), u"I");
+        Host.Press_Key(*field_name->Layer_Form(), VK_RETURN);
+        ASSERT_TRUE(Pump_Until([&] { return !field_name->Dropped_Down(); }));
         Host.Press_Key(dialog, VK_RETURN);
         Application().Post_Call(0, [&] {
             EXPECT_EQ(lines.GetCell(2, 0), u"Integer");

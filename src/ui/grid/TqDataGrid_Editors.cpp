@@ -71,6 +71,18 @@ bool Allowed_In_English_Field(std::u16string_view text)
     return true;
 }
 
+// A Bool field's no and yes: English without its own language, else the table's own words, else
+// the application's.
+std::u16string Bool_Items(const Trt_FieldDef& def, const TqTable& table)
+{
+    if (!def.LocalLang)
+        return u"No\r\nYes";
+    const TqObject_Own_Translation& own = table.Own_Translation();
+    if (own.Enabled && !own.No.empty() && !own.Yes.empty())
+        return own.No + u"\r\n" + own.Yes;
+    return Translate_Text(u"No") + u"\r\n" + Translate_Text(u"Yes");
+}
+
 }  // namespace
 
 void Set_Grid_Editor_Factory(TqGrid_Editor_Factory* factory)
@@ -128,8 +140,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
                 const bool cleaned = def.EditorType == qe_Edit || def.EditorType == qe_Select ||
                                      def.EditorType == qe_SelectEdit;
                 request.Text = cleaned ? Clean_White_Space(Editor_String_Data_, false) : Editor_String_Data_;
-                request.Items =
-                    def.Kind == qe_Bool ? std::u16string(u"No\r\nYes") : table->Get_Field_ValList(def.TableCol);
+                request.Items = def.Kind == qe_Bool ? Bool_Items(def, *table) : table->Get_Field_ValList(def.TableCol);
                 request.Open_List = OpenList;
                 request.Password = Columns.GetItem(Col)->rt_Password && table->TableAccess != qe_Fixing_Data_Interface;
                 request.Def = def;
@@ -139,6 +150,7 @@ bool TqDataGrid::Open_Editor(int32_t Col, bool OpenList)
                 if (Editor_) {
                     Editor_->Control().Set_Parent(this);
                     Editor_->Control().SetFocus();
+                    Editor_->Opened(OpenList);
                     opened = true;
                 }
             }

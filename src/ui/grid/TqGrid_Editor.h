@@ -21,7 +21,7 @@ struct TqGrid_Editor_Request {
     TRect Bounds;
     // The cell's display text, white space cleaned for edits and selects.
     std::u16string Text;
-    // The column's values list (selects and group selects), "No" and "Yes" for Bool fields.
+    // The column's values list (selects and group selects); a Bool field's words for no and yes.
     std::u16string Items;
     bool Open_List = false;
     bool Password = false;
@@ -37,6 +37,8 @@ public:
     // False for a pop-up button without an edit part: it stores nothing.
     virtual bool Gives_Value() const { return true; }
     virtual void Set_Editor_Rules(bool /*on*/) {}
+    // Called once the control is on the grid and focused; open_list asks for its list at once.
+    virtual void Opened(bool /*open_list*/) {}
 };
 
 class TqGrid_Editor_Factory {

@@ -3,10 +3,12 @@
 #include "platform/Text.h"
 #include "ui/edits/TqEdit.h"
 #include "ui/edits/TqMemo.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/grid/TinplaceButton.h"
 #include "ui/grid/TqDataGrid.h"
 #include "ui/grid/TqSelectGroup.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -28,6 +30,12 @@ public:
 
 template <>
 std::u16string Grid_Editor<TqEdit>::Value()
+{
+    return Clean_White_Space(Window.Text(), false);
+}
+
+template <>
+std::u16string Grid_Editor<TqSelect>::Value()
 {
     return Clean_White_Space(Window.Text(), false);
 }
@@ -75,12 +83,53 @@ void Grid_Editor<TinplaceButton>::Set_Editor_Rules(bool on)
     Window.Set_Editor_Rules(on);
 }
 
+template <>
+void Grid_Editor<TqSelect>::Set_Editor_Rules(bool on)
+{
+    Window.SetEnable_Innr_Editor_Rules(on);
+}
+
+// A plain select drops its list down when the editor opened for it; one that may be typed into
+// opens on the user's request only.
+class Select_Editor final : public Grid_Editor<TqSelect> {
+public:
+    explicit Select_Editor(bool drop_down) : Drop_Down(drop_down) {}
+    void Opened(bool open_list) override
+    {
+        if (open_list && Drop_Down && !Window.Dropped_Down())
+            Window.Toggle_Drop_Down();
+    }
+    const bool Drop_Down;
+};
+
+bool Is_Date_Kind(TqDataType kind)
+{
+    return kind == qe_Date || kind == qe_FixDT || kind == qe_Month || kind == qe_Week;
+}
+
+// Kinds whose cell may be left blank from the list: an empty first item offers that.
+bool Takes_Blank_Item(TqDataType kind)
+{
+    return kind == qe_String || kind == qe_Serial || kind == qe_Name || kind == qe_Phone || kind == qe_Hour ||
+           kind == qe_Status;
+}
+
+// A field that may be left blank gets an empty first item; any other loses one.
+void Set_Blank_First_Item(TqStringList& items, bool blank)
+{
+    const bool has_blank = !items.Empty() && items.GetStringItem(0).empty();
+    if (blank && !has_blank)
+        items.Insert(0, u"");
+    else if (!blank && has_blank)
+        items.Delete(0);
+}
+
 // A new editor over the request's box, in the field's language with the grid's own language
 // override.
-template <class Control>
-std::unique_ptr<Grid_Editor<Control>> New_Editor(const TqDataGrid& grid, const TqGrid_Editor_Request& request)
+template <class Control, class Editor = Grid_Editor<Control>>
+std::unique_ptr<Editor> New_Editor(const TqDataGrid& grid, const TqGrid_Editor_Request& request,
+                                   std::unique_ptr<Editor> editor = std::make_unique<Editor>())
 {
-    auto editor = std::make_unique<Grid_Editor<Control>>();
     Control& window = editor->Window;
     window.Set_Name(request.Name);
     const TRect& box = request.Bounds;
@@ -91,6 +140,18 @@ std::unique_ptr<Grid_Editor<Control>> New_Editor(const TqDataGrid& grid, const T
         window.SetLocalLang(request.Def.LocalLang);
     window.Set_Other_Language_Then_Default(grid.Own_Translation().Enabled, grid.Own_Translation().Lang);
     return editor;
+}
+
+// Widens an editor that its cell would clip, growing away from the reading edge and kept on the grid.
+void Widen_Within(TWinControl& editor, int32_t wanted, TqDataGrid& grid)
+{
+    const int32_t room = grid.ClientWidth();
+    const int32_t width = std::min(wanted, room);
+    if (width <= editor.Width())
+        return;
+    int32_t left = grid.Is_Right_To_Left() ? editor.Left() + editor.Width() - width : editor.Left();
+    left = std::clamp(left, 0, room - width);
+    editor.SetBounds(left, editor.Top(), width, editor.Height());
 }
 
 }  // namespace
@@ -131,7 +192,26 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Edit(TqDataGrid& Grid, 
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Select(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
 {
-    return Make_Edit(Grid, Request);
+    const Trt_FieldDef& def = Request.Def;
+    auto editor = New_Editor<TqSelect>(Grid, Request, std::make_unique<Select_Editor>(Request.Editor == qe_Select));
+    TqSelect& select = editor->Window;
+    select.Set_MaxLength(def.TextLength);
+    select.Set_Kind(def.Kind);
+    select.Set_EditEnabled(Request.Editor == qe_SelectEdit);
+    TqStringList& items = select.Items();
+    items.Load_List_From_String(Request.Items);
+    if (def.Kind != qe_Bool)
+        Set_Blank_First_Item(items, !def.Duty && Request.Editor != qe_SelectEdit && Takes_Blank_Item(def.Kind));
+    if (Is_Date_Kind(def.Kind) && Request.Items.empty()) {
+        select.Date_MinCheck_ = def.CheckExtMinValue;
+        select.Date_Minimum_ = int32_t(def.ExtMinValue);
+        select.Date_MaxCheck_ = def.CheckExtMaxValue;
+        select.Date_Maximum_ = int32_t(def.ExtMaxValue);
+        select.Set_LocalLang(Grid.LocalLang());
+    }
+    select.Set_Text(Request.Text);
+    select.SetEnable_Innr_Editor_Rules(true);
+    return editor;
 }
 
 std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Memo(TqDataGrid& Grid, const TqGrid_Editor_Request& Request)
@@ -150,6 +230,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Group(TqDataGrid& Grid,
     TqSelectGroup& group = editor->Window;
     group.Set_Items(Request.Items);
     group.Set_Checked_Text(Request.Text);
+    Widen_Within(group, group.Natural_Width(), Grid);
     group.Enable_Innr_Editor_Rules = true;
     return editor;
 }

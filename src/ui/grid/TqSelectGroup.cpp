@@ -109,6 +109,15 @@ void TqSelectGroup::Focus_Changed(bool Lost)
     Invalidate();
 }
 
+int32_t TqSelectGroup::Natural_Width()
+{
+    int32_t widest = 0;
+    for (int32_t i = 0; i < Items_.Data_RowCount(); ++i)
+        widest = std::max(widest, Measure_Text(Items_.GetStringItem(i), false, 0, true).cx);
+    // The check box column, the text's far margin and the frame, as Draw_Content places them.
+    return widest + 24 + 4 + 2;
+}
+
 void TqSelectGroup::Draw_Content(TCanvas& Canvas)
 {
     const bool rtl = Is_Right_To_Left();

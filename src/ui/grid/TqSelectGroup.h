@@ -23,6 +23,8 @@ public:
     void Set_Item_Index(int32_t Index);
     void Toggle(int32_t Index);
     int32_t Top_Line() const { return Top_Line_; }
+    // The width that shows the longest line whole beside its check box.
+    int32_t Natural_Width();
     bool Enable_Innr_Editor_Rules = false;
 
     void Do_KeyDown(uint16_t& Key, TShiftState Shift) override;

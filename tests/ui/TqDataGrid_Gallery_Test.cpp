@@ -1,13 +1,14 @@
 // The grid's gallery sheets: the catalog with checked rows, a selection with the focused cell and
 // the sort arrow, the typed search, a scrolled grid with both bars, duty stars, right to left and
-// an empty table (grid.png); the menu open, an in-place editor of each kind and the grid's own
-// dialogs (grid-menu.png).
+// an empty table (grid.png); the menu open, an in-place editor of each kind (a select with its
+// list dropped) and the grid's own dialogs (grid-menu.png).
 
 #include "TqDataGrid_Fixture.h"
 
 #include "data/App_Schema.h"
 #include "platform/Text.h"
 #include "support/Message_Pump.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/grid/TqGrid_Dialog_Form.h"
 #include "ui/surface/TqCairo_Canvas.h"
 #include "ui/windows/TScreen.h"
@@ -150,6 +151,10 @@ TEST_F(Grid_Gallery, MenuEditorsAndDialogsSheet)
         grid.Set_Current_Row(1, false);
         EXPECT_TRUE(grid.Open_Editor(0, true)) << int(editor);
         take({x, y, x + 380, y + 274});
+        // A select's list is a window of its own, drawn where it stands.
+        auto* select = dynamic_cast<TqSelect*>(&grid.Editor()->Control());
+        if (TCustomForm* list = select ? select->Layer_Form() : nullptr)
+            canvas.Draw(list->Left() - form->Left(), list->Top() - form->Top(), Host.Render(*list));
         grid.Kill_Editor();
     };
 
@@ -172,6 +177,7 @@ TEST_F(Grid_Gallery, MenuEditorsAndDialogsSheet)
     editor_tile(qe_GroupSelect, u"Red\r\nGreen\r\nBlue\r\nYellow", 400, 300, u"group: the values list checked");
     editor_tile(qe_PopupList, u"", 790, 300, u"pop-up list button");
     editor_tile(qe_PopupEdit, u"", 790, 590, u"pop-up list button with its edit part");
+    editor_tile(qe_Select, u"Red\r\nGreen\r\nBlue\r\nYellow", 10, 590, u"select: its list dropped at once");
     scm->FindField(Grid_Kinds_Table, u"S")->EditorType = qe_Edit;
 
     // The dialogs, pictured from inside their modal run and then cancelled.

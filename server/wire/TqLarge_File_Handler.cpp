@@ -394,13 +394,22 @@ void TqLarge_File_Handler::Finish_Upload()
 void TqLarge_File_Handler::On_Close()
 {
     connection_.On_Drained(nullptr);
-    if (state_ != State::Receiving || transfer_->chunk.empty())
+    if (state_ != State::Receiving)
         return;
-    // What arrived of an interrupted upload is kept for the next attempt to continue from; the name
-    // stays reserved until it is on disk. (While a write is in flight the buffer is empty.)
+    // What arrived of an interrupted upload is kept for the next attempt to continue from. While
+    // receiving no write is in flight, so this job is the last to touch the files: it frees the name
+    // once the bytes are down rather than when the connection is gone at last, and a client that
+    // retries at once is not refused for its own earlier attempt.
     auto chunk = std::make_shared<std::string>(std::move(transfer_->chunk));
-    asio::post(connection_.Server().File_Pool(), [transfer = transfer_, chunk] {
-        if (transfer->fd >= 0)
-            Write_All(transfer->fd, chunk->data(), chunk->size());
+    const std::string kept = Describe() + " interrupted: bytes kept for a later attempt";
+    asio::post(connection_.Server().File_Pool(), [transfer = transfer_, chunk, kept] {
+        if (transfer->fd >= 0) {
+            if (!chunk->empty())
+                Write_All(transfer->fd, chunk->data(), chunk->size());
+            close(transfer->fd);
+            transfer->fd = -1;
+        }
+        transfer->Release();
+        Server_Log(kept);
     });
 }

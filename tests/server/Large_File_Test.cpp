@@ -4,6 +4,7 @@
 #include "server/Server_Fixture.h"
 
 #include "platform/Date_Time.h"
+#include "platform/Unicode.h"
 #include "server/Server_Names.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/wire/TqLarge_File_Handler.h"
@@ -11,6 +12,7 @@
 #include "support/Wait_Until.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -91,12 +93,23 @@ protected:
     }
 
     // Waits until the partial upload of a file holds this many bytes.
+    // The server has put down what arrived of an interrupted upload (once more than before) and
+    // freed its name, and the partial file holds size bytes.
     bool Partial_Holds(const std::u16string& name, uintmax_t size)
     {
-        return Wait_Until([&] {
-            std::error_code error;
-            return std::filesystem::file_size(store_.Partial_Path(u"Shared", name), error) == size;
-        });
+        const std::string upload = "upload of \"Shared/" + Wide_To_Utf8(name) + "\"";
+        auto interruptions = [&] {
+            size_t count = 0;
+            std::istringstream lines(Log());
+            for (std::string line; std::getline(lines, line);)
+                count += line.find(upload) != std::string::npos && line.find(" interrupted: ") != std::string::npos;
+            return count;
+        };
+        if (!Wait_Until([&] { return interruptions() > interrupted_; }))
+            return false;
+        ++interrupted_;
+        std::error_code error;
+        return std::filesystem::file_size(store_.Partial_Path(u"Shared", name), error) == size;
     }
 
     void Put(const std::u16string& name, const std::string& bytes)
@@ -105,6 +118,7 @@ protected:
     }
 
     TqFile_Store store_;
+    size_t interrupted_ = 0;
     std::unique_ptr<Login_Client> login_;
 };
 

@@ -1,10 +1,12 @@
 #include "platform/Spell_Checker.h"
 
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/Unicode.h"
 
 #include <hunspell.hxx>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -140,11 +142,16 @@ std::vector<std::u16string> Spell_Checker::Suggest(std::u16string_view Word)
     std::string bytes;
     if (Check(Word) || !Encode(Word, bytes))
         return suggestions;
-    for (const std::string& suggestion : Dictionary_->suggest(bytes)) {
-        if (suggestions.size() == Max_Suggestions)
-            break;
+    for (const std::string& suggestion : Dictionary_->suggest(bytes))
         suggestions.push_back(Decode(suggestion));
-    }
+    // A slip is rarely in the first letter: words that keep it come first, each group in the
+    // dictionary's order ("qick" offers "quick" before "wick").
+    const char16_t first = Ascii_Lower(Word.front());
+    std::stable_partition(suggestions.begin(), suggestions.end(), [first](const std::u16string& suggestion) {
+        return !suggestion.empty() && Ascii_Lower(suggestion.front()) == first;
+    });
+    if (suggestions.size() > Max_Suggestions)
+        suggestions.resize(Max_Suggestions);
     return suggestions;
 }
 

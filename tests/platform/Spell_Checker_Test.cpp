@@ -39,6 +39,8 @@ TEST(Spell_Checker, EnglishDictionaryFindsMisspellingsAndSuggestsTheWord)
     const std::vector<std::u16string> suggestions = english.Suggest(u"recieve");
     EXPECT_LE(suggestions.size(), Spell_Checker::Max_Suggestions);
     EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"receive"), suggestions.end());
+    // Words that keep the first letter come before the dictionary's other guesses.
+    EXPECT_EQ(english.Suggest(u"qick").front(), u"quick");
     // Not the dictionary's to judge: another script, or longer than any word it holds.
     EXPECT_TRUE(english.Check(u"\u05E9\u05DC\u05D5\u05DD"));
     EXPECT_TRUE(english.Check(std::u16string(Spell_Checker::Max_Word_Length + 1, u'q')));

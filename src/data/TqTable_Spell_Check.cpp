@@ -3,6 +3,7 @@
 
 #include "data/Spell_Check_Dialog_Hook.h"
 #include "data/TqTable.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <map>
@@ -96,6 +97,9 @@ private:
     // may cut it) and the result is where the check goes on: after the replacement.
     size_t Replace(int32_t row, std::u16string& text, const TqSpell_Word& word, const std::u16string& replacement)
     {
+        // A replacement breaking the field's input-language rule is not stored, as from the editor.
+        if (def_.IS_String_Field && def_.Enforce_Input_Lang == qe_EnglishOnly && !Allowed_In_English_Field(replacement))
+            return word.Start + word.Length;
         const std::u16string changed = text.substr(0, word.Start) + replacement + text.substr(word.Start + word.Length);
         table_.SetField(def_.Name, row, changed);
         const std::u16string stored = table_.GetCell(column_, row);

@@ -195,6 +195,18 @@ std::u16string Identifier_Text(std::u16string_view s)
 
 std::u16string Yes_No_Text(bool flag) { return flag ? u"Yes" : u"No"; }
 
+bool Allowed_In_English_Field(std::u16string_view text)
+{
+    constexpr std::u16string_view punctuation = u"\r\n\t \"\\@+-./':=;?_()[]{}#!&*%$^~|";
+    for (char16_t c : text) {
+        const TqTranslation_Language language = Get_Char_Language(c);
+        if (language != qe_English && language != qe_Unknown && !(c >= u'0' && c <= u'9') &&
+            punctuation.find(c) == std::u16string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 TqTranslation_Language Get_Char_Language(char16_t c)
 {
     struct Range {

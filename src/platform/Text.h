@@ -47,6 +47,9 @@ std::u16string Identifier_Text(std::u16string_view s);
 std::u16string Yes_No_Text(bool flag);
 // The language a single character belongs to, by its code; qe_Unknown for digits, spaces and the rest.
 TqTranslation_Language Get_Char_Language(char16_t c);
+// What an English-only field takes: no letter of another known script; digits, white space and the
+// usual punctuation pass, as do characters of no known script.
+bool Allowed_In_English_Field(std::u16string_view text);
 
 // Plain decimal text of an integer.
 std::u16string Integer_Text(int64_t value);

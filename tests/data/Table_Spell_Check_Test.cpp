@@ -42,6 +42,7 @@ protected:
     // Answers the questions in order with the replies, then cancels; writes down "word@row".
     void Script(std::vector<TqSpell_Reply> replies)
     {
+        asked.clear();
         Set_Spell_Check_Dialog_Hook([this, replies](const TqSpell_Question& q) {
             asked.push_back(Wide_To_Utf8(q.Text.substr(q.Word.Start, q.Word.Length)) + "@" + std::to_string(q.Row));
             EXPECT_EQ(table.Row(), q.Row) << "the row asked about is current";
@@ -119,6 +120,17 @@ TEST_F(Table_Spell_Check_Test, WithoutAskingOnOneRowOrOnAReadOnlyTable)
     EXPECT_EQ(asked, std::vector<std::string>{"recieve@1"}) << "the current row alone";
     EXPECT_EQ(table.GetCell(0, 1), u"I changed mail");
     EXPECT_FALSE(table.Spell_Check_String_Field(u"Count", true, true).Checked) << "a string field only";
+
+    // An English-only field keeps its text when the replacement is in another script.
+    table.Fields.Items(0)->Enforce_Input_Lang = qe_EnglishOnly;
+    table.SetCell(0, 1, u"I recieve mail");
+    Script({{qe_Spell_Replace, u"\u05E7\u05D1\u05DC"}});
+    EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", false, true).Replaced, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"recieve@1"});
+    EXPECT_EQ(table.GetCell(0, 1), u"I recieve mail");
+    Script({{qe_Spell_Replace, u"receive"}});
+    EXPECT_EQ(table.Spell_Check_String_Field(u"Notes", false, true).Replaced, 1);
+    EXPECT_EQ(table.GetCell(0, 1), u"I receive mail");
 }
 
 TEST_F(Table_Spell_Check_Test, WithoutADictionaryTheUserIsToldSo)

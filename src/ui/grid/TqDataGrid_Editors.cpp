@@ -57,20 +57,6 @@ int32_t Minimum_Height(TqEditorType editor)
     }
 }
 
-// An English-only field takes no letter of another known script; digits, white space and the
-// usual punctuation pass, as do characters of no known script.
-bool Allowed_In_English_Field(std::u16string_view text)
-{
-    constexpr std::u16string_view punctuation = u"\r\n\t \"\\@+-./':=;?_()[]{}#!&*%$^~|";
-    for (char16_t c : text) {
-        const TqTranslation_Language language = Get_Char_Language(c);
-        if (language != qe_English && language != qe_Unknown && !(c >= u'0' && c <= u'9') &&
-            punctuation.find(c) == std::u16string_view::npos)
-            return false;
-    }
-    return true;
-}
-
 // A Bool field's no and yes: English without its own language, else the table's own words, else
 // the application's.
 std::u16string Bool_Items(const Trt_FieldDef& def, const TqTable& table)

@@ -36,6 +36,12 @@ enum Tqds_FldStorage : uint8_t {
 // String kinds keep their value as text; every other kind as an 80-bit real.
 constexpr bool IS_String_Kind(TqDataType kind) { return kind < qe_Integer; }
 
+// The kinds of a day, picked from a month calendar where no list of values is given.
+constexpr bool Is_Calendar_Kind(TqDataType kind)
+{
+    return kind == qe_Date || kind == qe_FixDT || kind == qe_Month || kind == qe_Week;
+}
+
 constexpr Tqds_FldStorage Storage_Of_Kind(TqDataType kind)
 {
     return IS_String_Kind(kind) ? qe_WideChar : qe_Extended;

@@ -295,12 +295,7 @@ void TqSelect::Edit_Request(uint8_t request)
         Repaint(true);
         return;
     case qe_Req_Tab:
-    case qe_Req_Shift_Tab:
-        if (FInnr_Editor_Rules_)
-            Request(request);
-        else
-            Move_Focus(request == qe_Req_Tab);
-        return;
+    case qe_Req_Shift_Tab: Tab_Away(request); return;
     case qe_Req_Enter:
     case qe_Req_Shift_Enter:
     case qe_Req_Ctrl_Enter: Request(request); return;
@@ -315,34 +310,36 @@ void TqSelect::Edit_Request(uint8_t request)
     }
 }
 
+void TqSelect::Tab_Away(uint8_t request)
+{
+    if (FInnr_Editor_Rules_)
+        Request(request);
+    else
+        Move_Focus(request == qe_Req_Tab);
+}
+
 void TqSelect::List_Request(uint8_t request)
 {
-    if (request == qe_Req_Value_Changed) {
-        if (!List_)
-            return;
-        const std::u16string item = List_->Item(List_->Cursor());
-        Close_Drop_Down();
-        Set_Value(item);
-        SetFocus();
-        Request(qe_Req_Value_Changed);
-        return;
-    }
-    Leave_Drop_Down(request);
+    if (request != qe_Req_Value_Changed)
+        return Leave_Drop_Down(request);
+    if (List_)
+        Take_Choice(List_->Item(List_->Cursor()), false);
 }
 
 void TqSelect::Calendar_Request(uint8_t request)
 {
-    if (request == qe_Req_Value_Changed) {
-        if (!Calendar_)
-            return;
-        const std::u16string value = Calendar_Value();
-        Close_Drop_Down();
-        Set_Value(value, true);
-        SetFocus();
-        Request(qe_Req_Value_Changed);
-        return;
-    }
-    Leave_Drop_Down(request);
+    if (request != qe_Req_Value_Changed)
+        return Leave_Drop_Down(request);
+    if (Calendar_)
+        Take_Choice(Calendar_Value(), true);
+}
+
+void TqSelect::Take_Choice(std::u16string value, bool normalised)
+{
+    Close_Drop_Down();
+    Set_Value(value, normalised);
+    SetFocus();
+    Request(qe_Req_Value_Changed);
 }
 
 void TqSelect::Leave_Drop_Down(uint8_t request)
@@ -352,10 +349,7 @@ void TqSelect::Leave_Drop_Down(uint8_t request)
     case qe_Req_Tab:
     case qe_Req_Shift_Tab:
         Lose_Focus_Colour();
-        if (FInnr_Editor_Rules_)
-            Request(request);
-        else
-            Move_Focus(request == qe_Req_Tab);
+        Tab_Away(request);
         return;
     case qe_Req_Enter:
     case qe_Req_Escape:

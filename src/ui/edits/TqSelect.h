@@ -97,8 +97,12 @@ private:
     void Lose_Focus_Colour();
     void Move_Focus(bool forward);
     void Edit_Request(uint8_t request);
+    // Tab and Shift+Tab: a request under the editor rules, else the focus moves on.
+    void Tab_Away(uint8_t request);
     void List_Request(uint8_t request);
     void Calendar_Request(uint8_t request);
+    // A value chosen in the drop-down: it closes, the value is stored and the select takes the focus.
+    void Take_Choice(std::u16string value, bool normalised);
     // Part of the drop-down closed: repaint, then the request under the editor rules, else focus.
     void Leave_Drop_Down(uint8_t request);
     bool Has_Date_Kind() const;

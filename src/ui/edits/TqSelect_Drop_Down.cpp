@@ -31,7 +31,7 @@ constexpr int32_t Calendar_Height = 209;
 
 bool TqSelect::Has_Date_Kind() const
 {
-    return Kind_ == qe_Date || Kind_ == qe_FixDT || Kind_ == qe_Month || Kind_ == qe_Week;
+    return Is_Calendar_Kind(Kind_);
 }
 
 bool TqSelect::Drop_Down_Disabled() const { return Items_.Data_RowCount() == 0 && !Has_Date_Kind(); }

@@ -102,11 +102,6 @@ public:
     const bool Drop_Down;
 };
 
-bool Is_Date_Kind(TqDataType kind)
-{
-    return kind == qe_Date || kind == qe_FixDT || kind == qe_Month || kind == qe_Week;
-}
-
 // Kinds whose cell may be left blank from the list: an empty first item offers that.
 bool Takes_Blank_Item(TqDataType kind)
 {
@@ -202,7 +197,7 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Select(TqDataGrid& Grid
     items.Load_List_From_String(Request.Items);
     if (def.Kind != qe_Bool)
         Set_Blank_First_Item(items, !def.Duty && Request.Editor != qe_SelectEdit && Takes_Blank_Item(def.Kind));
-    if (Is_Date_Kind(def.Kind) && Request.Items.empty()) {
+    if (Is_Calendar_Kind(def.Kind) && Request.Items.empty()) {
         select.Date_MinCheck_ = def.CheckExtMinValue;
         select.Date_Minimum_ = int32_t(def.ExtMinValue);
         select.Date_MaxCheck_ = def.CheckExtMaxValue;

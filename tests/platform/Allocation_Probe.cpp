@@ -9,6 +9,34 @@ namespace {
 std::atomic<bool> watching{false};
 std::atomic<size_t> largest{0};
 
+void Note(size_t size)
+{
+    if (!watching)
+        return;
+    size_t seen = largest;
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+}
+
+// Every form of operator new below comes here and every form of delete frees with std::free, so no
+// allocation can be made by one family and released by another (the sanitizers check that pairing).
+void* Allocate(size_t size, size_t alignment) noexcept
+{
+    Note(size);
+    if (size == 0)
+        size = 1;
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(size);
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* Allocate_Or_Throw(size_t size, size_t alignment)
+{
+    if (void* block = Allocate(size, alignment))
+        return block;
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 Allocation_Probe::Allocation_Probe()
@@ -21,19 +49,32 @@ Allocation_Probe::~Allocation_Probe() { watching = false; }
 
 size_t Allocation_Probe::Largest() const { return largest; }
 
-// The program's operator new: malloc, noting the size while a probe watches.
-void* operator new(size_t size)
+constexpr size_t Plain = alignof(std::max_align_t);
+
+void* operator new(size_t size) { return Allocate_Or_Throw(size, Plain); }
+void* operator new[](size_t size) { return Allocate_Or_Throw(size, Plain); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, Plain); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size, Plain); }
+void* operator new(size_t size, std::align_val_t align) { return Allocate_Or_Throw(size, size_t(align)); }
+void* operator new[](size_t size, std::align_val_t align) { return Allocate_Or_Throw(size, size_t(align)); }
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
 {
-    if (watching) {
-        size_t seen = largest;
-        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
+    return Allocate(size, size_t(align));
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return Allocate(size, size_t(align));
 }
 
 void operator delete(void* block) noexcept { std::free(block); }
-
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }

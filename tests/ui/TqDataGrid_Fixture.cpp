@@ -11,16 +11,16 @@ namespace {
 // Records every operation and passes it on to a cairo surface over the bitmap.
 class Recording_Surface : public TqRecording_Canvas {
 public:
-    Recording_Surface(TBitmap& bitmap, std::vector<TqRecording_Canvas*>& list)
-        : TqRecording_Canvas(&real_), real_(bitmap), list_(list)
+    Recording_Surface(TBitmap& bitmap, std::shared_ptr<Recording_Grid::Surface_List> list)
+        : TqRecording_Canvas(&real_), real_(bitmap), list_(std::move(list))
     {
-        list_.push_back(this);
+        list_->push_back(this);
     }
-    ~Recording_Surface() override { std::erase(list_, this); }
+    ~Recording_Surface() override { std::erase(*list_, this); }
 
 private:
     TqCairo_Canvas real_;
-    std::vector<TqRecording_Canvas*>& list_;
+    std::shared_ptr<Recording_Grid::Surface_List> list_;
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ std::unique_ptr<TCanvas> Recording_Grid::Make_Bitmap_Canvas(TBitmap& bitmap)
 std::vector<TqCanvas_Record> Recording_Grid::Take_Records()
 {
     std::vector<TqCanvas_Record> records;
-    for (TqRecording_Canvas* surface : Surfaces) {
+    for (TqRecording_Canvas* surface : *Surfaces) {
         records.insert(records.end(), surface->Records.begin(), surface->Records.end());
         surface->Records.clear();
     }

@@ -29,8 +29,10 @@ public:
     // Paints now and returns the window's image.
     TBitmap Paint_Image();
 
-    // The surfaces alive, which keep their records until taken.
-    std::vector<TqRecording_Canvas*> Surfaces;
+    // The surfaces alive, which keep their records until taken. Shared with every surface, because the
+    // form may free a surface's bitmap after the grid itself is gone.
+    using Surface_List = std::vector<TqRecording_Canvas*>;
+    std::shared_ptr<Surface_List> Surfaces = std::make_shared<Surface_List>();
 
 protected:
     std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap& bitmap) override;

@@ -2,7 +2,7 @@
 // password come only to a query that offers that very password, "Pw for Custom" never leaves the
 // server, and password tries from one address are few a minute, then slower and slower.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"

@@ -2,7 +2,7 @@
 // time, and a folder flooded with requests while its database is held. Each is cut short at once
 // or answered at once, and the genuine requests beside them go on.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "server/storage/TqData_Folder.h"
 #include "server/storage/TqSql_Database.h"

@@ -3,7 +3,7 @@
 // or the disk's reserve, unfinished uploads left behind, and replaced versions piling up. Each is
 // refused at once or cleaned away, and the server's memory stays small.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "client/Built_In_Identity.h"
 #include "data/App_Schema.h"

@@ -4,7 +4,7 @@
 // own message type, a control record in someone else's name, or input to another customer.
 // Each check ends on a positive sentinel: the next genuine message is exactly the first to arrive.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 #include "e2e/Control_Records.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // customer's upload never replaces the file the staff left there (it is kept under a new name),
 // and what customers drop only the staff see: through the agents' folder or the admin's commands.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 #include "e2e/Child_Program.h"
 
 #include "data/App_Schema.h"

@@ -1,4 +1,4 @@
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "net/TqMemoryStream.h"
 #include "platform/Date_Time.h"

@@ -1,7 +1,7 @@
 // Enforcement beyond the login: a suspended user is disconnected and refused in request batches
 // and large-file frames too, and login bytes overheard and sent again are declined.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "platform/Date_Time.h"
 #include "server/wire/TqLarge_File_Handler.h"

@@ -2,7 +2,7 @@
 // upload, answers larger than the output queue's limit are still delivered, and a name made to
 // look like a log line stays inside its own line.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "platform/Date_Time.h"
 #include "platform/Paths.h"

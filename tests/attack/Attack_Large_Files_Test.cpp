@@ -2,7 +2,7 @@
 // in every client, so only a server folder's mode and a live login let a frame through. Each
 // attack is refused at once with "ERR!"; the genuine transfers beside it still work.
 
-#include "e2e/Attack_Fixture.h"
+#include "attack/Attack_Fixture.h"
 
 #include "data/App_Schema.h"
 #include "data/TqTable.h"

@@ -253,6 +253,8 @@ bool TqBatch_Executor::Rows_Of(const TqRequest_Parser& request, const TqServer_R
     const TqRow_Codec codec(Fields_List(table, fields));
     TqMemoryStream& document = *request.Read_XML_MS;
     const int64_t count = codec.Record_Size() ? item.Data_Size / codec.Record_Size() : 0;
+    if (context_.Public_Folder && count != 1)
+        return Fail("the table \"" + Utf8(table.Name()) + "\" takes only saves of one row in this folder");
     if (count > context_.Limits.Max_Rows_Per_Request)
         return Fail(std::to_string(count) + " rows in one request (limit " +
                     std::to_string(context_.Limits.Max_Rows_Per_Request) + ")");
@@ -373,13 +375,12 @@ bool TqBatch_Executor::Admit_Rows(size_t rows, uint32_t record_size, const TqXML
 {
     if (answer.Write_XML_MS->Size() + int64_t(rows) * record_size > context_.Max_Answer_Bytes)
         return Fail("the answer is larger than " + std::to_string(context_.Max_Answer_Bytes >> 20) + " MB");
-    if (rows % Rows_Per_Charge != 0)
-        return true;
+    if (Out_Of_Time())
+        return false;
     // The rows, and the records they become in the answer.
     const int64_t charge = int64_t(Rows_Per_Charge) * (Row_Overhead(0) + 2 * int64_t(record_size));
-    if (context_.Budget && !context_.Budget->Add(charge))
-        return Fail("the server is busy; try again later");
-    return !Out_Of_Time();
+    return rows % Rows_Per_Charge != 0 || !context_.Budget || context_.Budget->Add(charge) ||
+           Fail("the server is busy; try again later");
 }
 
 void TqBatch_Executor::Filter_Shortcut_Rows(size_t column, std::vector<TqServer_Row>& rows)

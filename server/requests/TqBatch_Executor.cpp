@@ -254,7 +254,7 @@ bool TqBatch_Executor::Rows_Of(const TqRequest_Parser& request, const TqServer_R
     TqMemoryStream& document = *request.Read_XML_MS;
     const int64_t count = codec.Record_Size() ? item.Data_Size / codec.Record_Size() : 0;
     if (context_.Public_Folder && count != 1)
-        return Fail("the table \"" + Utf8(table.Name()) + "\" takes only saves of one row in this folder");
+        return One_Row_Only(table);
     if (count > context_.Limits.Max_Rows_Per_Request)
         return Fail(std::to_string(count) + " rows in one request (limit " +
                     std::to_string(context_.Limits.Max_Rows_Per_Request) + ")");
@@ -283,14 +283,18 @@ bool TqBatch_Executor::Key_Of(const TqServer_Request& item, const TqScmTable& ta
     return key.Number != 0 || Fail("Cannot find records without Primary Key");
 }
 
+bool TqBatch_Executor::One_Row_Only(const TqScmTable& table)
+{
+    return Fail("the table \"" + Utf8(table.Name()) + "\" takes only saves of one row in this folder");
+}
+
 bool TqBatch_Executor::May_Write(const TqScmTable& table, const TqServer_Request& item)
 {
     if (!context_.Public_Folder)
         return true;
     for (const std::u16string& name : Public_Writable_Tables)
         if (Same_Text(name, table.Name()))
-            return Is_Command(item.Command, u"Save") ||
-                   Fail("the table \"" + Utf8(table.Name()) + "\" takes only saves of one row in this folder");
+            return Is_Command(item.Command, u"Save") || One_Row_Only(table);
     return Fail("the table \"" + Utf8(table.Name()) + "\" is read-only in this folder");
 }
 
@@ -399,7 +403,7 @@ bool TqBatch_Executor::Save(const TqRequest_Parser& request, const TqServer_Requ
         !Attrib_Of(item, attrib) || !Rows_Of(request, item, *table, fields, rows))
         return false;
     if (context_.Public_Folder && (rows.size() != 1 || attrib != Normal_Attrib))
-        return Fail("the table \"" + Utf8(table->Name()) + "\" takes only saves of one row in this folder");
+        return One_Row_Only(*table);
     TqFolder_Database& db = *context_.Database;
     const bool ok = selected_fields ? db.Update_Selected(*table, attrib, fields, rows)
                                     : db.Save(*table, attrib, rows);

@@ -98,6 +98,8 @@ private:
                  const std::vector<int>& fields, std::vector<TqServer_Row>& rows);
     bool Key_Of(const TqServer_Request& item, const TqScmTable& table, TqServer_Value& key);
     bool May_Write(const TqScmTable& table, const TqServer_Request& item);
+    // The refusal of every write in the supervisor's folder but a save of one row.
+    bool One_Row_Only(const TqScmTable& table);
     bool Write_Rows(const TqScmTable& table, const std::vector<int>& fields, const std::vector<TqServer_Row>& rows,
                     TqXML_Processor& answer);
 

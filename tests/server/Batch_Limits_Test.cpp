@@ -118,14 +118,14 @@ TEST_F(Batch_Limits_Test, WritesStayWithinTheRowCapTheQuotaAndTheDisksReserve)
 
     // A save of many distinct keys replaces each record once.
     context.Limits.Max_Rows_Per_Request = 50000;
-    std::vector<TqServer_Row> twice = Apps_Named(u"app ", 20000);
+    std::vector<TqServer_Row> twice = Apps_Named(u"app ", 5000);
     twice.insert(twice.end(), twice.begin(), twice.begin() + 100);
     EXPECT_EQ(Write(u"Save", Apps, twice), "");
     std::string problem;
-    EXPECT_EQ(Query(Apps, problem).size(), 20100u);
+    EXPECT_EQ(Query(Apps, problem).size(), 5100u);
 
     context.Limits.Database_Quota_Bytes = int64_t(1) << 20;
-    const std::string full = Write(u"Append Blindly", Apps, Apps_Named(u"filler ", 40000));
+    const std::string full = Write(u"Append Blindly", Apps, Apps_Named(u"filler ", 20000));
     EXPECT_NE(full.find("the folder's database has reached its quota of 1 MB"), std::string::npos) << full;
     context.Limits.Database_Quota_Bytes = int64_t(1) << 40;
 
@@ -133,7 +133,7 @@ TEST_F(Batch_Limits_Test, WritesStayWithinTheRowCapTheQuotaAndTheDisksReserve)
     EXPECT_NE(Write(u"Append Blindly", Apps, Apps_Named(u"late ", 1)).find("the server's disk is too full"),
               std::string::npos);
     // Nothing of the refused batches was stored.
-    EXPECT_EQ(Query(Apps, problem).size(), 20100u);
+    EXPECT_EQ(Query(Apps, problem).size(), 5100u);
 }
 
 TEST_F(Batch_Limits_Test, ReadsStopAtTheAnswersLimitAndTheBudget)

@@ -149,6 +149,8 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     // The public folder's user names are anyone's; elsewhere the policy holds for batches too.
     ok = ok && (context_.Public_Folder || !context_.Suspended || !context_.Suspended(user_) ||
                 Fail("\"" + Utf8(user_) + "\" is suspended"));
+    // A statement that runs past the deadline stops there.
+    db.Set_Interrupt([this] { return Out_Of_Time(); });
     // Reads of a batch see one snapshot; writes take the database at once.
     ok = ok && (!writes || Writes_Fit(batch));
     ok = ok && ((writes ? db.Sql().Begin_Immediate() : db.Sql().Exec("BEGIN")) ||
@@ -163,6 +165,7 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
         else if (context_.Budget && !context_.Budget->Hold(answer.Write_XML_MS->Capacity()))
             ok = Fail("the server is busy; try again later");
     }
+    db.Set_Interrupt({});
     ok = ok && (db.Sql().Commit() || Fail("the database refused the changes: " + db.Sql().Error()));
     if (ok)
         return true;

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr size_t Statement_Cache_Limit = 64;
+// Virtual machine steps between two questions whether a running statement should stop.
+constexpr int Steps_Per_Interrupt_Check = 10000;
 
 // orv_same_number(a, b): both 10-byte images of equal 80-bit values (so 0 equals -0, a NaN nothing).
 void Same_Number(sqlite3_context* context, int, sqlite3_value** values)
@@ -116,6 +118,16 @@ bool TqFolder_Database::Limit_Size(int64_t bytes)
         return false;
     size_limit_ = bytes;
     return true;
+}
+
+void TqFolder_Database::Set_Interrupt(std::function<bool()> interrupt)
+{
+    interrupt_ = std::move(interrupt);
+    if (!sql_.Is_Open())
+        return;
+    const auto ask = [](void* self) { return static_cast<TqFolder_Database*>(self)->interrupt_() ? 1 : 0; };
+    sqlite3_progress_handler(sql_.Handle(), interrupt_ ? Steps_Per_Interrupt_Check : 0, interrupt_ ? +ask : nullptr,
+                             this);
 }
 
 bool TqFolder_Database::Open(const std::string& path, bool sync_full)

@@ -37,6 +37,9 @@ public:
     const std::string& Path() const { return path_; }
     // The database may not grow past this many bytes: a write that would is refused.
     bool Limit_Size(int64_t bytes);
+    // Asked now and then while a statement runs; true interrupts it (the operation fails). None:
+    // statements run to their end.
+    void Set_Interrupt(std::function<bool()> interrupt);
     TqSql_Database& Sql() { return sql_; }
     const TqScm& Schema() const { return schema_; }
     // What the last failed operation ran into.
@@ -84,6 +87,7 @@ private:
     std::string problem_;
     std::string path_;
     int64_t size_limit_ = 0;
+    std::function<bool()> interrupt_;
 };
 
 // The default value of a field for a new row, from its DefStr.

@@ -34,6 +34,7 @@ std::string Request_Head(uint32_t size)
 }
 
 const std::u16string Monitor = std::u16string(Keep_Alive_Table);
+const std::u16string Supervisor = std::u16string(Supervisor_DB_Folder);
 
 // The start of a request document, up to where its hostile element's text begins.
 std::string Request_Opening(const std::string& command, const std::string& table, const std::string& element)
@@ -64,7 +65,7 @@ protected:
         request.Rows(Monitor, rows);
         request.End_Request();
         Answer_Reader answer;
-        EXPECT_TRUE(Run_Raw_Batch(Port(), request, answer, Supervisor_DB_Folder, Supervisor_Key));
+        EXPECT_TRUE(Run_Raw_Batch(Port(), request, answer, Supervisor, Supervisor_Key));
         return answer.Error;
     }
 };
@@ -142,7 +143,7 @@ TEST_F(Attack_Exhaustion_Test, TheMonitorTableTakesOnlyTheMonitorsSaveOfOneRow)
     load.Text("PsKey", u"DB-ST! orv-setup");
     load.End_Request();
     Answer_Reader answer;
-    ASSERT_TRUE(Run_Raw_Batch(Port(), load, answer, Supervisor_DB_Folder, Supervisor_Key));
+    ASSERT_TRUE(Run_Raw_Batch(Port(), load, answer, Supervisor, Supervisor_Key));
     const std::vector<TqServer_Row> rows = answer.Rows(0, Monitor);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2].Number, 2);

@@ -5,6 +5,8 @@
 
 #include "client/TqXML_Processor.h"
 #include "data/App_Schema.h"
+#include "data/TqScm.h"
+#include "data/TqScmTable.h"
 #include "platform/Unicode.h"
 #include "server/Answer_Reader.h"
 #include "server/Request_Writer.h"
@@ -215,6 +217,18 @@ TEST_F(Batch_Limits_Test, ABatchPastItsDeadlineIsAbandonedAndRolledBack)
     std::string problem;
     EXPECT_TRUE(Query(Apps, problem).empty());
     EXPECT_EQ(problem, "");
+
+    // One long statement is stopped in its course.
+    ASSERT_EQ(Write(u"Append Blindly", Apps, Apps_Named(u"app ", 2000)), "");
+    const TqScmTable& table = *database.Schema().FindTable(Apps);
+    const std::vector<int> fields{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<TqServer_Row> rows;
+    database.Set_Interrupt([] { return true; });
+    EXPECT_FALSE(database.Query(table, u"N", {}, fields, rows));
+    database.Set_Interrupt({});
+    rows.clear();
+    EXPECT_TRUE(database.Query(table, u"N", {}, fields, rows));
+    EXPECT_EQ(rows.size(), 2000u);
 }
 
 TEST_F(Batch_Limits_Test, TheSupervisorsFolderTakesOnlyTheMonitorsSaveOfOneRow)

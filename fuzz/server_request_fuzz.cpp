@@ -3,7 +3,9 @@
 //      and a file store in a temporary folder (every other input as the public folder, whose
 //      catalog keeps its passwords);
 //   1  the rest is a request payload as the wire carries it (checksum taken as right), run through
-//      the whole chain: decipher, decompress, parse, run, compress and encipher the answer;
+//      the whole chain: decipher, decompress, parse, run, compress and encipher the answer; it may
+//      inflate to 64 MB, and what its parse builds is held to the server's limits and budget, so
+//      memory past the run's -rss_limit_mb is a finding;
 //   2  the rest is taken as the heads of a request, a login and a large-file frame, and as a
 //      message to relay between two members of different folders.
 
@@ -18,6 +20,7 @@
 #include "server/storage/Server_Schema.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
+#include "server/wire/TqMemory_Budget.h"
 #include "server/wire/Wire_Frames.h"
 
 #include <cstdint>
@@ -42,7 +45,7 @@ struct Server_Side {
         context.Folder = u"Fuzz Folder";
         context.Database = &database;
         context.Peer_Address = "127.0.0.1";
-        context.Max_Request_Bytes = 1 << 20;
+        context.Max_Request_Bytes = 64 << 20;
         context.Max_Answer_Bytes = 1 << 20;
         context.Online_Users = [](std::u16string_view) { return std::vector<std::u16string>{u"someone"}; };
         context.Grant_Files = [this](std::u16string_view, std::u16string_view, TqFile_Operation operation) {
@@ -62,6 +65,7 @@ struct Server_Side {
     std::filesystem::path root;
     TqFolder_Database database;
     std::unique_ptr<TqFile_Store> files;
+    TqMemory_Budget budget{int64_t(160) << 20};
     TqBatch_Context context;
 };
 
@@ -99,7 +103,10 @@ void Run_Payload(const uint8_t* data, size_t size)
 {
     TqRequest_Parser parser;
     parser.Read_XML_MS->Write(data, uint32_t(size));
-    Run_Request_Payload(parser, parser.Read_XML_MS->Calc_CRC_Word(-1, -1), Key, Side().context);
+    TqBudget_Share share(Side().budget);
+    TqBatch_Context context = Side().context;
+    context.Budget = &share;
+    Run_Request_Payload(parser, parser.Read_XML_MS->Calc_CRC_Word(-1, -1), Key, context);
 }
 
 void Run_Frames(const uint8_t* data, size_t size)

@@ -69,6 +69,19 @@ TqServer_Policy TqServer_Settings::Policy_From_Ini(const TqIni_File& ini)
     return policy;
 }
 
+TqRequest_Limits TqServer_Settings::Requests_From_Ini(const TqIni_File& ini)
+{
+    TqRequest_Limits r;
+    r.Max_Text_Bytes = Number<int64_t>(ini.Get("requests", "max_text_kb"), r.Max_Text_Bytes >> 10, 1, 1 << 20) << 10;
+    r.Max_List_Lines = Number<size_t>(ini.Get("requests", "max_list_lines"), r.Max_List_Lines, 1, 10000000);
+    r.Cpu_Seconds = Number<int>(ini.Get("requests", "request_cpu_seconds"), r.Cpu_Seconds, 1, 86400);
+    r.Max_Rows_Per_Request =
+        Number<int64_t>(ini.Get("requests", "max_rows_per_request"), r.Max_Rows_Per_Request, 1, int64_t(1) << 31);
+    r.Database_Quota_Bytes = Number<int64_t>(ini.Get("requests", "database_quota_mb"),
+                                             r.Database_Quota_Bytes >> 20, 1, int64_t(1) << 30) << 20;
+    return r;
+}
+
 TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
 {
     TqServer_Settings s;
@@ -104,6 +117,7 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
     s.Partial_Expiry_Hours =
         Number<int>(ini.Get("files", "partial_expiry_hours"), s.Partial_Expiry_Hours, 1, 24 * 365);
     s.Deleted_Versions = Number<int>(ini.Get("files", "deleted_versions"), s.Deleted_Versions, 0, 100000);
+    s.Requests = Requests_From_Ini(ini);
     s.Policy = Policy_From_Ini(ini);
     return s;
 }
@@ -111,8 +125,8 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
 std::string TqServer_Settings::Default_Text()
 {
     return "# orv-server settings of this data folder.\n"
-           "# [server] and the [files] limits are read when the server starts; the folders' modes and\n"
-           "# quotas, [relay] and [policy] whenever this file changes.\n"
+           "# [server], [requests] and the [files] limits are read when the server starts; the folders'\n"
+           "# modes and quotas, [relay] and [policy] whenever this file changes.\n"
            "\n"
            "[server]\n"
            "# Addresses and ports to listen on (one line each).\n"
@@ -152,6 +166,16 @@ std::string TqServer_Settings::Default_Text()
            "deleted_versions = 20\n"
            "# Access of each server folder (orv-server files mode): public-read, drop-box or private\n"
            "# (the default); quotas in MB (orv-server files quota).\n"
+           "\n"
+           "[requests]\n"
+           "# The longest text and the most lines of a list in a request document.\n"
+           "max_text_kb = 1024\n"
+           "max_list_lines = 16384\n"
+           "# A batch still running after this long is abandoned and answered with an error.\n"
+           "request_cpu_seconds = 60\n"
+           "# Rows one request may write, and the size each folder's database may grow to.\n"
+           "max_rows_per_request = 100000\n"
+           "database_quota_mb = 2048\n"
            "\n"
            "[relay]\n"
            "# Folders whose users message each other (orv-server relay group), and agents' folders with\n"

@@ -8,15 +8,18 @@
 //   [files]    free_space_reserve_mb, partial_expiry_hours, deleted_versions; and the folders'
 //              modes and quotas (TqAccess_Rules)
 //   [relay]    relay groups and agents' folders (TqAccess_Rules)
+//   [requests] max_text_kb, max_list_lines, request_cpu_seconds, max_rows_per_request,
+//              database_quota_mb
 //   [policy]   single_login (on | off), clock_tolerance_minutes (0: not checked),
 //              suspend (one login name per line)
 //
-// [server] and the [files] limits are read when the server starts; [policy], the modes, quotas and
-// relay rules again whenever the file changed (TqPolicy_Watch), so that the administrator's
-// commands take effect at once.
+// [server], [requests] and the [files] limits are read when the server starts; [policy], the
+// modes, quotas and relay rules again whenever the file changed (TqPolicy_Watch), so that the
+// administrator's commands take effect at once.
 
 #include "server/policy/TqAccess_Rules.h"
 #include "server/policy/TqIni_File.h"
+#include "server/policy/TqRequest_Limits.h"
 
 #include <cstdint>
 #include <string>
@@ -70,11 +73,13 @@ struct TqServer_Settings {
     int Partial_Expiry_Hours = 24;
     // Previous versions a server folder's Deleted sub-folder keeps (the oldest go first).
     int Deleted_Versions = 20;
+    TqRequest_Limits Requests;
     TqServer_Policy Policy;
 
     // Values missing or out of range in the file keep their defaults.
     static TqServer_Settings From_Ini(const TqIni_File& ini);
     static TqServer_Policy Policy_From_Ini(const TqIni_File& ini);
+    static TqRequest_Limits Requests_From_Ini(const TqIni_File& ini);
     // The text of a new server.ini, with every setting at its default and commented.
     static std::string Default_Text();
 };

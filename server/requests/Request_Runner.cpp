@@ -123,7 +123,7 @@ bool Inflated_Size_Fits(TqMemoryStream& payload, const TqBatch_Context& context,
 
 // The payload checked, deciphered, inflated and parsed; the problem, or nothing.
 std::string Prepare(TqRequest_Parser& parser, uint16_t checksum, const std::u16string& key,
-                    const TqBatch_Context& context)
+                    const TqBatch_Context& context, TqRequest_Deadline& deadline)
 {
     TqMemoryStream& payload = *parser.Read_XML_MS;
     if (payload.Calc_CRC_Word(-1, -1) != checksum)
@@ -133,6 +133,7 @@ std::string Prepare(TqRequest_Parser& parser, uint16_t checksum, const std::u16s
         return "the request cannot be deciphered with the folder's key";
     if (!problem.empty())
         return problem;
+    parser.Bound(context.Limits, context.Budget, &deadline);
     if (!parser.Parse())
         return parser.Problem();
     return context.Database ? std::string() : "the folder's database is not available";
@@ -159,10 +160,11 @@ TqBatch_Outcome Run_Request_Payload(TqRequest_Parser& parser, uint16_t checksum,
     TqBatch_Outcome outcome;
     outcome.Answer = std::make_unique<TqXML_Processor>(nullptr);
     TqXML_Processor& answer = *outcome.Answer;
-    outcome.Problem = Prepare(parser, checksum, key, context);
+    TqRequest_Deadline deadline(context.Clock, std::chrono::seconds(context.Limits.Cpu_Seconds));
+    outcome.Problem = Prepare(parser, checksum, key, context, deadline);
     if (outcome.Problem.empty()) {
         outcome.User = parser.Batch().User_Name;
-        TqBatch_Executor executor(context);
+        TqBatch_Executor executor(context, &deadline);
         outcome.Done = executor.Execute(parser, answer);
         outcome.Problem = executor.Problem();
         outcome.Changes = executor.Changes();

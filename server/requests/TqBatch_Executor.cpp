@@ -18,8 +18,32 @@
 #include "server/storage/TqTable_Layout.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
+
+// Rows read or decoded are charged to the budget in groups of this many.
+constexpr size_t Rows_Per_Charge = 256;
+
+// What one decoded row takes in memory, beyond its share of the record bytes.
+int64_t Row_Overhead(size_t fields) { return int64_t(sizeof(TqServer_Row) + fields * sizeof(TqServer_Value)); }
+
+// The field's column in the rows read, reading it (last) when it was not selected.
+size_t Column_Of(std::vector<int>& fields, int field)
+{
+    const auto column = size_t(std::find(fields.begin(), fields.end(), field) - fields.begin());
+    if (column == fields.size())
+        fields.push_back(field);
+    return column;
+}
+
+int Field_Index(const TqScmTable& table, std::u16string_view name)
+{
+    for (int i = 0; i < table.Fields.Count(); ++i)
+        if (Same_Text(table.Fields.Items(i)->Name, name))
+            return i;
+    return -1;
+}
 
 std::string Utf8(std::u16string_view text) { return Wide_To_Utf8(text); }
 
@@ -52,7 +76,48 @@ bool Is_Writing_Command(std::u16string_view command)
     return false;
 }
 
-TqBatch_Executor::TqBatch_Executor(const TqBatch_Context& context) : context_(context) {}
+TqBatch_Executor::TqBatch_Executor(const TqBatch_Context& context, TqRequest_Deadline* deadline)
+    : context_(context), deadline_(deadline)
+{
+}
+
+bool TqBatch_Executor::Out_Of_Time()
+{
+    return deadline_ && deadline_->Passed() &&
+           !Fail("the request took longer than " + std::to_string(deadline_->Allowed().count()) + " seconds");
+}
+
+// A writing batch keeps the database within its quota and the disk's reserve free, counting what
+// its rows may add.
+bool TqBatch_Executor::Writes_Fit(const TqServer_Batch& batch)
+{
+    TqFolder_Database& db = *context_.Database;
+    if (!db.Limit_Size(context_.Limits.Database_Quota_Bytes))
+        return Fail("the database's quota cannot be set: " + db.Sql().Error());
+    int64_t adds = 0;
+    for (const TqServer_Request& item : batch.Requests)
+        adds += std::max<int64_t>(item.Data_Size, 0);
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(db.Path()).parent_path(), error);
+    if (!error && int64_t(space.available) - adds < context_.Free_Space_Reserve)
+        return Fail("the server's disk is too full");
+    return true;
+}
+
+TqCatalog_Protection* TqBatch_Executor::Protection()
+{
+    if (!context_.Public_Folder)
+        return nullptr;
+    if (!protection_) {
+        protection_.emplace();
+        if (!protection_->Load(context_.Database->Sql(), context_.Database->Schema())) {
+            protection_.reset();
+            Fail("the catalog cannot be read: " + context_.Database->Sql().Error());
+            return nullptr;
+        }
+    }
+    return &*protection_;
+}
 
 bool TqBatch_Executor::Fail(const std::string& problem)
 {
@@ -71,6 +136,7 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     problem_.clear();
     changes_.clear();
     fills_.clear();
+    protection_.reset();
     const TqServer_Batch& batch = request.Batch();
     user_ = batch.User_Name;
     TqFolder_Database& db = *context_.Database;
@@ -83,12 +149,15 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     // The public folder's user names are anyone's; elsewhere the policy holds for batches too.
     ok = ok && (context_.Public_Folder || !context_.Suspended || !context_.Suspended(user_) ||
                 Fail("\"" + Utf8(user_) + "\" is suspended"));
+    // A statement that runs past the deadline stops there.
+    db.Set_Interrupt([this] { return Out_Of_Time(); });
     // Reads of a batch see one snapshot; writes take the database at once.
+    ok = ok && (!writes || Writes_Fit(batch));
     ok = ok && ((writes ? db.Sql().Begin_Immediate() : db.Sql().Exec("BEGIN")) ||
                 Fail("the database is busy: " + db.Sql().Error()));
     for (size_t i = 0; ok && i < batch.Requests.size(); ++i) {
         const TqServer_Request& item = batch.Requests[i];
-        ok = Run_Request(request, item, answer);
+        ok = !Out_Of_Time() && Run_Request(request, item, answer);
         if (!ok)
             problem_ = "Request " + Utf8(item.Index) + " (" + Utf8(item.Command) + "): " + problem_;
         else if (answer.Write_XML_MS->Size() > context_.Max_Answer_Bytes)
@@ -96,6 +165,7 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
         else if (context_.Budget && !context_.Budget->Hold(answer.Write_XML_MS->Capacity()))
             ok = Fail("the server is busy; try again later");
     }
+    db.Set_Interrupt({});
     ok = ok && (db.Sql().Commit() || Fail("the database refused the changes: " + db.Sql().Error()));
     if (ok)
         return true;
@@ -185,6 +255,15 @@ bool TqBatch_Executor::Rows_Of(const TqRequest_Parser& request, const TqServer_R
         return true;
     const TqRow_Codec codec(Fields_List(table, fields));
     TqMemoryStream& document = *request.Read_XML_MS;
+    const int64_t count = codec.Record_Size() ? item.Data_Size / codec.Record_Size() : 0;
+    if (context_.Public_Folder && count != 1)
+        return One_Row_Only(table);
+    if (count > context_.Limits.Max_Rows_Per_Request)
+        return Fail(std::to_string(count) + " rows in one request (limit " +
+                    std::to_string(context_.Limits.Max_Rows_Per_Request) + ")");
+    // The decoded rows, and the table they pass through, beside the document.
+    if (context_.Budget && !context_.Budget->Add(2 * (item.Data_Size + count * Row_Overhead(fields.size()))))
+        return Fail("the server is busy; try again later");
     document.SetPosition(item.Data_Offset);
     if (item.Data_Offset + item.Data_Size > document.Size() || !codec.Decode(document, item.Data_Size, rows))
         return Fail("Stream data is NOT Suitable to table structure (" + Utf8(table.Name()) + ")");
@@ -207,13 +286,18 @@ bool TqBatch_Executor::Key_Of(const TqServer_Request& item, const TqScmTable& ta
     return key.Number != 0 || Fail("Cannot find records without Primary Key");
 }
 
-bool TqBatch_Executor::May_Write(const TqScmTable& table)
+bool TqBatch_Executor::One_Row_Only(const TqScmTable& table)
+{
+    return Fail("the table \"" + Utf8(table.Name()) + "\" takes only saves of one row in this folder");
+}
+
+bool TqBatch_Executor::May_Write(const TqScmTable& table, const TqServer_Request& item)
 {
     if (!context_.Public_Folder)
         return true;
     for (const std::u16string& name : Public_Writable_Tables)
         if (Same_Text(name, table.Name()))
-            return true;
+            return Is_Command(item.Command, u"Save") || One_Row_Only(table);
     return Fail("the table \"" + Utf8(table.Name()) + "\" is read-only in this folder");
 }
 
@@ -254,8 +338,11 @@ bool TqBatch_Executor::Read_Rows(const TqServer_Request& item, const TqScmTable&
     const TqCatalog_Passwords passwords =
         context_.Public_Folder ? Catalog_Passwords(table, key ? std::vector<TqWhere_Group>{} : item.Wheres)
                                : TqCatalog_Passwords{};
-    const auto selected = fields.size();
-    auto column = size_t(std::find(fields.begin(), fields.end(), passwords.Field) - fields.begin());
+    const bool shortcuts = context_.Public_Folder && Same_Text(table.Name(), App_Shortcuts_Table);
+    const size_t selected = fields.size();
+    // The password and the application's name decide which rows go, so they are read even when not
+    // selected.
+    size_t column = selected;
     if (passwords.Field >= 0) {
         const int64_t wait = passwords.Offered.empty() || !context_.Password_Tries
                                  ? 0
@@ -263,22 +350,50 @@ bool TqBatch_Executor::Read_Rows(const TqServer_Request& item, const TqScmTable&
         if (wait > 0)
             return Fail("too many catalog password tries from your address; try again in " + std::to_string(wait) +
                         " seconds");
-        // The password decides which rows go, so it is read even when not selected.
-        if (column == selected)
-            fields.push_back(passwords.Field);
+        if (!Protection())
+            return false;
+        Protection()->Offer(passwords.Offered);
+        column = Column_Of(fields, passwords.Field);
+    } else if (shortcuts) {
+        const int name = Field_Index(table, Shortcut_Application_Field);
+        if (name < 0 || !Protection())
+            return Fail("the shortcuts cannot be read");
+        column = Column_Of(fields, name);
     }
+    const uint32_t record_size = TqRow_Codec(Fields_List(table, fields)).Record_Size();
+    const auto admit = [this, record_size, &answer](size_t rows) { return Admit_Rows(rows, record_size, answer); };
     std::vector<TqServer_Row> rows;
     TqFolder_Database& db = *context_.Database;
-    const bool read = key ? db.Load(table, attrib, *key, fields, rows) : db.Query(table, attrib, item.Wheres, fields, rows);
+    const bool read = key ? db.Load(table, attrib, *key, fields, rows, admit)
+                          : db.Query(table, attrib, item.Wheres, fields, rows, admit);
     if (!read)
         return Fail(db.Problem());
-    if (passwords.Field >= 0) {
+    if (passwords.Field >= 0)
         Filter_Catalog_Rows(passwords, column, rows);
-        fields.resize(selected);
-        for (TqServer_Row& row : rows)
-            row.resize(selected);
-    }
+    else if (shortcuts)
+        Filter_Shortcut_Rows(column, rows);
+    fields.resize(selected);
+    for (TqServer_Row& row : rows)
+        row.resize(selected);
     return Write_Rows(table, fields, rows, answer);
+}
+
+bool TqBatch_Executor::Admit_Rows(size_t rows, uint32_t record_size, const TqXML_Processor& answer)
+{
+    if (answer.Write_XML_MS->Size() + int64_t(rows) * record_size > context_.Max_Answer_Bytes)
+        return Fail("the answer is larger than " + std::to_string(context_.Max_Answer_Bytes >> 20) + " MB");
+    if (Out_Of_Time())
+        return false;
+    // The rows, and the records they become in the answer.
+    const int64_t charge = int64_t(Rows_Per_Charge) * (Row_Overhead(0) + 2 * int64_t(record_size));
+    return rows % Rows_Per_Charge != 0 || !context_.Budget || context_.Budget->Add(charge) ||
+           Fail("the server is busy; try again later");
+}
+
+void TqBatch_Executor::Filter_Shortcut_Rows(size_t column, std::vector<TqServer_Row>& rows)
+{
+    const TqCatalog_Protection& protection = *Protection();
+    std::erase_if(rows, [&](const TqServer_Row& row) { return protection.Locked_Application(row[column].Text); });
 }
 
 bool TqBatch_Executor::Save(const TqRequest_Parser& request, const TqServer_Request& item, bool selected_fields)
@@ -287,9 +402,11 @@ bool TqBatch_Executor::Save(const TqRequest_Parser& request, const TqServer_Requ
     std::vector<int> fields;
     std::u16string attrib;
     std::vector<TqServer_Row> rows;
-    if (!Table_Of(item, table) || !May_Write(*table) || !Fields_Of(*table, item, selected_fields, fields) ||
+    if (!Table_Of(item, table) || !May_Write(*table, item) || !Fields_Of(*table, item, selected_fields, fields) ||
         !Attrib_Of(item, attrib) || !Rows_Of(request, item, *table, fields, rows))
         return false;
+    if (context_.Public_Folder && (rows.size() != 1 || attrib != Normal_Attrib))
+        return One_Row_Only(*table);
     TqFolder_Database& db = *context_.Database;
     const bool ok = selected_fields ? db.Update_Selected(*table, attrib, fields, rows)
                                     : db.Save(*table, attrib, rows);
@@ -302,7 +419,7 @@ bool TqBatch_Executor::Append(const TqRequest_Parser& request, const TqServer_Re
     const TqScmTable* table = nullptr;
     std::u16string attrib;
     std::vector<TqServer_Row> rows;
-    if (!Table_Of(item, table) || !May_Write(*table) || !Attrib_Of(item, attrib) ||
+    if (!Table_Of(item, table) || !May_Write(*table, item) || !Attrib_Of(item, attrib) ||
         !Rows_Of(request, item, *table, All_Fields(*table), rows))
         return false;
     Note_Change("Append Blindly " + Utf8(table->Name()) + " (" + std::to_string(rows.size()) + " rows)");
@@ -314,7 +431,7 @@ bool TqBatch_Executor::Delete(const TqServer_Request& item)
     const TqScmTable* table = nullptr;
     std::u16string attrib;
     TqServer_Value key;
-    if (!Table_Of(item, table) || !May_Write(*table) || !Attrib_Of(item, attrib) || !Key_Of(item, *table, key))
+    if (!Table_Of(item, table) || !May_Write(*table, item) || !Attrib_Of(item, attrib) || !Key_Of(item, *table, key))
         return false;
     Note_Change("Delete " + Utf8(table->Name()));
     return context_.Database->Delete(*table, attrib, key) || Fail(context_.Database->Problem());
@@ -324,7 +441,7 @@ bool TqBatch_Executor::Move(const TqServer_Request& item)
 {
     const TqScmTable* table = nullptr;
     const std::u16string from = Upper_Text(item.From_Attrib), to = Upper_Text(item.To_Attrib);
-    if (!Table_Of(item, table) || !May_Write(*table))
+    if (!Table_Of(item, table) || !May_Write(*table, item))
         return false;
     const bool legal = from.size() == 1 && to.size() == 1 && std::u16string_view(u"ADN").find(from[0]) != std::u16string_view::npos &&
                        std::u16string_view(u"ADNT").find(to[0]) != std::u16string_view::npos;
@@ -342,7 +459,11 @@ bool TqBatch_Executor::Online_Users(const TqServer_Request& item, TqXML_Processo
 {
     // The list names the wanted users, one per line ("*" at a line's end: every name it begins);
     // an empty list asks for everybody.
-    const std::vector<std::u16string> wanted = Text_Lines(item.PsKey ? *item.PsKey : std::u16string());
+    const std::optional<std::vector<std::u16string>> lines =
+        Text_Lines(item.PsKey ? *item.PsKey : std::u16string(), context_.Limits.Max_List_Lines);
+    if (!lines)
+        return Fail("more than " + std::to_string(context_.Limits.Max_List_Lines) + " names in one list");
+    const std::vector<std::u16string>& wanted = *lines;
     const auto listed = [&wanted](const std::u16string& user) {
         for (const std::u16string& w : wanted) {
             const bool prefix = w.back() == u'*';
@@ -379,8 +500,12 @@ bool TqBatch_Executor::Load_File(const TqServer_Request& item, TqXML_Processor& 
     TqFile_Grant grant;
     if (!Grant(item, TqFile_Operation::Download, grant))
         return false;
+    if (context_.Public_Folder && !Protection())
+        return false;
+    // A locked package is not there for this batch.
     TqOpen_File file;
-    if (!grant.Store->Open(folder, name, grant.Verdict.Staff_View, file))
+    if ((context_.Public_Folder && Protection()->Locked_File(folder, name)) ||
+        !grant.Store->Open(folder, name, grant.Verdict.Staff_View, file))
         return Fail("no file \"" + Utf8(name) + "\" in \"" + Utf8(folder) + "\"");
     if (file.Size() > context_.Max_Answer_Bytes)
         return Fail("the file \"" + Utf8(name) + "\" is too large for a request; use a large-file transfer");
@@ -421,6 +546,12 @@ bool TqBatch_Executor::Files_List(const TqServer_Request& item, TqXML_Processor&
     std::vector<TqStored_File> files;
     if (!grant.Store->List(folder, deleted, grant.Verdict.Staff_View, mask, files))
         return Fail("cannot list \"" + Utf8(folder) + "\"");
+    if (context_.Public_Folder) {
+        const TqCatalog_Protection* protection = Protection();
+        if (!protection)
+            return false;
+        std::erase_if(files, [&](const TqStored_File& file) { return protection->Locked_File(folder, file.Name); });
+    }
     // Rows in the layout of the request's table, filled by field name.
     const int all = table->Fields.Count();
     std::vector<TqServer_Row> rows;

@@ -1,22 +1,32 @@
 #pragma once
 // Runs one request batch against a database folder and writes the answer document.
 //
+// What one batch may cost is bounded by the context's limits: the rows it writes per request, the
+// size the database may grow to and the free disk every write leaves, the rows a read may load
+// (no more than the answer can hold), the memory its decoded rows take (charged to its budget share)
+// and the time it may run.
+//
 // The whole batch is one transaction: either every request happened (the answer has one Response
 // block per request, in order) or none did (the answer is an ERROR element naming the request that
 // failed, and nothing was changed). In the supervisor's folder, whose key every program carries,
-// clients may only write the tables listed in Public_Writable_Tables, and the catalog's passwords
-// stay on the server (Catalog_Passwords). Elsewhere a suspended user's batch is refused. Files
+// clients may only make the writes listed in Public_Writable_Tables, and the catalog's passwords
+// stay on the server (Catalog_Passwords) with what belongs to protected applications
+// (TqCatalog_Protection). Elsewhere a suspended user's batch is refused. Files
 // are reached through the server's grant (TqFile_Access); their bytes are not read here but left
 // as fills for the file workers, so that the folder's queue never waits on a disk.
 
 #include "data/App_Schema.h"
 #include "server/policy/TqFile_Access.h"
+#include "server/policy/TqRequest_Limits.h"
+#include "server/requests/TqCatalog_Protection.h"
+#include "server/requests/TqRequest_Deadline.h"
 #include "server/requests/TqServer_Request.h"
 #include "server/storage/TqOpen_File.h"
 #include "server/storage/TqServer_Row.h"
 #include "server/wire/TqMemory_Budget.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +54,11 @@ struct TqBatch_Context {
     // The largest request, decompressed, and the largest answer document the server builds.
     int64_t Max_Request_Bytes = int64_t(256) << 20;
     int64_t Max_Answer_Bytes = int64_t(256) << 20;
+    TqRequest_Limits Limits;
+    // Writes are refused when they would leave less free disk than this.
+    int64_t Free_Space_Reserve = 0;
+    // The clock of the batch's deadline; none: the steady clock.
+    TqRequest_Deadline::Clock Clock;
 };
 
 // A file's bytes that the answer document has room for at Offset.
@@ -54,7 +69,8 @@ struct TqFile_Fill {
 
 class TqBatch_Executor {
 public:
-    explicit TqBatch_Executor(const TqBatch_Context& context);
+    // Without a deadline the batch may run as long as it takes.
+    explicit TqBatch_Executor(const TqBatch_Context& context, TqRequest_Deadline* deadline = nullptr);
 
     // Writes the answer into answer's write document (Begin_Document included). True when the batch
     // happened; false when it was refused (Problem() says why, the answer holds the ERROR element).
@@ -69,6 +85,11 @@ public:
 private:
     bool Run_Request(const TqRequest_Parser& request, const TqServer_Request& item, TqXML_Processor& answer);
     bool Fail(const std::string& problem);
+    bool Out_Of_Time();
+    bool Writes_Fit(const TqServer_Batch& batch);
+    // In the supervisor's folder: the catalog's protected applications, read once per batch; null
+    // elsewhere, and when the catalog cannot be read (the problem is set then).
+    TqCatalog_Protection* Protection();
 
     bool Table_Of(const TqServer_Request& item, const TqScmTable*& table);
     bool Fields_Of(const TqScmTable& table, const TqServer_Request& item, bool required, std::vector<int>& fields);
@@ -76,7 +97,9 @@ private:
     bool Rows_Of(const TqRequest_Parser& request, const TqServer_Request& item, const TqScmTable& table,
                  const std::vector<int>& fields, std::vector<TqServer_Row>& rows);
     bool Key_Of(const TqServer_Request& item, const TqScmTable& table, TqServer_Value& key);
-    bool May_Write(const TqScmTable& table);
+    bool May_Write(const TqScmTable& table, const TqServer_Request& item);
+    // The refusal of every write in the supervisor's folder but a save of one row.
+    bool One_Row_Only(const TqScmTable& table);
     bool Write_Rows(const TqScmTable& table, const std::vector<int>& fields, const std::vector<TqServer_Row>& rows,
                     TqXML_Processor& answer);
 
@@ -85,6 +108,11 @@ private:
     // Reads rows as Load or Query do; in the public folder the catalog's passwords stay out.
     bool Read_Rows(const TqServer_Request& item, const TqScmTable& table, std::vector<int> fields,
                    const std::u16string& attrib, const TqServer_Value* key, TqXML_Processor& answer);
+    // What the rows read so far cost: false (with the problem) when the answer could not hold them,
+    // the budget is spent or the time is up.
+    bool Admit_Rows(size_t rows, uint32_t record_size, const TqXML_Processor& answer);
+    // Drops the shortcut rows of locked applications (the application's name is in `column`).
+    void Filter_Shortcut_Rows(size_t column, std::vector<TqServer_Row>& rows);
     bool Grant(const TqServer_Request& item, TqFile_Operation operation, TqFile_Grant& grant);
     bool Save(const TqRequest_Parser& request, const TqServer_Request& item, bool selected_fields);
     bool Append(const TqRequest_Parser& request, const TqServer_Request& item);
@@ -97,13 +125,16 @@ private:
     void Note_Change(const std::string& change);
 
     const TqBatch_Context& context_;
+    TqRequest_Deadline* deadline_;
+    std::optional<TqCatalog_Protection> protection_;
     std::u16string user_;
     std::string problem_;
     std::string changes_;
     std::vector<TqFile_Fill> fills_;
 };
 
-// Tables that clients may write in the supervisor's folder.
+// Tables that clients may write in the supervisor's folder, each only as the system's own client
+// does: a monitor's keep-alive saves one row, its module's, which replaces that module's row.
 inline const std::vector<std::u16string> Public_Writable_Tables{std::u16string(Keep_Alive_Table)};
 
 // True when a writing command.

@@ -4,6 +4,8 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "server/requests/Text_Lines.h"
+#include "server/requests/TqRequest_Deadline.h"
+#include "server/wire/TqMemory_Budget.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ std::optional<TqServer_Gate> Gate_Of(std::u16string_view text)
     return std::nullopt;
 }
 
+// The budget is charged in steps of this much, and once more at the end.
+constexpr size_t Charge_Step = 64 * 1024;
+
+size_t Text_Bytes(const std::u16string& text) { return sizeof(text) + text.capacity() * sizeof(char16_t); }
+
 template <typename T>
 bool Read_Exact(TqStream& stream, int32_t size, T& value)
 {
@@ -64,16 +71,52 @@ bool Read_Exact(TqStream& stream, int32_t size, T& value)
 
 TqRequest_Parser::TqRequest_Parser() : TqXML_Processor(nullptr) {}
 
+void TqRequest_Parser::Bound(const TqRequest_Limits& limits, TqBudget_Share* budget, TqRequest_Deadline* deadline)
+{
+    limits_ = limits;
+    budget_ = budget;
+    deadline_ = deadline;
+    Max_Text_Bytes = limits.Max_Text_Bytes;
+}
+
 bool TqRequest_Parser::Parse()
 {
     batch_ = TqServer_Batch();
     problem_.clear();
     in_request_ = in_where_ = false;
     value_count_ = 0;
+    uncharged_ = 0;
     const bool parsed = Parse_Document();
+    if (parsed)
+        Charge(0);
     if (!parsed && problem_.empty())
-        problem_ = "the request document is malformed";
+        problem_ = Parse_Problem.empty() ? "the request document is malformed" : Parse_Problem;
     return parsed && problem_.empty();
+}
+
+const std::u16string& TqRequest_Parser::Kept(const std::u16string& text)
+{
+    uncharged_ += Text_Bytes(text);
+    if (uncharged_ >= Charge_Step)
+        Charge(0);
+    return text;
+}
+
+// Adds bytes to what is kept and charges everything not charged yet.
+void TqRequest_Parser::Charge(size_t bytes)
+{
+    uncharged_ += bytes;
+    if (budget_ && uncharged_ > 0 && !budget_->Add(int64_t(uncharged_)))
+        Fail("the server is busy; try again later");
+    uncharged_ = 0;
+}
+
+bool TqRequest_Parser::Out_Of_Time()
+{
+    if (!deadline_ || !deadline_->Passed())
+        return false;
+    Fail("the request took longer than " + std::to_string(deadline_->Allowed().count()) + " seconds");
+    return true;
 }
 
 void TqRequest_Parser::Fail(const std::string& problem)
@@ -92,10 +135,13 @@ void TqRequest_Parser::On_Open_Element(const std::u16string& TagName, const TqXM
 {
     const uint16_t level = Tree_Level;
     TqXML_Processor::On_Open_Element(TagName, Arguments);
+    if (Out_Of_Time())
+        return;
     if (level == Top_Level && Same_Text(TagName, u"Request")) {
         if (batch_.Requests.size() >= Max_Batch_Requests)
             return Fail("more than 1000 requests in one batch");
         batch_.Requests.emplace_back();
+        Charge(sizeof(TqServer_Request));
         in_request_ = true;
     } else if (level == Request_Level && in_request_ && Same_Text(TagName, u"Wheres_Group")) {
         Current_Request()->Has_Wheres = true;
@@ -104,6 +150,7 @@ void TqRequest_Parser::On_Open_Element(const std::u16string& TagName, const TqXM
         if (request.Wheres.size() >= Max_Where_Groups)
             return Fail("too many condition groups in one query");
         request.Wheres.emplace_back();
+        Charge(sizeof(TqWhere_Group));
         in_where_ = true;
     }
 }
@@ -120,9 +167,13 @@ void TqRequest_Parser::On_Close_Element()
 void TqRequest_Parser::On_Element(const std::string& TagName, const std::u16string& Text, bool& Stop,
                                   const TqXML_Arguments& Arguments)
 {
+    if (Out_Of_Time()) {
+        Stop = true;
+        return;
+    }
     if (Tree_Level == Top_Level) {
         if (Is(TagName, "UserName"))
-            batch_.User_Name = Text;
+            batch_.User_Name = Kept(Text);
     } else if (Tree_Level == Request_Level) {
         if (TqServer_Request* request = Current_Request())
             Request_Element(*request, TagName, Text, Arguments);
@@ -136,23 +187,27 @@ void TqRequest_Parser::Request_Element(TqServer_Request& request, const std::str
                                        const std::u16string& text, const TqXML_Arguments& arguments)
 {
     if (Is(tag, "Index")) {
-        request.Index = text;
+        request.Index = Kept(text);
     } else if (Is(tag, "Command")) {
-        request.Command = text;
+        request.Command = Kept(text);
     } else if (Is(tag, "onTable")) {
-        request.Table = text;
-        request.Storage_Attrib = Argument_Text(arguments, "Storage_Attrib");
-        request.From_Attrib = Argument_Text(arguments, "FromAttrib");
-        request.To_Attrib = Argument_Text(arguments, "ToAttrib");
+        request.Table = Kept(text);
+        request.Storage_Attrib = Kept(Argument_Text(arguments, "Storage_Attrib"));
+        request.From_Attrib = Kept(Argument_Text(arguments, "FromAttrib"));
+        request.To_Attrib = Kept(Argument_Text(arguments, "ToAttrib"));
     } else if (Is(tag, "PsKey")) {
-        request.PsKey = text;
+        request.PsKey = Kept(text);
     } else if (Is(tag, "Select")) {
-        request.Select = Text_Lines(text);
+        request.Select = Text_Lines(text, limits_.Max_List_Lines);
+        if (!request.Select)
+            return Fail("more than " + std::to_string(limits_.Max_List_Lines) + " fields in one list");
+        for (const std::u16string& line : *request.Select)
+            Kept(line);
     } else if (Is(tag, "Remember_Nickname")) {
-        request.Remember_Nickname = text;
+        request.Remember_Nickname = Kept(text);
     } else if (Is(tag, "Folder")) {
-        request.Folder = text;
-        request.Folder_Attrib = Argument_Text(arguments, "Storage_Attrib");
+        request.Folder = Kept(text);
+        request.Folder_Attrib = Kept(Argument_Text(arguments, "Storage_Attrib"));
     } else if (Is(tag, "Wheres_Group")) {
         // A condition block without conditions arrives as an empty text element.
         request.Has_Wheres = true;
@@ -170,7 +225,7 @@ void TqRequest_Parser::Condition_Element(const std::string& tag, const std::u16s
 {
     TqWhere_Group& group = Current_Request()->Wheres.back();
     if (Is(tag, "onField")) {
-        group.Field = text;
+        group.Field = Kept(text);
         const std::optional<TqServer_Gate> gate = Gate_Of(Argument_Text(arguments, "LogicGate"));
         if (!gate)
             return Fail("unknown LogicGate on field " + Wide_To_Utf8(text));
@@ -183,7 +238,7 @@ void TqRequest_Parser::Condition_Element(const std::string& tag, const std::u16s
             group.Custom_Type = std::stoi(digits);
         }
     } else if (Is(tag, "SameVal")) {
-        group.Texts.push_back(text);
+        group.Texts.push_back(Kept(text));
         Add_Value_Count();
     }
 }

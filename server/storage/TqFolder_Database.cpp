@@ -14,10 +14,14 @@
 #include <cstdio>
 #include <set>
 #include <sqlite3.h>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
 constexpr size_t Statement_Cache_Limit = 64;
+// Virtual machine steps between two questions whether a running statement should stop.
+constexpr int Steps_Per_Interrupt_Check = 10000;
 
 // orv_same_number(a, b): both 10-byte images of equal 80-bit values (so 0 equals -0, a NaN nothing).
 void Same_Number(sqlite3_context* context, int, sqlite3_value** values)
@@ -33,6 +37,14 @@ void Same_Number(sqlite3_context* context, int, sqlite3_value** values)
     const Extended y = Extended_From_Bytes(static_cast<const uint8_t*>(b));
     sqlite3_result_int(context, x == y);
 }
+
+struct Value_Hash {
+    size_t operator()(const TqServer_Value& value) const
+    {
+        const std::string_view number(reinterpret_cast<const char*>(&value.Number), Extended_Size);
+        return std::hash<std::u16string>{}(value.Text) * 31 + std::hash<std::string_view>{}(number);
+    }
+};
 
 std::vector<int> All_Fields(const TqScmTable& table)
 {
@@ -88,9 +100,40 @@ bool TqFolder_Database::Fail(const std::string& problem)
     return false;
 }
 
+bool TqFolder_Database::Write_Failed(const std::string& what)
+{
+    if (sqlite3_errcode(sql_.Handle()) == SQLITE_FULL && size_limit_ > 0)
+        return Fail("the folder's database has reached its quota of " + std::to_string(size_limit_ >> 20) + " MB");
+    return Fail(what + ": " + sql_.Error());
+}
+
+bool TqFolder_Database::Limit_Size(int64_t bytes)
+{
+    if (bytes == size_limit_)
+        return true;
+    TqSql_Statement page(sql_, "PRAGMA page_size");
+    const int64_t page_size = page.Next_Row() ? int64_t(page.Column_Double(0)) : 0;
+    if (page_size <= 0 ||
+        !sql_.Exec("PRAGMA max_page_count = " + std::to_string(std::max<int64_t>(1, bytes / page_size))))
+        return false;
+    size_limit_ = bytes;
+    return true;
+}
+
+void TqFolder_Database::Set_Interrupt(std::function<bool()> interrupt)
+{
+    interrupt_ = std::move(interrupt);
+    if (!sql_.Is_Open())
+        return;
+    const auto ask = [](void* self) { return static_cast<TqFolder_Database*>(self)->interrupt_() ? 1 : 0; };
+    sqlite3_progress_handler(sql_.Handle(), interrupt_ ? Steps_Per_Interrupt_Check : 0, interrupt_ ? +ask : nullptr,
+                             this);
+}
+
 bool TqFolder_Database::Open(const std::string& path, bool sync_full)
 {
     statements_.clear();
+    path_ = path;
     if (!sql_.Open(path))
         return Fail("cannot open the database " + path + ": " + sql_.Error());
     // The encoding applies to a new file only; texts are then stored as the UTF-16 they came in.
@@ -190,9 +233,12 @@ int TqFolder_Database::Bind_Value(TqSql_Statement& statement, int index, const T
 }
 
 bool TqFolder_Database::Read_Rows(TqSql_Statement& statement, const TqScmTable& table,
-                                  const std::vector<int>& fields, std::vector<TqServer_Row>& rows)
+                                  const std::vector<int>& fields, std::vector<TqServer_Row>& rows,
+                                  const Row_Admit& admit)
 {
     while (statement.Next_Row()) {
+        if (admit && !admit(rows.size() + 1))
+            return Fail("");
         TqServer_Row row(fields.size());
         int column = 0;
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -225,19 +271,19 @@ std::string Select_Columns(const TqScmTable& table, const std::vector<int>& fiel
 }  // namespace
 
 bool TqFolder_Database::Load(const TqScmTable& table, std::u16string_view attrib, const TqServer_Value& key,
-                             const std::vector<int>& fields, std::vector<TqServer_Row>& rows)
+                             const std::vector<int>& fields, std::vector<TqServer_Row>& rows, const Row_Admit& admit)
 {
     TqSql_Statement& statement =
         Statement("SELECT " + Select_Columns(table, fields) + " FROM " + Table_Identifier(table) + " WHERE " +
                   Attrib_Column + " = ? AND " + Key_Condition(table, 0) + " ORDER BY rowid");
     statement.Bind_Text(1, attrib);
     Bind_Value(statement, 2, table, 0, key);
-    return Read_Rows(statement, table, fields, rows);
+    return Read_Rows(statement, table, fields, rows, admit);
 }
 
 bool TqFolder_Database::Query(const TqScmTable& table, std::u16string_view attrib,
                               const std::vector<TqWhere_Group>& wheres, const std::vector<int>& fields,
-                              std::vector<TqServer_Row>& rows)
+                              std::vector<TqServer_Row>& rows, const Row_Admit& admit)
 {
     TqSql_Where where;
     if (!where.Build(table, wheres))
@@ -247,7 +293,7 @@ bool TqFolder_Database::Query(const TqScmTable& table, std::u16string_view attri
                   Attrib_Column + " = ? AND (" + where.Sql() + ") ORDER BY rowid");
     statement.Bind_Text(1, attrib);
     where.Bind(statement, 2);
-    return Read_Rows(statement, table, fields, rows);
+    return Read_Rows(statement, table, fields, rows, admit);
 }
 
 bool TqFolder_Database::Insert_Rows(const TqScmTable& table, std::u16string_view attrib,
@@ -267,7 +313,7 @@ bool TqFolder_Database::Insert_Rows(const TqScmTable& table, std::u16string_view
         for (size_t i = 0; i < fields.size(); ++i)
             index = Bind_Value(statement, index, table, fields[i], i < row.size() ? row[i] : TqServer_Value());
         if (!statement.Run())
-            return Fail("writing " + Wide_To_Utf8(table.Name()) + ": " + sql_.Error());
+            return Write_Failed("writing " + Wide_To_Utf8(table.Name()));
     }
     return true;
 }
@@ -279,17 +325,10 @@ bool TqFolder_Database::Save(const TqScmTable& table, std::u16string_view attrib
     for (const TqServer_Row& row : rows)
         if (row.empty() || !Key_Present(key_field, row[0]))
             return Fail("Cannot save records without Primary Key");
-    std::vector<const TqServer_Value*> done;
-    for (const TqServer_Row& row : rows) {
-        bool seen = false;
-        for (const TqServer_Value* key : done)
-            seen = seen || *key == row[0];
-        if (seen)
-            continue;
-        done.push_back(&row[0]);
-        if (!Delete(table, attrib, row[0]))
+    std::unordered_set<TqServer_Value, Value_Hash> done;
+    for (const TqServer_Row& row : rows)
+        if (done.insert(row[0]).second && !Delete(table, attrib, row[0]))
             return false;
-    }
     return Insert_Rows(table, attrib, All_Fields(table), rows);
 }
 
@@ -325,7 +364,7 @@ bool TqFolder_Database::Update_Selected(const TqScmTable& table, std::u16string_
         if (second_at != fields.end())
             Bind_Value(update, index, table, 1, row[size_t(second_at - fields.begin())]);
         if (!update.Run())
-            return Fail("updating " + Wide_To_Utf8(table.Name()) + ": " + sql_.Error());
+            return Write_Failed("updating " + Wide_To_Utf8(table.Name()));
         if (update.Changes() > 0)
             continue;
         TqServer_Row full(all.size());

@@ -11,6 +11,7 @@
 #include "server/storage/TqSql_Database.h"
 #include "server/storage/TqSql_Statement.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,12 +23,23 @@ class TqScmTable;
 
 class TqFolder_Database {
 public:
+    // Told the number of rows read so far as each row arrives; false stops the read (which fails
+    // then, with the problem left to the caller).
+    using Row_Admit = std::function<bool(size_t rows)>;
+
     explicit TqFolder_Database(const TqScm& schema);
 
     // Opens or creates the file, sets WAL and the sync level, and creates (or widens) a table for
     // every schema table.
     bool Open(const std::string& path, bool sync_full);
     bool Is_Open() const { return sql_.Is_Open(); }
+    // The file as opened.
+    const std::string& Path() const { return path_; }
+    // The database may not grow past this many bytes: a write that would is refused.
+    bool Limit_Size(int64_t bytes);
+    // Asked now and then while a statement runs; true interrupts it (the operation fails). None:
+    // statements run to their end.
+    void Set_Interrupt(std::function<bool()> interrupt);
     TqSql_Database& Sql() { return sql_; }
     const TqScm& Schema() const { return schema_; }
     // What the last failed operation ran into.
@@ -35,9 +47,9 @@ public:
 
     // Rows of a key, all fields in `fields` order (indexes into the table's fields).
     bool Load(const TqScmTable& table, std::u16string_view attrib, const TqServer_Value& key,
-              const std::vector<int>& fields, std::vector<TqServer_Row>& rows);
+              const std::vector<int>& fields, std::vector<TqServer_Row>& rows, const Row_Admit& admit = {});
     bool Query(const TqScmTable& table, std::u16string_view attrib, const std::vector<TqWhere_Group>& wheres,
-               const std::vector<int>& fields, std::vector<TqServer_Row>& rows);
+               const std::vector<int>& fields, std::vector<TqServer_Row>& rows, const Row_Admit& admit = {});
     // Replaces the records whose keys occur in the rows (full rows) with the rows.
     bool Save(const TqScmTable& table, std::u16string_view attrib, const std::vector<TqServer_Row>& rows);
     // For each row (values of `fields`, which include field 0): updates those fields of the rows
@@ -56,12 +68,14 @@ public:
 
 private:
     bool Fail(const std::string& problem);
+    // A failed write: the quota's problem when the database reached it.
+    bool Write_Failed(const std::string& what);
     bool Create_Tables();
     bool Widen_Table(const TqScmTable& table);
     bool Insert_Rows(const TqScmTable& table, std::u16string_view attrib, const std::vector<int>& fields,
                      const std::vector<TqServer_Row>& rows);
     bool Read_Rows(TqSql_Statement& statement, const TqScmTable& table, const std::vector<int>& fields,
-                   std::vector<TqServer_Row>& rows);
+                   std::vector<TqServer_Row>& rows, const Row_Admit& admit);
     // "col = ?" for the key field, or the pair of numeric conditions.
     std::string Key_Condition(const TqScmTable& table, int field) const;
     int Bind_Value(TqSql_Statement& statement, int index, const TqScmTable& table, int field,
@@ -71,6 +85,9 @@ private:
     TqSql_Database sql_;
     std::map<std::string, std::unique_ptr<TqSql_Statement>> statements_;
     std::string problem_;
+    std::string path_;
+    int64_t size_limit_ = 0;
+    std::function<bool()> interrupt_;
 };
 
 // The default value of a field for a new row, from its DefStr.

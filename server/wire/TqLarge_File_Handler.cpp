@@ -1,6 +1,8 @@
 #include "server/wire/TqLarge_File_Handler.h"
 
+#include "platform/Text.h"
 #include "platform/Unicode.h"
+#include "server/requests/TqCatalog_Protection.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqHosted_Folder.h"
 #include "server/storage/TqOpen_File.h"
@@ -246,11 +248,31 @@ size_t TqLarge_File_Handler::Read_Names(const uint8_t* data, size_t size)
     if (upload)
         Start_Upload();
     else
-        Start_Download();
+        Start_Download(*folder);
     return used;
 }
 
-void TqLarge_File_Handler::Start_Download()
+void TqLarge_File_Handler::Start_Download(TqHosted_Folder& folder)
+{
+    if (!folder.Public() || !Same_Text(head_.Folder, Packages_Server_Folder))
+        return Read_Download();
+    auto connection = connection_.shared_from_this();
+    const bool sync_full = connection_.Server().Settings().Sync_Full;
+    asio::post(folder.Executor(), [this, connection, &folder, sync_full, head = head_] {
+        TqFolder_Database* database = folder.Database(sync_full);
+        TqCatalog_Protection protection;
+        const bool locked = !database || !protection.Load(database->Sql(), database->Schema()) ||
+                            protection.Locked_File(head.Folder, head.Name);
+        connection->Post([this, locked] {
+            if (locked)
+                Refuse("no such file");
+            else
+                Read_Download();
+        });
+    });
+}
+
+void TqLarge_File_Handler::Read_Download()
 {
     auto transfer = std::make_shared<TqLarge_Transfer>();
     transfer_ = transfer;

@@ -48,7 +48,10 @@ private:
     size_t Read_Names(const uint8_t* data, size_t size);
     size_t Receive(const uint8_t* data, size_t size);
     void Refuse(const std::string& reason);
-    void Start_Download();
+    // A package of a protected application is refused first (TqCatalog_Protection: a transfer
+    // offers no password), which the catalog decides on the folder's strand.
+    void Start_Download(TqHosted_Folder& folder);
+    void Read_Download();
     void Send_Next_Chunk();
     void Start_Upload();
     void Write_Chunk();

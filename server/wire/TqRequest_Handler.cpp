@@ -137,6 +137,8 @@ TqBatch_Context Batch_Context(TqServer& server, TqHosted_Folder& folder, const s
     context.Max_Request_Bytes = server.Settings().Max_Request_Bytes;
     context.Max_Answer_Bytes = server.Settings().Max_Request_Bytes;
     context.Budget = &budget;
+    context.Limits = server.Settings().Requests;
+    context.Free_Space_Reserve = server.Settings().Free_Space_Reserve_Bytes;
     context.Online_Users = [&server](std::u16string_view name) { return server.Online_Users_For(name); };
     context.Grant_Files = [&server, &folder, peer](std::u16string_view server_folder, std::u16string_view user,
                                                    TqFile_Operation operation) {

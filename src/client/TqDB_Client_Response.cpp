@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Translation.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 
@@ -40,6 +41,15 @@ int64_t Index_Value(const std::u16string& text)
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// Lines a list text splits into, empty ones included.
+size_t Line_Count(std::u16string_view text)
+{
+    size_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i)
+        lines += text[i] == u'\r' || (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'));
+    return lines;
 }
 
 }  // namespace
@@ -86,6 +96,14 @@ void TqDB_Client::On_Element(const std::string& TagName, const std::u16string& T
     if (Is_Tag(TagName, u"Command")) {
         On_Command(Text, Stop);
     } else if (Is_Tag(TagName, u"Online_Users_List")) {
+        // More names than any server has logins: not a list this client holds.
+        if (Line_Count(Text) > Default_Max_List_Lines) {
+            Publish_Error(u"The online users list holds more than " +
+                          Utf8_To_Wide(std::to_string(Default_Max_List_Lines)) + u" lines");
+            Error_Msg_Already_Published = true;
+            Stop = true;
+            return;
+        }
         Last_Online_Users_List.Set_Text(Text);
     } else if (Is_Tag(TagName, u"Object_Locked_By")) {
         Last_Transaction.Object_Is_Locked = true;

@@ -58,6 +58,7 @@ bool TqXML_Parser::Run()
     owner._8Bit_CodePage = 65001;
     owner.Tree_Level = 0;
     owner.Stop_Decoding = false;
+    owner.Parse_Problem.clear();
     owner.Read_XML_MS->SetPosition(0);
     Refresh();
     Reset();
@@ -172,7 +173,7 @@ bool TqXML_Parser::In_Tag_Name(uint8_t c)
         return true;
     }
     tag.push_back(char(c));
-    return true;
+    return Fits(tag.size());
 }
 
 bool TqXML_Parser::In_Attribute_Name(uint8_t c)
@@ -184,7 +185,7 @@ bool TqXML_Parser::In_Attribute_Name(uint8_t c)
     touched = std::max(touched, count);
     if (c != '=') {
         raw[count - 1].name.push_back(char(c));
-        return true;
+        return Fits(raw[count - 1].name.size());
     }
     if (pos >= size || (data[pos] != '"' && data[pos] != '\''))
         return false;
@@ -201,7 +202,7 @@ bool TqXML_Parser::In_Attribute_Value(uint8_t c)
         return true;
     }
     raw[count - 1].value.push_back(char(c));
-    return true;
+    return Fits(raw[count - 1].value.size());
 }
 
 bool TqXML_Parser::End_Of_Start_Tag()
@@ -254,7 +255,10 @@ bool TqXML_Parser::In_Text(uint8_t c)
     if (c != '<') {
         const void* next = std::memchr(data + pos, '<', size_t(size - pos));
         int64_t end = next ? static_cast<const uint8_t*>(next) - data : size;
-        text.append(reinterpret_cast<const char*>(data) + pos - 1, size_t(end - pos + 1));
+        const size_t length = size_t(end - pos + 1);
+        if (!Fits(text.size() + length))
+            return false;
+        text.append(reinterpret_cast<const char*>(data) + pos - 1, length);
         pos = end;
         return true;
     }
@@ -274,6 +278,8 @@ bool TqXML_Parser::Cdata_Section()
     int64_t content = pos + int64_t(Cdata_Open.size()) - 1;
     int64_t close = Find(Cdata_Close, content);
     if (close < 0)
+        return false;
+    if (!Fits(text.size() + size_t(close - content)))
         return false;
     text.append(reinterpret_cast<const char*>(data) + content, size_t(close - content));
     pos = close + int64_t(Cdata_Close.size());
@@ -314,6 +320,14 @@ bool TqXML_Parser::Container_Ends()
         return false;
     Reset();
     return true;
+}
+
+bool TqXML_Parser::Fits(size_t length)
+{
+    if (int64_t(length) <= owner.Max_Text_Bytes)
+        return true;
+    owner.Parse_Problem = "a text of the document is longer than " + std::to_string(owner.Max_Text_Bytes) + " bytes";
+    return false;
 }
 
 const TqXML_Arguments& TqXML_Parser::Converted_Arguments()

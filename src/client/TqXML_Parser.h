@@ -66,6 +66,10 @@ private:
     bool Container_Ends();
     bool Cdata_Section();
 
+    // False, with the owner's Parse_Problem set, when a text being read would pass the limit at
+    // that length.
+    bool Fits(size_t length);
+
     // Callbacks, each followed by the stop check.
     const TqXML_Arguments& Converted_Arguments();
     bool Stopped();

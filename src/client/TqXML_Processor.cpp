@@ -14,10 +14,34 @@ constexpr std::string_view Short_Closing_Tag = "</>";
 constexpr std::string_view Open_Count = "0000000000";
 constexpr int32_t Count_Back_Offset = 12;
 
-void Replace_All(std::u16string& text, std::u16string_view from, std::u16string_view to)
+struct Entity {
+    std::u16string_view name;
+    char16_t character;
+};
+// "&amp;" before "lt;" or "gt;" reads as "<" or ">": the peers replace the entities one kind after
+// another, amp before lt and gt, and documents rely on it.
+constexpr Entity Entities[] = {{u"quot;", u'"'}, {u"apos;", u'\''}, {u"lt;", u'<'}, {u"gt;", u'>'}};
+constexpr std::u16string_view Amp = u"amp;";
+
+// The character an entity at text[at] (just after its "&") stands for, and how many code units it
+// takes; 0 when none starts there.
+size_t Entity_At(std::u16string_view text, size_t at, char16_t& character)
 {
-    for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    const std::u16string_view rest = text.substr(at);
+    for (const Entity& entity : Entities)
+        if (rest.starts_with(entity.name)) {
+            character = entity.character;
+            return entity.name.size();
+        }
+    if (!rest.starts_with(Amp))
+        return 0;
+    character = u'&';
+    for (const Entity& entity : {Entities[2], Entities[3]})
+        if (rest.substr(Amp.size()).starts_with(entity.name)) {
+            character = entity.character;
+            return Amp.size() + entity.name.size();
+        }
+    return Amp.size();
 }
 
 std::string Stream_Header(const std::string& entry_spaces, const std::string& tag, std::string_view count)
@@ -201,17 +225,21 @@ std::string TqXML_Processor::Escape_Text(std::u16string_view Text) const
     return To_Code_Page(escaped, _8Bit_CodePage);
 }
 
-// The replacements run one after another over the whole text, so "&amp;lt;" ends as "<".
+// One pass over the text, whatever it holds: each entity is read where it starts.
 std::u16string TqXML_Processor::Unescape_Text(std::string_view Bytes) const
 {
     std::u16string text = From_Code_Page(Bytes, _8Bit_CodePage);
-    if (text.find(u'&') == std::u16string::npos)
+    size_t at = text.find(u'&');
+    if (at == std::u16string::npos)
         return text;
-    Replace_All(text, u"&quot;", u"\"");
-    Replace_All(text, u"&apos;", u"'");
-    Replace_All(text, u"&amp;", u"&");
-    Replace_All(text, u"&lt;", u"<");
-    Replace_All(text, u"&gt;", u">");
+    size_t to = at;
+    while (at < text.size()) {
+        char16_t c = text[at++];
+        if (c == u'&')
+            at += Entity_At(text, at, c);
+        text[to++] = c;
+    }
+    text.resize(to);
     return text;
 }
 

@@ -12,6 +12,7 @@
 // On_Open_Element and On_Close_Element call the base to keep Tree_Level.
 
 #include "client/TqXML_Argument.h"
+#include "client/TqXML_Limits.h"
 #include "net/TqMemoryStream.h"
 #include "platform/TComponent.h"
 #include "platform/Types.h"
@@ -34,6 +35,10 @@ public:
     uint16_t Tree_Level = 0;
     // A parse callback sets this to end the parse with failure.
     bool Stop_Decoding = false;
+    // A text longer than this ends the parse with failure and Parse_Problem saying so.
+    int64_t Max_Text_Bytes = Default_Max_Text_Bytes;
+    // Why the last parse stopped at a limit; empty when it did not.
+    std::string Parse_Problem;
     // Text elements end with "</>" instead of "</Tag>".
     bool Short_Closing_Tags = false;
     // Position just after the open binary-element header, 0 when none is open.

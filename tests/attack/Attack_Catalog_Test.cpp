@@ -1,11 +1,16 @@
 // The catalog's passwords with the public key. Whatever a customer's client asks, rows with a
 // password come only to a query that offers that very password, "Pw for Custom" never leaves the
-// server, and password tries from one address are few a minute, then slower and slower.
+// server, and password tries from one address are few a minute, then slower and slower. What
+// belongs to a protected application (its shortcut rows, its two packages) goes only to a batch
+// that offered its password, never to a large-file transfer.
 
 #include "attack/Attack_Fixture.h"
 
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
+#include "data/TqTable.h"
+#include "platform/Date_Time.h"
+#include "server/wire/TqLarge_File_Handler.h"
 
 namespace {
 
@@ -113,6 +118,61 @@ TEST_F(Attack_Catalog_Test, PasswordTriesFromOneAddressGetSlowerAndSlower)
     ASSERT_TRUE(Query({{u"Category", u"", 1}, {u"Pw for Custom", u""}}));
     std::u16string passwords;
     EXPECT_EQ(Names(passwords), std::vector<std::u16string>{u"ORV Hello"});
+}
+
+TEST_F(Attack_Catalog_Test, AProtectedApplicationsShortcutsAndPackagesNeedItsPassword)
+{
+    const std::u16string packages = u"Application Updates";
+    const long before = Server_Memory_MB("VmHWM");
+    auto shortcuts = Create_Table(App_Shortcuts_Table);
+    const auto shortcut_names = [&] {
+        std::vector<std::u16string> names;
+        for (int32_t row = 0; !shortcuts->Empty(0) && row < shortcuts->RowCount(); ++row)
+            names.push_back(shortcuts->GetField(u"Application Name", row));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    };
+    // Every shortcut row asked for: only the public applications'.
+    client->Reset();
+    client->Query(shortcuts.get(), true, u"", u"N");
+    client->Close_Query();
+    ASSERT_TRUE(client->Execute());
+    for (const std::u16string& name : shortcut_names())
+        EXPECT_EQ(std::find(Custom_Apps.begin(), Custom_Apps.end(), name), Custom_Apps.end()) << Wide_To_Utf8(name);
+    EXPECT_FALSE(shortcut_names().empty());
+
+    // By name, in a request, and by a large-file transfer: nothing of a protected application.
+    client->Reset();
+    client->Load(shortcuts.get(), u"ORV Custom Report", u"N");
+    ASSERT_TRUE(client->Execute());
+    EXPECT_TRUE(shortcuts->Empty(0));
+    for (const std::u16string package : {u"ORV Custom Report.zip", u"ORV Custom Report_Inst.zip"}) {
+        client->Reset();
+        client->LoadFile(packages, package);
+        EXPECT_FALSE(client->Execute()) << Wide_To_Utf8(package);
+        TqLarge_File_Head head{Large_File_Download, u"ORV Supervisor", 0, 0, 0, Now_UTC(), 0, 0, 0,
+                               u"ORV_Client_App", packages, package};
+        EXPECT_EQ(Large_File_Word(head), Large_File_Refused) << Wide_To_Utf8(package);
+        EXPECT_FALSE(client->Exposed_LoadHugeFile(packages, package)) << Wide_To_Utf8(package);
+    }
+    EXPECT_TRUE(status.Error_Has(u"no file \"ORV Custom Report.zip\""));
+    Expect_Catalog_Works();
+
+    // Genuine: the installation's batch offers the password, then fetches the shortcuts and both packages.
+    auto unlock = Password_Table();
+    client->Reset();
+    client->Query(unlock.get(), true, u"", u"N");
+    client->Where_SameVal(u"Pw for Custom", Catalog_Password);
+    client->Close_Query();
+    client->Load(shortcuts.get(), u"ORV Custom Report", u"N");
+    client->LoadFile(packages, u"ORV Custom Report.zip");
+    client->LoadFile(packages, u"ORV Custom Report_Inst.zip");
+    ASSERT_TRUE(client->Execute());
+    EXPECT_EQ(shortcut_names(), std::vector<std::u16string>{u"ORV Custom Report"});
+    // A public application's package comes by either way as before.
+    EXPECT_TRUE(client->Exposed_LoadHugeFile(packages, u"ORV Hello.zip"));
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 64);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Disk and memory exhaustion with the public key: a request that inflates to half a gigabyte, heads
-// that claim far more than they send, more requests than the memory budget, uploads past a quota
-// or the disk's reserve, unfinished uploads left behind, and replaced versions piling up. Each is
-// refused at once or cleaned away, and the server's memory stays small.
+// Disk, memory and worker exhaustion with the public key: a request that inflates to half a
+// gigabyte, documents whose parse would build gigabytes or take hours, heads that claim far more
+// than they send, more requests than the memory budget, floods of rows into the one table the key
+// may write, uploads past a quota or the disk's reserve, unfinished uploads left behind, and
+// replaced versions piling up. Each is refused at once or cleaned away, the genuine flow beside it
+// goes on, and the server's memory stays small.
 
 #include "attack/Attack_Fixture.h"
 
@@ -14,39 +16,12 @@
 #include "platform/Paths.h"
 #include "server/wire/TqLarge_File_Handler.h"
 
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint32_t Bomb_Size = 512u << 20;
-
-// Zeros that inflate to Bomb_Size, compressed as a request payload is (with the size trailer).
-std::string Compressed_Zeros()
-{
-    z_stream zs{};
-    deflateInit(&zs, 9);
-    const std::string zeros(1 << 20, '\0');
-    std::string out;
-    std::string chunk(1 << 16, '\0');
-    for (uint32_t fed = 0; fed < Bomb_Size; fed += uint32_t(zeros.size())) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        zs.avail_in = uInt(zeros.size());
-        const int flush = fed + zeros.size() >= Bomb_Size ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
-            zs.avail_out = uInt(chunk.size());
-            deflate(&zs, flush);
-            out.append(chunk.data(), chunk.size() - zs.avail_out);
-        } while (zs.avail_out == 0);
-    }
-    deflateEnd(&zs);
-    uint8_t trailer[8];
-    Store_LE32(trailer, Bomb_Size);
-    Store_LE32(trailer + 4, 0x89ABCDEF);
-    return out.append(reinterpret_cast<const char*>(trailer), sizeof(trailer));
-}
 
 // A request head for the supervisor's folder claiming `size` bytes of payload.
 std::string Request_Head(uint32_t size)
@@ -58,35 +33,129 @@ std::string Request_Head(uint32_t size)
     return head;
 }
 
+const std::u16string Monitor = std::u16string(Keep_Alive_Table);
+const std::u16string Supervisor = std::u16string(Supervisor_DB_Folder);
+
+// The start of a request document, up to where its hostile element's text begins.
+std::string Request_Opening(const std::string& command, const std::string& table, const std::string& element)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Request>\r\n<Index>0</>\r\n<Command>" + command +
+           "</>\r\n" + (table.empty() ? "" : "<onTable>" + table + "</>\r\n") + "<" + element + ">";
+}
+
+constexpr std::string_view Request_Closing = "</>\r\n</>\r\n";
+
+TqServer_Row Module_Row(const std::u16string& name, Extended flag)
+{
+    TqServer_Row row(4);
+    row[0].Text = name;
+    row[1].Number = Now_UTC();
+    row[2].Number = flag;
+    row[3].Number = 1;
+    return row;
+}
+
 class Attack_Exhaustion_Test : public Attack_Test {
 protected:
-    // The public catalog still loads.
-    void Expect_Catalog_Works()
+    // A batch of one request of rows to the monitor table, under the public key; its error.
+    std::u16string Write_Monitor(const std::u16string& command, const std::vector<TqServer_Row>& rows)
     {
-        auto client = Supervisor_Client();
-        auto apps = Create_Table(App_Updates_Table);
-        client->Reset();
-        client->Load(apps.get(), u"ORV Hello", u"N");
-        EXPECT_TRUE(client->Execute());
+        Request_Writer request(u"ORV_Client_App");
+        request.Request(command, Monitor, u"N");
+        request.Rows(Monitor, rows);
+        request.End_Request();
+        Answer_Reader answer;
+        EXPECT_TRUE(Run_Raw_Batch(Port(), request, answer, Supervisor, Supervisor_Key));
+        return answer.Error;
     }
 };
+
+TEST_F(Attack_Exhaustion_Test, ParseBombsAreRefusedWithinTheBudget)
+{
+    Restart_With({{"server", "memory_budget_mb", "48"}, {"requests", "max_text_kb", "64"},
+                  {"requests", "max_list_lines", "1000"}});
+    const long before = Server_Memory_MB("VmHWM");
+    struct Bomb {
+        const char* what;
+        std::string opening;
+        std::string repeated;
+        size_t times;
+        const char* problem;
+    };
+    const std::string select = Request_Opening("Query", "ORV_Application Updates", "Select");
+    const std::string users = Request_Opening("Get Online Users List", "", "PsKey");
+    const std::string key = Request_Opening("Load", "ORV_IP Signals", "PsKey");
+    const Bomb bombs[] = {
+        {"a field list of 16 MB of line ends", select, "\r", 16u << 20, "a text of the document is longer than 65536"},
+        {"an online-users list of 16 MB of names", users, "a\r", 8u << 20, "a text of the document is longer than"},
+        {"a key of 16 MB of entities", key, "&lt;", 4u << 20, "a text of the document is longer than"},
+        {"a field list of short lines past the count", select, "a\r", 2000, "more than 1000 fields in one list"},
+        {"an online-users list past the count", users, "a\r", 2000, "more than 1000 names in one list"},
+    };
+    for (const Bomb& bomb : bombs) {
+        const std::string payload = Compressed(bomb.opening, bomb.repeated, bomb.times, Request_Closing);
+        ASSERT_LT(payload.size(), 1u << 20) << bomb.what;
+        std::unique_ptr<Wire_Client> attack = Send_To_Supervisor(payload);
+        Expect_Catalog_Works();
+        Answer_Reader answer;
+        ASSERT_TRUE(Read_Answer(*attack, answer)) << bomb.what;
+        EXPECT_NE(Wide_To_Utf8(answer.Error).find(bomb.problem), std::string::npos)
+            << bomb.what << ": " << Wide_To_Utf8(answer.Error);
+    }
+    EXPECT_TRUE(Log_Has("request refused for"));
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 48);
+}
+
+TEST_F(Attack_Exhaustion_Test, AFloodOfEntitiesWithinTheLimitIsReadInOnePass)
+{
+    // 16 MB of "&lt;" let through by the text limit: four million entities, read in one pass where
+    // replacing each in place would hold a worker for hours.
+    Restart_With({{"server", "memory_budget_mb", "160"}, {"requests", "max_text_kb", "16384"}});
+    const long before = Server_Memory_MB("VmHWM");
+    std::unique_ptr<Wire_Client> attack =
+        Send_To_Supervisor(Compressed(Request_Opening("Load", "ORV_IP Signals", "PsKey"), "&lt;", 4u << 20,
+                                      Request_Closing));
+    Answer_Reader answer;
+    ASSERT_TRUE(Read_Answer(*attack, answer));
+    EXPECT_EQ(answer.Error, u"");
+    ASSERT_EQ(answer.Blocks.size(), 1u);
+    Expect_Catalog_Works();
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 160);
+}
+
+TEST_F(Attack_Exhaustion_Test, TheMonitorTableTakesOnlyTheMonitorsSaveOfOneRow)
+{
+    Restart_With({{"server", "memory_budget_mb", "48"}});
+    const long before = Server_Memory_MB("VmHWM");
+    // Two hundred thousand identical rows, a few hundred kilobytes on the wire.
+    const std::vector<TqServer_Row> flood(200000, Module_Row(u"flood", 1));
+    for (const std::u16string command : {u"Append Blindly", u"Save", u"Update Selected Fields"})
+        EXPECT_NE(Write_Monitor(command, flood).find(u"takes only saves of one row"), std::u16string::npos)
+            << Wide_To_Utf8(command);
+    Expect_Catalog_Works();
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 48);
+
+    // The monitor's own save replaces its module's row.
+    EXPECT_EQ(Write_Monitor(u"Save", {Module_Row(u"DB-ST! orv-setup", 1)}), u"");
+    EXPECT_EQ(Write_Monitor(u"Save", {Module_Row(u"DB-ST! orv-setup", 2)}), u"");
+    Request_Writer load(u"ORV_Client_App");
+    load.Request(u"Load", Monitor, u"N");
+    load.Text("PsKey", u"DB-ST! orv-setup");
+    load.End_Request();
+    Answer_Reader answer;
+    ASSERT_TRUE(Run_Raw_Batch(Port(), load, answer, Supervisor, Supervisor_Key));
+    const std::vector<TqServer_Row> rows = answer.Rows(0, Monitor);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2].Number, 2);
+}
 
 TEST_F(Attack_Exhaustion_Test, RequestsCannotMakeTheServerHoldWhatTheyClaim)
 {
     // Half a gigabyte from about half a megabyte: refused before a byte is inflated.
-    TqMemoryStream bomb;
-    const std::string zeros = Compressed_Zeros();
+    const std::string zeros = Compressed("", std::string(1 << 20, '\0'), Bomb_Size >> 20, "");
     ASSERT_LT(zeros.size(), 1u << 20);
-    bomb.Write(zeros.data(), uint32_t(zeros.size()));
-    bomb.Encode(Supervisor_Key);
-    Wire_Client wire(Port());
-    wire.Send(Build_Request_Frame(Supervisor_DB_Folder,
-                                  std::string_view(reinterpret_cast<const char*>(bomb.Memory()), size_t(bomb.Size()))));
-    ASSERT_EQ(wire.Read(4), Request_Magic);
-    const std::string size = wire.Read(4);
     Answer_Reader answer;
-    ASSERT_TRUE(answer.Read_Sealed(wire.Read(Get_Value<uint32_t>(reinterpret_cast<const uint8_t*>(size.data()))),
-                                   Supervisor_Key));
+    ASSERT_TRUE(Read_Answer(*Send_To_Supervisor(zeros), answer));
     EXPECT_NE(Wide_To_Utf8(answer.Error).find("the request inflates to 536870912 bytes"), std::string::npos)
         << Wide_To_Utf8(answer.Error);
 

@@ -1,5 +1,9 @@
 #include "attack/Attack_Fixture.h"
 
+#include "client/Built_In_Identity.h"
+#include "data/App_Schema.h"
+#include "data/TqTable.h"
+#include "net/Little_Endian.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Date_Time.h"
 #include "platform/Unicode.h"
@@ -9,6 +13,7 @@
 
 #include <fstream>
 #include <thread>
+#include <zlib.h>
 
 void Attack_Test::Restart_With(const std::vector<Ini_Setting>& settings)
 {
@@ -78,4 +83,67 @@ void Attack_Test::Put(const std::string& folder, const std::string& server_folde
 {
     Write_File(temp_.Path() / name, bytes);
     Admin({"files", "put"}, {folder, server_folder, (temp_.Path() / name).string()});
+}
+
+std::string Attack_Test::Compressed(std::string_view head, std::string_view repeated, size_t times,
+                                    std::string_view tail)
+{
+    z_stream zs{};
+    deflateInit(&zs, 6);
+    std::string out, chunk(1 << 16, '\0');
+    const auto feed = [&](std::string_view bytes, int flush) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        zs.avail_in = uInt(bytes.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            zs.avail_out = uInt(chunk.size());
+            deflate(&zs, flush);
+            out.append(chunk.data(), chunk.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    };
+    // The repetition fed a megabyte at a time.
+    std::string block;
+    const size_t per_block = std::max<size_t>(1, (size_t(1) << 20) / std::max<size_t>(1, repeated.size()));
+    for (size_t i = 0; i < std::min(per_block, times); ++i)
+        block += repeated;
+    feed(head, Z_NO_FLUSH);
+    for (size_t done = 0; done < times; done += per_block)
+        feed(std::string_view(block).substr(0, std::min(per_block, times - done) * repeated.size()), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&zs);
+    uint8_t trailer[8];
+    Store_LE32(trailer, uint32_t(head.size() + times * repeated.size() + tail.size()));
+    Store_LE32(trailer + 4, TqMemoryStream::Compressed_Trailer_Magic);
+    return out.append(reinterpret_cast<const char*>(trailer), sizeof(trailer));
+}
+
+std::unique_ptr<Wire_Client> Attack_Test::Send_To_Supervisor(const std::string& compressed)
+{
+    TqMemoryStream payload;
+    payload.Write(compressed.data(), uint32_t(compressed.size()));
+    payload.Encode(Supervisor_Key);
+    auto wire = std::make_unique<Wire_Client>(Port());
+    wire->Send(Build_Request_Frame(Supervisor_DB_Folder, std::string_view(reinterpret_cast<const char*>(payload.Memory()),
+                                                                          size_t(payload.Size()))));
+    return wire;
+}
+
+bool Attack_Test::Read_Answer(Wire_Client& wire, Answer_Reader& answer)
+{
+    if (wire.Read(4) != Request_Magic)
+        return false;
+    const std::string size = wire.Read(4);
+    return size.size() == 4 &&
+           answer.Read_Sealed(wire.Read(Get_Value<uint32_t>(reinterpret_cast<const uint8_t*>(size.data()))),
+                              Supervisor_Key);
+}
+
+void Attack_Test::Expect_Catalog_Works()
+{
+    auto client = Supervisor_Client();
+    auto apps = Create_Table(App_Updates_Table);
+    client->Reset();
+    client->Load(apps.get(), u"ORV Hello", u"N");
+    EXPECT_TRUE(client->Execute());
+    EXPECT_FALSE(apps->Empty(0));
 }

@@ -6,7 +6,9 @@
 #include "platform/Unicode.h"
 #include "server/Server_Fixture.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Ini_Setting {
@@ -34,6 +36,18 @@ protected:
     // the final answer word.
     std::string Upload(const std::u16string& folder, const std::u16string& server_folder, const std::u16string& user,
                        const std::string& name, const std::string& bytes, double time = 0);
+    // A request payload as the client compresses it (with the size trailer): head, then `repeated`
+    // `times` over, then tail. Deflated as it is made, so gigabytes of document cost the test little.
+    static std::string Compressed(std::string_view head, std::string_view repeated, size_t times,
+                                  std::string_view tail);
+    // Sends a compressed payload to the supervisor's folder under its public key; the connection
+    // the answer comes on.
+    std::unique_ptr<Wire_Client> Send_To_Supervisor(const std::string& compressed);
+    // The answer on such a connection; false when none came.
+    static bool Read_Answer(Wire_Client& wire, Answer_Reader& answer);
+    // The public catalog still loads, at once.
+    void Expect_Catalog_Works();
+
     // Puts a file into a server folder as the administrator does.
     void Put(const std::string& folder, const std::string& server_folder, const std::string& name,
              const std::string& bytes);

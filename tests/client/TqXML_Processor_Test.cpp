@@ -236,6 +236,9 @@ const std::vector<Parse_Case> Parse_Cases = {
     {"cdata keeps markup and joins surrounding text", Declaration + "<T>a<![CDATA[<b>&x]]>c</>", true, {"T=a<b>&xc @0"}},
     {"unescaping in text and attributes", Declaration + "<T v=\"&lt;&quot;\">&amp;lt;&apos;&gt;</>", true,
      {"T=<'> [v=<\"] @0"}},
+    {"entities read as if replaced kind after kind, amp before lt and gt",
+     Declaration + "<T>&amp;amp;lt;&amp;quot;&&lt;&amp;gt;&amp;&lt;x&quot;&amp;apos;&am</>", true,
+     {"T=&amp;lt;&quot;&<>&<x\"&apos;&am @0"}},
     {"binary element handed over in place", Declaration + "<Data Stream_Bytes=\"0000000005\">a<b/>" "</>\r\n<Z>z</>",
      true, {"stream Data 5 a<b/> @0", "Z=z @0"}},
     {"binary element with a long end tag", Declaration + "<R><Data Stream_Bytes=\"3\">xyz</Data><Z>z</></>", true,
@@ -303,6 +306,40 @@ TEST(XmlParse, LevelReturnsToZeroAndStateIsResetForEachParse)
     ASSERT_TRUE(processor.Parse("<Padding>0123456789</><C>c</>"));
     EXPECT_EQ(processor._8Bit_CodePage, 65001u);
     EXPECT_EQ(processor.events, (std::vector<std::string>{"Padding=0123456789 @0", "C=c @0"}));
+}
+
+TEST(XmlParse, TextsNamesAndValuesPastTheLimitEndTheParseSayingWhy)
+{
+    const std::string at_limit = std::string(8, 'x'), past = std::string(9, 'x');
+    const std::vector<std::pair<std::string, bool>> documents{
+        {"<" + at_limit + " " + at_limit + "=\"" + at_limit + "\">" + at_limit + "</>", true},
+        {"<T>" + past + "</>", false},
+        {"<T>xxxx<![CDATA[xxxxx]]></>", false},
+        {"<T>" + past + "<Child/></>", false},
+        {"<" + past + ">x</>", false},
+        {"<T " + past + "=\"1\">x</>", false},
+        {"<T a=\"" + past + "\">x</>", false},
+    };
+    for (const auto& [document, fits] : documents) {
+        Recording_Processor processor;
+        processor.Max_Text_Bytes = 8;
+        EXPECT_EQ(processor.Parse(Declaration + document), fits) << document;
+        EXPECT_EQ(processor.Parse_Problem, fits ? "" : "a text of the document is longer than 8 bytes") << document;
+    }
+}
+
+TEST(XmlParse, AFloodOfEntitiesIsReadInOnePass)
+{
+    // Two million entities: one pass over them, where replacing each in place moves the rest.
+    constexpr size_t count = 2000000;
+    std::string flood;
+    for (size_t i = 0; i < count; ++i)
+        flood += "&lt;";
+    Recording_Processor processor;
+    processor.Max_Text_Bytes = int64_t(flood.size());
+    ASSERT_TRUE(processor.Parse(Declaration + "<T>" + flood + "</>"));
+    ASSERT_EQ(processor.events.size(), 1u);
+    EXPECT_EQ(processor.events[0], "T=" + std::string(count, '<') + " @0");
 }
 
 TEST(XmlParse, StopFromACallbackEndsTheParseAtOnce)

@@ -59,6 +59,27 @@ TEST_F(Transport_Test, The_Request_Frame_Names_The_Folder_And_Checks_The_Payload
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(Transport_Test, A_Hostile_Answer_Cannot_Make_The_Client_Hold_More_Than_The_Limits)
+{
+    const auto answer = [](const std::u16string& users) {
+        return Frame_Of([users](TqXML_Processor& w) {
+            w.Open_Element("Request");
+            w.Add_Element("Index", u"0");
+            w.Add_Element("Command", u"get online users list");
+            w.Add_Element("Online_Users_List", users);
+            w.Close_Element("");
+        });
+    };
+    std::u16string lines = u"a";
+    for (size_t i = 1; i < Default_Max_List_Lines; ++i)
+        lines += u"\ra";
+    ASSERT_TRUE(Run_With_Answer(answer(lines)));
+    EXPECT_EQ(client->Last_Online_Users_List.Data_RowCount(), int(Default_Max_List_Lines));
+    EXPECT_FALSE(Run_With_Answer(answer(lines + u"\ra")));
+    EXPECT_TRUE(Error_Posted(u"The online users list holds more than 16384 lines"));
+    EXPECT_FALSE(Run_With_Answer(answer(std::u16string(size_t(Default_Max_Text_Bytes) + 1, u'a'))));
+}
+
 TEST_F(Transport_Test, A_Large_Request_Arrives_Whole)
 {
     // Many distinct keys keep the compressed payload well beyond the first send.

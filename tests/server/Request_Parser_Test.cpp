@@ -109,6 +109,20 @@ TEST(Request_Parser_Test, DocumentsBeyondTheLimitsOrMalformedAreRefused)
              w.End_Request();
          },
          "LogicGate"},
+        {"a field list of more lines than the limit",
+         [](Request_Writer& w) {
+             w.Request(u"Query", u"ORV_Application Updates");
+             w.Select(std::vector<std::u16string>(Default_Max_List_Lines + 1, u"Category"));
+             w.End_Request();
+         },
+         "more than 16384 fields in one list"},
+        {"a key longer than the limit",
+         [](Request_Writer& w) {
+             w.Request(u"Load", u"ORV_Application Updates");
+             w.Text("PsKey", std::u16string(size_t(Default_Max_Text_Bytes) + 1, u'\r'));
+             w.End_Request();
+         },
+         "a text of the document is longer than 1048576 bytes"},
         {"a Custom_Type beyond the kinds",
          [](Request_Writer& w) {
              w.Request(u"Query", u"ORV_Application Updates");

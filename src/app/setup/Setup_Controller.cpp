@@ -327,6 +327,13 @@ bool TSetup_Controller::Fetch_Packages(const std::u16string& name, const std::u1
 {
     const std::u16string packages(Packages_Folder);
     Client_.Reset();
+    // A custom application's shortcuts and packages come only to a request that offers its password.
+    const auto unlock = Create_Catalog_Table();
+    if (Category_ == Category_Custom) {
+        Client_.Query(unlock.get(), true, u"", u"N");
+        Client_.Where_SameVal(u"Pw for Custom", Password_);
+        Client_.Close_Query();
+    }
     Client_.Load(ShortcutsTb.get(), name, u"N");
     Client_.LoadFile(packages, base + u".zip");
     Client_.LoadFile(packages, base + u"_Inst.zip");

@@ -87,7 +87,7 @@ Trt_FieldDef TqDataGrid::Column_Def(int32_t Index)
 {
     const TqDG_Item* item = Columns.GetItem(Index);
     TqTable* table = HTable();
-    if (Table_Link_Status > 0 && table && item && item->rt_TblCol >= 0)
+    if (Link_Status() > 0 && table && item && item->rt_TblCol >= 0)
         return table->Get_Field_Def(item->rt_TblCol, false);
     Trt_FieldDef def;
     def.TableCol = -1;
@@ -99,7 +99,7 @@ Trt_FieldDef TqDataGrid::Column_Def(int32_t Index)
 
 bool TqDataGrid::Editable()
 {
-    return Table_Link_Status == 2 && !Read_Only_Table();
+    return Link_Status() == 2 && !Read_Only_Table();
 }
 
 bool TqDataGrid::Range_Allowed() const
@@ -219,9 +219,9 @@ uint16_t TqDataGrid::Data_Width(TqDG_Item& item)
 uint16_t TqDataGrid::Column_Width(int32_t Index, bool Measure)
 {
     TqDG_Item* item = Columns.GetItem(Index);
-    if (Table_Link_Status == 0 || !HTable() || !item || item->rt_TblCol < 0)
+    if (Link_Status() == 0 || !HTable() || !item || item->rt_TblCol < 0)
         return 50;
-    if (Table_Link_Status == 1)
+    if (Link_Status() == 1)
         return item->rt_Minimal_Width;
     if (Measure && Measures_Data(item->rt_Field_Kind))
         Data_Width(*item);
@@ -244,7 +244,7 @@ uint16_t TqDataGrid::Column_Width(int32_t Index, bool Measure)
 uint16_t TqDataGrid::Row_Height(int32_t Row)
 {
     int32_t height = Text_Height_ + 7;
-    if (Table_Link_Status < 2 || !HTable())
+    if (Link_Status() < 2 || !HTable())
         return uint16_t(height);
     for (int32_t c = 0; c < Columns.Count(); ++c) {
         const TqDG_Item& item = *Columns.GetItem(c);
@@ -261,7 +261,7 @@ void TqDataGrid::Get_Scroll_Ranges(int32_t& HRange, int32_t& HPosition, int32_t&
     Recommended_Height();
     HRange = HPosition = VPosition = VRange = 0;
     TqTable* table = HTable();
-    if (Table_Link_Status == 0 || !table)
+    if (Link_Status() == 0 || !table)
         return;
     const int32_t fixed = FixedCols();
     const int32_t s = Skin_Scroll_Size;

@@ -52,7 +52,7 @@ std::u16string TqDataGrid::Statistics_Report()
 {
     TqTable* table = HTable();
     const TqDG_Item* item = Columns.GetItem(Curr_Col_Pos_);
-    if (Table_Link_Status < 2 || !table || !item || item->rt_TblCol < 0)
+    if (Link_Status() < 2 || !table || !item || item->rt_TblCol < 0)
         return {};
     const int32_t column = item->rt_TblCol;
     TqdgSelection rows = Selection();
@@ -99,17 +99,17 @@ std::u16string TqDataGrid::Statistics_Report()
     default: {
         // Numbers and dates; values that are not finite (NaN, infinity) take no part.
         Extended low = 0, high = 0, sum = 0;
-        bool any = false;
+        int64_t finite = 0;
         for (int32_t r = rows.FromRow; r <= rows.UntilRow; ++r) {
             const Extended value = table->GetRCell(column, r);
             if (!std::isfinite(value))
                 continue;
-            low = any ? std::min(low, value) : value;
-            high = any ? std::max(high, value) : value;
+            low = finite > 0 ? std::min(low, value) : value;
+            high = finite > 0 ? std::max(high, value) : value;
             sum += value;
-            any = true;
+            ++finite;
         }
-        const Extended average = sum / Extended(count);
+        const Extended average = finite > 0 ? sum / Extended(finite) : 0;
         auto text = [&](Extended value) -> std::u16string {
             switch (def.Kind) {
             case qe_Integer:
@@ -138,7 +138,7 @@ std::u16string TqDataGrid::Statistics_Report()
 void TqDataGrid::Column_Statistics()
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || table->Empty(0))
+    if (Link_Status() < 2 || table->Empty(0))
         return;
     const std::u16string report = Statistics_Report();
     if (report.empty())

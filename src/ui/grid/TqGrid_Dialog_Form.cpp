@@ -6,7 +6,6 @@ namespace {
 
 constexpr int32_t Frame = 3;
 constexpr int32_t Buttons_Height = 44;
-constexpr uint16_t VK_F2 = VK_F1 + 1, VK_F6 = VK_F1 + 5;
 
 }  // namespace
 

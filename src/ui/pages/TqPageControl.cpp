@@ -201,6 +201,7 @@ void TqPageControl::Timer_Event(uint32_t TimerID)
 
 void TqPageControl::Resized()
 {
+    Init_Timer_Is_ON_Flag_ = true;
     Start_Timer(Bounds_Timer, 40);
 }
 

@@ -455,7 +455,7 @@ TEST_F(Grid_Commands, EditorsOpenOverTheCellAndCommitCancelOrStepAsTheirRequests
         EXPECT_EQ(factory.Requests.back().Editor, editor);
         grid.Kill_Editor();
     }
-    EXPECT_GE(factory.Requests.back().Bounds.Height(), 0);
+    EXPECT_EQ(factory.Requests.back().Bounds, grid.Cell_Rect(0, grid.Editor_Row_)) << "a pop-up button covers its cell";
     scm->FindField(Grid_Kinds_Table, u"S")->EditorType = qe_Memo;
     ASSERT_TRUE(grid.Open_Editor(0, false));
     EXPECT_EQ(factory.Requests.back().Bounds.Height(), 120) << "a memo is at least 120 high";

@@ -367,7 +367,7 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     Press(VK_RETURN);
     TqSelectGroup& wide = Editor_As<TqSelectGroup>(grid);
     EXPECT_GT(wide.Width(), grid.Cell_Rect(0, 0).Width());
-    EXPECT_GE(wide.Left(), 0);
+    EXPECT_EQ(wide.Left(), grid.Cell_Rect(0, 0).Left) << "it grows away from the reading edge of its cell";
     EXPECT_LE(wide.Left() + wide.Width(), grid.ClientWidth());
     Press(VK_ESCAPE);
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));

@@ -2,9 +2,9 @@
 
 #include "platform/Text.h"
 #include "platform/TqThread.h"
+#include "ui/buttons/Button_Icon.h"
 #include "ui/buttons/TqPopupMenu.h"
 #include "ui/controls/Skin.h"
-#include "ui/markup/TqPicture_Source.h"
 #include "ui/windows/TCustomForm.h"
 
 namespace {
@@ -264,10 +264,7 @@ int TqBA_Foundation::Button_At(int32_t X, int32_t Y) const
 
 const TBitmap* TqBA_Foundation::Icon_Of(const TqButtonItem& Button) const
 {
-    if (Button.Bmp_Icon().empty())
-        return nullptr;
-    const TBitmap* icon = Picture_Source().Bitmap(Button.Bmp_Icon(), Is_Right_To_Left());
-    return icon && !icon->Empty() ? icon : nullptr;
+    return Library_Icon(Button.Bmp_Icon(), Is_Right_To_Left());
 }
 
 void TqBA_Foundation::Show_Button_Hint(int Index)

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
 #include "platform/Translation.h"
+#include "ui/grid/Value_List.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -73,15 +74,8 @@ std::u16string TqDataGrid::Statistics_Report()
     }
     case qe_Status: {
         const std::u16string list = table->Get_Field_ValList(column);
-        size_t from = 0;
-        while (from <= list.size() && counts.Entries.size() < Max_Distinct_Texts) {
-            const size_t end = std::min(list.find(u'\n', from), list.size());
-            std::u16string line = list.substr(from, end - from);
-            if (!line.empty() && line.back() == u'\r')
-                line.pop_back();
-            counts.Entries.emplace_back(line, 0);
-            from = end + 1;
-        }
+        for (const std::u16string_view line : Value_List_Lines(list, Max_Distinct_Texts))
+            counts.Entries.emplace_back(std::u16string(line), 0);
         for (int32_t r = rows.FromRow; r <= rows.UntilRow; ++r) {
             const int64_t value = table->GetICell(column, r);
             if (value >= 0 && value < int64_t(counts.Entries.size()))

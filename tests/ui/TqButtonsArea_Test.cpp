@@ -435,7 +435,10 @@ TEST_F(Buttons_Test, AWorkerReadsItsOwnCopyOfTheButtonAndFinishesWithTheButtonOf
     };
     TqButtonItem* finished_with = nullptr;
     bool done = false;
-    area.After_Thread_Is_Done = [&](const std::u16string&, TqButtonItem* button) { finished_with = button, done = true; };
+    area.After_Thread_Is_Done = [&](const std::u16string&, TqButtonItem* button) {
+        finished_with = button;
+        done = true;
+    };
     area.PostClick(u"work");
     ASSERT_TRUE(Pump_Until([&] { return started.load(); }));
     // The main thread rearranges the buttons while the worker runs: the clicked one moves up.

@@ -135,4 +135,24 @@ TEST_F(Crop_Dialog_Test, OkCutsThePictureToTheMarkedAreaUnlessItIsTooSmallAndCan
     EXPECT_EQ(picture.Height(), 90);
 }
 
+TEST_F(Crop_Dialog_Test, GallerySheetShowsTheMarkedAreaOverThePicture)
+{
+    TBitmap picture(480, 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            picture.Set_Pixel(x, y, TBitmap::Opaque(uint32_t(x * 255 / 480) | uint32_t(y * 255 / 320) << 8 | 0x600000));
+    TqCrop_Dialog dialog;
+    dialog.Mapper.Assign_Skin_Image(picture, 0);
+    dialog.Mapper.Edit_Object({60, 40, 380, 260});
+    dialog.Show();
+    const TBitmap image = Host.Render(dialog);
+    const TPoint mapper = dialog.Mapper.ClientToScreen({0, 0}), origin = dialog.ClientToScreen({0, 0});
+    const double scale = dialog.Mapper.Scale();
+    const TPoint corner{mapper.X - origin.X + int32_t(60 * scale + 0.5),
+                        mapper.Y - origin.Y + int32_t(150 * scale + 0.5)};
+    EXPECT_EQ(Bgr_At(image, corner.X, corner.Y), TqSkinMapper::Mark_Color) << "the area's left edge";
+    Save_To_Gallery(image, "crop_dialog.png");
+    dialog.Hide();
+}
+
 }  // namespace

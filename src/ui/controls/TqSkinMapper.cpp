@@ -214,10 +214,10 @@ void TqSkinMapper::Drag_To(TPoint Skin)
             Polygon_[size_t(Grabbed_)] = Skin;
     } else if (Grabbed_ == Whole_Object) {
         // The whole rectangle moves, kept on the picture.
-        const int32_t dx = std::clamp(Skin.X - Grab_Start_.X, -Object_At_Grab_.Left, Skin_.Width() - Object_At_Grab_.Right);
-        const int32_t dy = std::clamp(Skin.Y - Grab_Start_.Y, -Object_At_Grab_.Top, Skin_.Height() - Object_At_Grab_.Bottom);
-        Object_ = {Object_At_Grab_.Left + dx, Object_At_Grab_.Top + dy, Object_At_Grab_.Right + dx,
-                   Object_At_Grab_.Bottom + dy};
+        const TRect& from = Object_At_Grab_;
+        const int32_t dx = std::clamp(Skin.X - Grab_Start_.X, -from.Left, Skin_.Width() - from.Right);
+        const int32_t dy = std::clamp(Skin.Y - Grab_Start_.Y, -from.Top, Skin_.Height() - from.Bottom);
+        Object_ = {from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy};
     } else {
         // The grabbed corner follows the mouse; the opposite one stays.
         const TPoint opposite = Grabbed_ == 0   ? TPoint{Object_At_Grab_.Right, Object_At_Grab_.Bottom}

@@ -161,7 +161,8 @@ public:
     bool Load_Rows_From_Stream(TqStream& Stream, bool Only_Real_Table_Fields, int64_t ByteCount);
 
     // Clipboard text: tab-separated display texts, one line per row, each ending in CR LF.
-    void Copy_To_Clipboard(int32_t Top, int32_t Bottom, bool Cut, bool WithTitles, TqTable* HeaderTbl);
+    // True once the clipboard took the rows' text; a cut deletes them only then.
+    bool Copy_To_Clipboard(int32_t Top, int32_t Bottom, bool Cut, bool WithTitles, TqTable* HeaderTbl);
     // Adds the clipboard's lines as rows (InsertAt < 0: at the end, else from that row on).
     TqdgNewLines Paste_From_Clipboard(int32_t InsertAt);
 

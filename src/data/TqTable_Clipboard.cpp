@@ -157,28 +157,31 @@ private:
 
 }  // namespace
 
-void TqTable::Copy_To_Clipboard(int32_t Top, int32_t Bottom, bool Cut, bool WithTitles, TqTable* HeaderTbl)
+bool TqTable::Copy_To_Clipboard(int32_t Top, int32_t Bottom, bool Cut, bool WithTitles, TqTable* HeaderTbl)
 {
     if (ColCount() == 0)
-        return;
+        return false;
     try {
         Clipboard().Clear();
         if (!Has_Cells())
-            return;
+            return false;
         Top = std::clamp(Top, 0, row_count_ - 1);
         Bottom = std::clamp(Bottom, 0, row_count_ - 1);
         if (Bottom < Top)
-            return;
+            return false;
         std::u16string text;
         if (HeaderTbl && HeaderTbl != this && HeaderTbl->Has_Cells() && HeaderTbl->ColCount() > 0)
             Append_Clip_Rows(*HeaderTbl, text, 0, HeaderTbl->RowCount() - 1, WithTitles);
         Append_Clip_Rows(*this, text, Top, Bottom, WithTitles);
+        if (!Clipboard().Set_Text(text))
+            return false;
         if (Cut)
             DeleteRange(Top, Bottom);
-        Clipboard().Set_Text(text);
+        return true;
     } catch (const std::exception& error) {
         Report_Error(u"Exception on \"Copy_To_Clipboard\": " + Name() + u"; " + Utf8_To_Wide(error.what()));
     }
+    return false;
 }
 
 TqdgNewLines TqTable::Paste_From_Clipboard(int32_t InsertAt)

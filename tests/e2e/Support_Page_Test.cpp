@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 // The pickers as the user answers them.
 struct Answering_Pickers : TqFile_Dialog_Host {
     std::u16string Folder;  // empty: the folder choice is cancelled

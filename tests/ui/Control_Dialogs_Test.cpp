@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 class Control_Dialogs_Test : public Dialog_Fixture {
 protected:
     static TDialog_Edit_Fields_Form& Entry(TqBand_Dialog& dialog)

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F2 = VK_F1 + 1;
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 class Field_Entry_Test : public Dialog_Fixture {
 protected:
     // A dialog with n string fields F0 .. of that length.

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F2 = VK_F1 + 1;
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 class List_Dialog_Test : public Dialog_Fixture {
 protected:
     // Runs the steps inside Show_Table_List's dialog.

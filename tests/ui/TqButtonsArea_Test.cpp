@@ -3,6 +3,8 @@
 #include "platform/Message_Box.h"
 #include "platform/Text.h"
 #include "platform/Translation.h"
+#include "platform/Unicode.h"
+#include "ui/surface/TqRecording_Canvas.h"
 #include "support/Message_Pump.h"
 #include "support/Settings_Guard.h"
 #include "ui/buttons/TqButtonsArea.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -134,6 +137,49 @@ TEST_F(Buttons_Test, EveryLayoutPlacesItsButtonsAndRecommendsItsHeight)
     EXPECT_EQ(m0.Left, 0);
     EXPECT_EQ(m0.Top, 40);
     EXPECT_EQ(area.Recommended_Height(), 32 + 40 + 40);
+}
+
+// A button area whose paints record where each caption word goes.
+struct Recording_Area : TqButtonsArea {
+    using TqButtonsArea::TqButtonsArea;
+    struct Canvas : TqRecording_Canvas {
+        explicit Canvas(std::vector<TqCanvas_Record>& into) : Into(into) {}
+        void DrawTextW(std::u16string_view text, const TRect& rect, uint32_t flags) override
+        {
+            TqRecording_Canvas::DrawTextW(text, rect, flags);
+            Into.push_back(Records.back());
+        }
+        std::vector<TqCanvas_Record>& Into;
+    };
+    std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap&) override { return std::make_unique<Canvas>(Texts); }
+    // The left edge of the first word drawn of that text.
+    int32_t Left_Of(std::u16string_view word) const
+    {
+        for (const TqCanvas_Record& record : Texts)
+            if (record.Text == word)
+                return record.Rect.Left;
+        return -1;
+    }
+    std::vector<TqCanvas_Record> Texts;
+};
+
+TEST_F(Buttons_Test, InIconColumnLayoutsCaptionsLineUpWithOrWithoutAnIcon)
+{
+    pictures.Icons[u"save"] = Solid_Bitmap(24, 24, 0x0000FF);
+    for (const TqButtonsArea_Layout layout : {qe_Vertical, qe_PopupMenu, qe_Tiles}) {
+        Recording_Area column(nullptr);
+        column.Set_Parent(form.get());
+        column.SetBounds(10, 10, 200, 200);
+        column.Buttons().AddNew(u"a", u"save", u"Alpha");
+        column.Buttons().AddNew(u"b", u"", u"Beta");
+        column.Set_Fix_Width(120);
+        column.Set_Layout(layout);
+        column.GlobalInit();
+        column.Repaint(false);
+        EXPECT_GT(column.Left_Of(u"Alpha"), 24) << int(layout);
+        EXPECT_EQ(column.Left_Of(u"Beta"), column.Left_Of(u"Alpha")) << int(layout);
+        column.Set_Parent(nullptr);
+    }
 }
 
 TEST_F(Buttons_Test, ThreeStackedButtonsRecommend112AndTheTallSkinScalesTheButtons)
@@ -372,6 +418,41 @@ TEST_F(Buttons_Test, RunUnderThreadClicksOnAWorkerAndFinishesOnTheMainThread)
     EXPECT_TRUE(area.Enabled());
 }
 
+TEST_F(Buttons_Test, AWorkerReadsItsOwnCopyOfTheButtonAndFinishesWithTheButtonOfItsName)
+{
+    Add(u"first", u"First");
+    Add(u"work", u"Work").Run_Under_Thread = true;
+    area.GlobalInit();
+    std::atomic<bool> started{false}, go_on{false};
+    const TqButtonItem* given = nullptr;
+    std::u16string caption;
+    area.StrClick = [&](const std::u16string&, TqButtonItem* sender) {
+        given = sender;
+        caption = sender ? sender->Caption() : u"";
+        started = true;
+        for (int i = 0; i < 5000 && !go_on; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    TqButtonItem* finished_with = nullptr;
+    bool done = false;
+    area.After_Thread_Is_Done = [&](const std::u16string&, TqButtonItem* button) {
+        finished_with = button;
+        done = true;
+    };
+    area.PostClick(u"work");
+    ASSERT_TRUE(Pump_Until([&] { return started.load(); }));
+    // The main thread rearranges the buttons while the worker runs: the clicked one moves up.
+    area.Buttons().Delete(0);
+    Add(u"late", u"Late");
+    area.GlobalInit();
+    go_on = true;
+    ASSERT_TRUE(Pump_Until([&] { return done; }));
+    EXPECT_EQ(finished_with, area.Button(u"work"));
+    EXPECT_EQ(caption, u"Work");
+    for (const auto& button : area.Buttons())
+        EXPECT_NE(given, button.get()) << "the worker never holds the area's own buttons";
+}
+
 TEST_F(Buttons_Test, PopupButtonsGoIntoAMenuThatClicksTheAreasButton)
 {
     Add(u"main", u"Main");
@@ -415,6 +496,45 @@ TEST_F(Buttons_Test, PopupButtonsGoIntoAMenuThatClicksTheAreasButton)
     area.Button(u"print")->Set_Location(qe_FromStart);
     area.GlobalInit();
     EXPECT_EQ(area.Button(u"popup"), nullptr);
+}
+
+TEST_F(Buttons_Test, APopupMenuItemLocksItsFormsControlsAndMayRunOnTheMenusWorker)
+{
+    Probe_Control edit(nullptr);
+    edit.Set_Parent(form.get());
+    auto* menu = new TqPopupMenu(form.get());
+    menu->Add_New_Button(u"plain", u"Plain", true, u"");
+    menu->Add_New_Button(u"lock", u"Lock", true, u"")->Lock_Release_UI = true;
+    TqButtonItem* work = menu->Add_New_Button(u"work", u"Work", true, u"");
+    work->Lock_Release_UI = work->Run_Under_Thread = true;
+    std::vector<std::string> seen;
+    std::atomic<bool> on_worker{false};
+    menu->OnClick = [&](const std::u16string& name) {
+        if (name == u"work")
+            on_worker = !Application().Is_Main_Thread();
+        else
+            seen.push_back(Wide_To_Utf8(name) + (edit.Enabled() ? " enabled" : " disabled"));
+    };
+    menu->After_Thread_Done = [&](const std::u16string& name) {
+        seen.push_back(Wide_To_Utf8(name) + " done" + (edit.Enabled() ? " enabled" : " disabled"));
+    };
+    form->Show();
+    Screen().Form_Activated(form.get());
+    const auto choose = [&](std::u16string_view name, size_t count) {
+        menu->Popup({300, 300});
+        ASSERT_NE(menu->Popup_Form(), nullptr);
+        TqButtonsArea& list = *menu->Popup_Area();
+        Host.Click(*menu->Popup_Form(), {list.Left() + 20, list.Top() + list.Button(name)->Top + 10});
+        ASSERT_TRUE(Pump_Until([&] { return seen.size() == count; })) << Wide_To_Utf8(std::u16string(name));
+        EXPECT_EQ(menu->Popup_Form(), nullptr);
+    };
+    choose(u"plain", 1);
+    choose(u"lock", 2);
+    choose(u"work", 3);
+    EXPECT_TRUE(on_worker);
+    EXPECT_EQ(seen, (std::vector<std::string>{"plain enabled", "lock disabled", "work done disabled"}));
+    EXPECT_TRUE(edit.Enabled());
+    edit.Set_Parent(nullptr);
 }
 
 TEST_F(Buttons_Test, APopupMenuClosesOnEscapeAndOnAClickOutsideWithoutAClick)

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 class Colour_Dialog_Test : public Dialog_Fixture {
 protected:
     static TqColor_Dialog& Colours(TqBand_Dialog& dialog) { return dynamic_cast<TqColor_Dialog&>(dialog); }

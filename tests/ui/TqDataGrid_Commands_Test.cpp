@@ -29,12 +29,15 @@ namespace {
 
 using Names = std::vector<std::u16string>;
 
-constexpr uint16_t Letter(char letter)
-{
-    return uint16_t(VK_A + (letter - 'A'));
-}
-
 struct Refusing_Clipboard : TqMemory_Clipboard {
+    bool Set_Text(std::u16string_view) override { return false; }
+};
+
+// A clipboard that another program holds: it keeps its old text and takes nothing.
+struct Held_Clipboard : TqClipboard {
+    void Clear() override {}
+    bool Has_Text() override { return true; }
+    std::u16string Get_Text() override { return u"older text"; }
     bool Set_Text(std::u16string_view) override { return false; }
 };
 
@@ -263,14 +266,14 @@ TEST_F(Grid_Commands, CopyPasteBetweenGridsAndCutKeepsRowsTheClipboardRefused)
     Recording_Grid& source = Editable_Grid(4);
     source.Set_Current_Row(1, false);
     source.Set_Current_Row(2, true);
-    Press(Letter('C'), ssCtrl);
+    Press(VK_Letter('C'), ssCtrl);
     const std::u16string text = Clipboard().Get_Text();
     EXPECT_EQ(text.substr(0, 3), u"r1\t");
     Recording_Grid& target = Editable_Grid(2);
     TqTable& table = *target.HTable();
     Take_Events();
     target.Set_Current_Row(1, false);
-    Press(Letter('V'), ssCtrl);
+    Press(VK_Letter('V'), ssCtrl);
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.GetCell(0, 2), u"r1");
     EXPECT_EQ(table.GetCell(0, 3), u"r2");
@@ -282,20 +285,24 @@ TEST_F(Grid_Commands, CopyPasteBetweenGridsAndCutKeepsRowsTheClipboardRefused)
     for (size_t i = 0; i < garbage.size(); i += 3)
         garbage[i] = char16_t((i * 7919) % 0xFFFF);
     Clipboard().Set_Text(garbage);
-    Press(Letter('V'), ssCtrl);
+    Press(VK_Letter('V'), ssCtrl);
     EXPECT_GE(table.RowCount(), 4);
 
     // A clipboard that takes nothing: the cut rows stay.
     Set_Clipboard(std::make_shared<Refusing_Clipboard>());
     source.SetFocus();
     const int32_t rows = source.HTable()->RowCount();
-    Press(Letter('X'), ssCtrl);
+    Press(VK_Letter('X'), ssCtrl);
     EXPECT_EQ(source.HTable()->RowCount(), rows);
     EXPECT_EQ(source.HTable()->GetCell(0, 1), u"r1");
+    // Nor when older text stays on it.
+    Set_Clipboard(std::make_shared<Held_Clipboard>());
+    Press(VK_Letter('X'), ssCtrl);
+    EXPECT_EQ(source.HTable()->RowCount(), rows);
     // With a working one the rows go after their text reached it.
     Set_Clipboard(nullptr);
     Take_Events();
-    Press(Letter('X'), ssCtrl);
+    Press(VK_Letter('X'), ssCtrl);
     EXPECT_EQ(source.HTable()->RowCount(), rows - 2);
     EXPECT_EQ(Clipboard().Get_Text().substr(0, 3), u"r1\t");
     EXPECT_EQ(Take_Events(), (Names{u"Before_Delete_Dlg s", u"Before_Delete s", u"After_Delete s"}));
@@ -316,6 +323,11 @@ TEST_F(Grid_Commands, StatisticsReportOverTheSelectionOrEveryRow)
               u"</color>\r\nAverage = <Color=Red>3.00</color>\r\nSummary = <Color=Red>9.00</color>");
     grid.Set_Current_Row(1, false);
     EXPECT_NE(grid.Statistics_Report().find(u"Summary = <Color=Red>20.00</color>"), std::u16string::npos);
+    // Values that are not numbers take no part, in the average as in the sum.
+    table.SetRCell(3, 3, std::numeric_limits<Extended>::quiet_NaN());
+    EXPECT_NE(grid.Statistics_Report().find(u"Average = <Color=Red>3.00</color>\r\nSummary = <Color=Red>9.00"),
+              std::u16string::npos)
+        << grid.Statistics_Report();
 
     // Texts: counted without case in order of first appearance; the answer Yes copies it plainly.
     const char16_t* texts[] = {u"b", u"A", u"B", u"b"};
@@ -349,12 +361,12 @@ TEST_F(Grid_Commands, SearchDeleteReplaceAndCopyColumnActOnTheCurrentField)
         return true;
     };
     grid.Set_Current_Row(0, false);
-    Press(Letter('R'), ssCtrl);
+    Press(VK_Letter('R'), ssCtrl);
     EXPECT_EQ(table.GetCell(0, 0), u"r0") << "without Before_Replace nothing happens";
     std::vector<std::u16string> replaced;
     table.Before_Replace = [](const std::u16string&, bool& ok) { ok = true; };
     table.After_Replace = [&](const std::u16string& f) { replaced.push_back(f); };
-    Press(Letter('R'), ssCtrl);
+    Press(VK_Letter('R'), ssCtrl);
     EXPECT_EQ(table.GetCell(0, 0), u"zero");
     EXPECT_EQ(replaced, Names{u"s"});
 
@@ -443,7 +455,7 @@ TEST_F(Grid_Commands, EditorsOpenOverTheCellAndCommitCancelOrStepAsTheirRequests
         EXPECT_EQ(factory.Requests.back().Editor, editor);
         grid.Kill_Editor();
     }
-    EXPECT_GE(factory.Requests.back().Bounds.Height(), 0);
+    EXPECT_EQ(factory.Requests.back().Bounds, grid.Cell_Rect(0, grid.Editor_Row_)) << "a pop-up button covers its cell";
     scm->FindField(Grid_Kinds_Table, u"S")->EditorType = qe_Memo;
     ASSERT_TRUE(grid.Open_Editor(0, false));
     EXPECT_EQ(factory.Requests.back().Bounds.Height(), 120) << "a memo is at least 120 high";
@@ -592,13 +604,13 @@ TEST_F(Grid_Commands, AdvancedSortOffersTheLastLinesAgainAndSortsByTheChosenOnes
         lines = Read_Sort_Lines(*sheet, *dialog_grid.HTable());
         return true;
     };
-    Press(Letter('S'), ssCtrl);
+    Press(VK_Letter('S'), ssCtrl);
     const char16_t* expected[] = {u"r1", u"r2", u"r0", u"r3"};
     for (int32_t r = 0; r < 4; ++r)
         EXPECT_EQ(table.GetCell(0, r), expected[r]) << r;
     EXPECT_EQ(grid.Curr_Row_Pos_, 0) << "without keeping the record, row 0 is current";
     // The next one starts from the last lines.
-    Press(Letter('S'), ssCtrl);
+    Press(VK_Letter('S'), ssCtrl);
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_TRUE(offered[0].empty()) << "the table was not sorted";
     ASSERT_EQ(offered[1].size(), 2u);

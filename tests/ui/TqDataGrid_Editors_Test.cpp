@@ -11,7 +11,9 @@
 #include "ui/edits/TqEdit.h"
 #include "ui/edits/TqMemo.h"
 #include "ui/edits/TqSelect.h"
+#include "ui/controls/Skin.h"
 #include "ui/grid/TinplaceButton.h"
+#include "ui/grid/TqGrid_Editor_Maker.h"
 #include "ui/grid/TqGrid_Dialog_Form.h"
 #include "ui/grid/TqSelectGroup.h"
 #include "ui/windows/TScreen.h"
@@ -22,13 +24,6 @@
 namespace {
 
 using Names = std::vector<std::u16string>;
-
-constexpr uint16_t VK_F2 = VK_F1 + 1, VK_F3 = VK_F1 + 2, VK_F6 = VK_F1 + 5;
-
-constexpr uint16_t Letter(char letter)
-{
-    return uint16_t(VK_A + (letter - 'A'));
-}
 
 // The button area of the pop-up menu shown now, if any.
 TqButtonsArea* Shown_Menu()
@@ -276,6 +271,54 @@ TEST_F(Grid_Editors, SelectsStoreTheChoiceOrTheTypedTextAndEscapeCancels)
     EXPECT_EQ(table.GetCell(4, 0), u"Yes");
 }
 
+TEST_F(Grid_Editors, EditorsKeepTheGridsFontAndSpeakTheTablesLanguageAndKillLeavesNoChild)
+{
+    Recording_Grid& grid = Editable_Grid(2);
+    TqTable& table = *grid.HTable();
+    // However tall the row, an in-place edit never takes the large bold font of a stand-alone one.
+    TqGrid_Editor_Request request;
+    request.Editor = qe_Edit;
+    request.Def = grid.Column_Def(0);
+    request.Bounds = {0, 0, 120, 40};
+    const auto tall = TqGrid_Editor_Maker::Default().Create_Editor(grid, request);
+    const auto& edit = dynamic_cast<TqEdit&>(tall->Control());
+    EXPECT_EQ(edit.Font().Style, TFontStyles(0));
+    EXPECT_EQ(edit.Font().Size, int32_t(Skin_Font_Size));
+
+    // The select takes the table's language override, not the grid's.
+    table.Set_Other_Language_Then_Default(true, qe_Hebrew);
+    scm->FindField(Grid_Kinds_Table, u"B")->EditorType = qe_Select;
+    ASSERT_TRUE(grid.Open_Editor(4, false));
+    const TqSelect& select = Editor_As<TqSelect>(grid);
+    EXPECT_TRUE(select.Own_Translation().Enabled);
+    EXPECT_EQ(select.Own_Translation().Lang, qe_Hebrew);
+
+    // Closing the editor frees every other child of the grid too.
+    auto* stray = new Probe_Control(&grid);
+    stray->Set_Parent(&grid);
+    Probe_Control foreign(nullptr);
+    foreign.Set_Parent(&grid);
+    grid.Kill_Editor();
+    EXPECT_TRUE(grid.Controls().empty());
+    EXPECT_EQ(foreign.Parent(), nullptr);
+}
+
+TEST_F(Grid_Editors, TabWalksOverRowsThatRefuseAnEditorToTheLastCell)
+{
+    TqTable& table = Make_Table(Grid_Kinds_Table, 6);
+    Recording_Grid& grid = Make_Grid(&table, 380, 260, {u"S", u"I"});
+    grid.SetFocus();
+    table.Get_RealTime_Readonly = [&](const std::u16string&, int32_t row, bool& editable) {
+        editable = row == 0 || row == 5;
+    };
+    ASSERT_TRUE(grid.Open_Editor(1, false));
+    Press(VK_TAB);
+    ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr || grid.Editor_Row_ == 5; }));
+    ASSERT_NE(grid.Editor(), nullptr) << "four refusing rows hold more cells than twice the columns";
+    EXPECT_EQ(grid.Editor_Row_, 5);
+    EXPECT_EQ(grid.Editor_Col_, 0);
+}
+
 TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
 {
     Recording_Grid& grid = Editable_Grid(2);
@@ -324,7 +367,7 @@ TEST_F(Grid_Editors, MemoGroupAndPopupButtonEditorsStoreTheirOwnValues)
     Press(VK_RETURN);
     TqSelectGroup& wide = Editor_As<TqSelectGroup>(grid);
     EXPECT_GT(wide.Width(), grid.Cell_Rect(0, 0).Width());
-    EXPECT_GE(wide.Left(), 0);
+    EXPECT_EQ(wide.Left(), grid.Cell_Rect(0, 0).Left) << "it grows away from the reading edge of its cell";
     EXPECT_LE(wide.Left() + wide.Width(), grid.ClientWidth());
     Press(VK_ESCAPE);
     ASSERT_TRUE(Pump_Until([&] { return grid.Editor() == nullptr; }));
@@ -376,7 +419,7 @@ TEST_F(Grid_Editors, TheSortDialogSortsByItsLinesAndCancelLeavesTheTable)
         EXPECT_EQ(dialog.Title().Caption(), u"Advanced Sort");
         Host.Press_Key(dialog, VK_F2);
     });
-    Press(Letter('S'), ssCtrl);
+    Press(VK_Letter('S'), ssCtrl);
     EXPECT_EQ(table.GetCell(0, 0), u"r0");
 
     // The field typed into the first line (its kind follows), the order set, OK with F6.
@@ -395,7 +438,7 @@ TEST_F(Grid_Editors, TheSortDialogSortsByItsLinesAndCancelLeavesTheTable)
             Host.Press_Key(dialog, VK_F6);
         });
     });
-    Press(Letter('S'), ssCtrl);
+    Press(VK_Letter('S'), ssCtrl);
     const char16_t* expected[] = {u"r2", u"r0", u"r3", u"r1"};
     for (int32_t r = 0; r < 4; ++r)
         EXPECT_EQ(table.GetCell(0, r), expected[r]) << r;
@@ -418,7 +461,7 @@ TEST_F(Grid_Editors, TheFieldSearchAndTheReplaceDialogsActOnWhatIsChosen)
         Host.Press_Key(dialog, VK_DOWN);
         Host.Press_Key(dialog, VK_RETURN);
     });
-    Press(Letter('F'), ssCtrl);
+    Press(VK_Letter('F'), ssCtrl);
     EXPECT_EQ(listed, (Names{u"S", u"I", u"R", u"M", u"B", u"D", u"St"}));
     EXPECT_EQ(grid.Curr_Col_Pos_, 2);
 
@@ -436,7 +479,7 @@ TEST_F(Grid_Editors, TheFieldSearchAndTheReplaceDialogsActOnWhatIsChosen)
         entry.SetField(u"New Value", 0, u"done");
         Host.Press_Key(dialog, VK_F6);
     });
-    Press(Letter('R'), ssCtrl);
+    Press(VK_Letter('R'), ssCtrl);
     EXPECT_EQ(row, (Names{u"S", u"r0", u"r0", u"Whole Value", u"Whole Value\r\nPart of the String\r\nOverride Cells"}));
     EXPECT_EQ(table.GetCell(0, 0), u"done");
     EXPECT_EQ(table.GetCell(0, 1), u"r1");

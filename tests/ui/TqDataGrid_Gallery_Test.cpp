@@ -198,8 +198,8 @@ TEST_F(Grid_Gallery, MenuEditorsAndDialogsSheet)
         Press(key, ssCtrl);
         dialog_x += TqGrid_Dialog_Form::Dialog_Width + 10;
     };
-    picture_dialog(uint16_t(VK_A + ('S' - 'A')));
-    picture_dialog(uint16_t(VK_A + ('R' - 'A')));
+    picture_dialog(VK_Letter('S'));
+    picture_dialog(VK_Letter('R'));
     canvas.Flush();
     Save_To_Gallery(sheet, "grid-menu.png");
 }

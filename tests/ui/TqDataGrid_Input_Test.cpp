@@ -6,6 +6,9 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 struct Menu_Record : TqGrid_Menu_Presenter {
@@ -189,6 +192,61 @@ TEST_F(Grid_Input, KeysMoveTheCurrentCellAndShiftExtendsOnlyWithRanges)
     EXPECT_GT(paged.Curr_Row_Pos_, page);
     Host.Wheel(*form, {100, 100}, 1);
     EXPECT_EQ(paged.Curr_Row_Pos_, page);
+}
+
+TEST_F(Grid_Input, AltKeysAreNotThePlainKeys)
+{
+    Recording_Grid& grid = Text_Grid({u"a", u"b", u"c"});
+    grid.Options = 0xFFFF & ~Grid_Option(qe_NO_Clipboard);
+    grid.Set_Current_Row(1, false);
+    for (const uint16_t key : {uint16_t(VK_DELETE), uint16_t(VK_DOWN), uint16_t(VK_END), uint16_t(VK_RETURN)}) {
+        Press(key, ssAlt);
+        Press(key, ssAlt | ssCtrl);
+    }
+    EXPECT_EQ(grid.HTable()->RowCount(), 3);
+    EXPECT_EQ(grid.Curr_Row_Pos_, 1);
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+    Press(VK_DOWN);
+    EXPECT_EQ(grid.Curr_Row_Pos_, 2) << "the plain key still acts";
+}
+
+TEST_F(Grid_Input, EveryEntryPointOfAGridWhoseTableWasFreedFindsTheGridCleared)
+{
+    const std::pair<const char*, std::function<void(Recording_Grid&)>> actions[] = {
+        {"header click", [&](Recording_Grid& g) { Click_Grid(g, {20, 5}); }},
+        {"typed letter", [&](Recording_Grid&) { Type(u"b"); }},
+        {"hint move", [&](Recording_Grid& g) { Host.Mouse_Move(*form, {g.Left() + 12, g.Top() + 40}); }},
+        {"cell click", [&](Recording_Grid& g) { Click_Grid(g, Middle(g, 0, 1)); }},
+        {"Ctrl+Enter", [&](Recording_Grid&) { Press(VK_RETURN, ssCtrl); }},
+        {"Ctrl+C", [&](Recording_Grid&) { Press(VK_C, ssCtrl); }},
+        {"Ctrl+X", [&](Recording_Grid&) { Press(VK_X, ssCtrl); }},
+        {"Ctrl+V", [&](Recording_Grid&) { Press(VK_V, ssCtrl); }},
+        {"Delete", [&](Recording_Grid&) { Press(VK_DELETE); }},
+        {"Enter", [&](Recording_Grid&) { Press(VK_RETURN); }},
+        {"menu", [&](Recording_Grid& g) { g.Menu_Click(u"statistics"); }},
+        {"paint", [&](Recording_Grid& g) { g.Paint_Image(); }},
+    };
+    for (const auto& [name, action] : actions) {
+        TqTable& table = Make_Table(Grid_Kinds_Table, 3);
+        table.SetCell(0, 1, u"b");
+        Recording_Grid& grid = Make_Grid(&table, 380, 260, {u"S", u"I"});
+        grid.Options = 0xFFFF & ~Grid_Option(qe_NO_Clipboard);
+        grid.Set_Col_Icons_Count(u"S", 1, false);
+        int hints = 0;
+        grid.Get_Cell_ImageHint = [&](const std::u16string&, uint32_t, uint8_t, std::u16string&) { ++hints; };
+        grid.SetFocus();
+        ASSERT_EQ(grid.Link_Status(), 2) << name;
+        delete &table;
+        action(grid);
+        EXPECT_EQ(grid.HTable(), nullptr) << name;
+        EXPECT_EQ(grid.Table_Link_Status, 0) << name << ": the binding goes with the table";
+        EXPECT_FALSE(grid.Editable()) << name;
+        EXPECT_EQ(grid.Editor(), nullptr) << name;
+        EXPECT_EQ(hints, 0) << name;
+        grid.Set_Parent(nullptr);
+        delete &grid;
+    }
 }
 
 TEST_F(Grid_Input, MouseSelectsCellsDragsRangesAndOpensTheMenuOnRightRelease)

@@ -87,7 +87,7 @@ TEST_F(TqEdit_Test, EditorRulesPostEveryRequestWithItsSender)
         const char* Request;
     } keys[] = {
         {VK_UP, 0, "20,1"},          {VK_DOWN, ssAlt, "21,1"},      {VK_TAB, 0, "22,1"},
-        {VK_RETURN, 0, "23,1"},      {VK_ESCAPE, ssAlt, "24,1"},    {VK_F1 + 2, 0, "25,1"},
+        {VK_RETURN, 0, "23,1"},      {VK_ESCAPE, ssAlt, "24,1"},    {VK_F3, 0, "25,1"},
         {VK_TAB, ssShift, "26,1"},   {VK_RETURN, ssShift, "27,1"},  {VK_DOWN, ssCtrl, "28,1"},
         {VK_RETURN, ssCtrl, "29,1"},
     };

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t VK_F6 = VK_F1 + 5;
-
 class Folder_Picker_Test : public Dialog_Fixture {
 protected:
     Folder_Picker_Test()

@@ -236,9 +236,10 @@ TEST_F(Image_Panel_Test, MenuItemsFollowThePurposeAndThePicture)
         {qe_ImageMenu, 1, {u"clear_image", u"load_image", u"capture_screen"}},
         {qe_ImageMenu, 2, {u"clear_image", u"load_image", u"capture_screen", u"edit_image"}},
         {qe_ImageEditorMenu, 0, {u"load_image", u"capture_screen"}},
-        {qe_ImageEditorMenu, 1, {u"clear_image", u"load_image", u"capture_screen", u"convert_b_w", u"anti_alias"}},
+        {qe_ImageEditorMenu, 1,
+         {u"clear_image", u"load_image", u"capture_screen", u"convert_b_w", u"anti_alias", u"crop"}},
         {qe_ImageEditorMenu, 2,
-         {u"clear_image", u"load_image", u"capture_screen", u"edit_image", u"convert_b_w", u"anti_alias"}},
+         {u"clear_image", u"load_image", u"capture_screen", u"edit_image", u"convert_b_w", u"anti_alias", u"crop"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.Purpose) * 10 + c.Picture);
@@ -330,6 +331,46 @@ TEST_F(Image_Panel_Test, MenuActionsAskFirstAndReportTheChange)
     EXPECT_EQ(panel.Last_Loaded_Filename, u"");
     EXPECT_TRUE(panel.Modified_By_User);
     EXPECT_EQ(changes, 4);
+}
+
+TEST_F(Image_Panel_Test, TheCropDialogCutsFromTheMenuAndBeforeAFixedSizeWhenAskedTo)
+{
+    std::vector<TSize> asked;
+    bool cut = true;
+    panel.Crop_Dialog = [&](TBitmap& picture, TSize area) {
+        asked.push_back(area);
+        if (cut)
+            picture.Crop(0, 0, 150, 100);
+        return cut;
+    };
+    panel.OnChange = [&] { ++changes; };
+    // A picture larger than the fixed size is cut first, then brought to the size.
+    panel.Fixed_Width = 100;
+    panel.Fixed_Height = 50;
+    TBitmap halves(300, 100, TBitmap::Opaque(0xFF0000));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 150; ++x)
+            halves.Set_Pixel(x, y, TBitmap::Opaque(0x0000FF));
+    panel.Manage_Bitmap(std::make_unique<TBitmap>(halves), true);
+    ASSERT_EQ(asked, (std::vector<TSize>{{100, 50}}));
+    EXPECT_EQ(panel.Picture()->Width(), 100);
+    EXPECT_EQ(panel.Picture()->Height(), 50);
+    EXPECT_EQ(panel.Picture()->Pixel(95, 25), TBitmap::Opaque(0x0000FF)) << "only the cut part remains";
+    panel.Manage_Bitmap(std::make_unique<TBitmap>(halves));
+    panel.Manage_Bitmap(std::make_unique<TBitmap>(Solid_Bitmap(40, 20, 0)), true);
+    EXPECT_EQ(asked.size(), 1u) << "no dialog without auto crop, nor for a picture that fits";
+
+    // The menu's crop on an editor panel: a cut is a change, a cancel is not.
+    panel.Fixed_Width = panel.Fixed_Height = 0;
+    panel.Set_Purpose(qe_ImageEditorMenu);
+    panel.Manage_Bitmap(std::make_unique<TBitmap>(halves));
+    panel.Menu_Click(u"crop");
+    EXPECT_EQ(panel.Picture()->Width(), 150);
+    EXPECT_EQ(changes, 1);
+    cut = false;
+    panel.Menu_Click(u"crop");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(asked.back(), TSize{});
 }
 
 TEST_F(Image_Panel_Test, EditingOpensTheLoadedFileWithTheUsersEditor)

@@ -1,5 +1,5 @@
 // An image panel in a real SDL2 window on an X server of the test's own takes a picture of the whole
-// screen: the desktop's colour and its own window, where they stand.
+// screen: the desktop behind the program's window, which steps aside for it.
 
 #include "Headless_Fixture.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(TqImagePanel_Xvfb, TheDesktopIsCapturedWithTheProgramsWindowOnIt)
+TEST(TqImagePanel_Xvfb, TheDesktopIsCapturedWithoutTheProgramsWindowAndOfferedForCropping)
 {
     Pin_Test_Fonts();
     Xvfb_Display display(800, 600);
@@ -32,13 +32,21 @@ TEST(TqImagePanel_Xvfb, TheDesktopIsCapturedWithTheProgramsWindowOnIt)
     form.Show();
     ASSERT_TRUE(Pump_Until([&] { return presents > 0 && X11_Screen_Pixel(61, 150) == 0xEBEBEB; }));
 
+    TSize offered{-1, -1};
+    panel.Crop_Dialog = [&](TBitmap& picture, TSize area) {
+        offered = {picture.Width(), picture.Height()};
+        EXPECT_EQ(area, TSize{}) << "no fixed size, no default area";
+        return false;
+    };
     ASSERT_TRUE(panel.Capture_Desktop_Image());
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(offered, (TSize{800, 600}));
     const TBitmap& picture = *panel.Picture();
     ASSERT_EQ(picture.Width(), 800);
     ASSERT_EQ(picture.Height(), 600);
-    Expect_Pixels(picture, {{10, 10, 0x996633}, {700, 500, 0x996633}, {61, 150, 0xEBEBEB}, {60, 199, 0xB0B0B0},
-                            {259, 199, 0xB0B0B0}, {260, 150, 0x996633}});
+    Expect_Pixels(picture, {{10, 10, 0x996633}, {700, 500, 0x996633}, {61, 150, 0x996633}, {60, 199, 0x996633},
+                            {259, 199, 0x996633}, {260, 150, 0x996633}});
+    EXPECT_TRUE(Pump_Until([&] { return X11_Screen_Pixel(61, 150) == 0xEBEBEB; })) << "the window is back";
 }
 
 }  // namespace

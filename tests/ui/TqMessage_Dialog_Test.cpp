@@ -77,6 +77,39 @@ TEST_F(Message_Dialog_Test, AMessageHasOneOkButtonAndClosesItselfAfterSixtySecon
     EXPECT_FALSE(Ask_Confirmation(u"Continue?", u"", true));
 }
 
+TEST_F(Message_Dialog_Test, TheWidthFollowsTheTextWithinBoundsAndTheBoxSitsOnTheMainWindowsMonitor)
+{
+    Host.Monitor_List.push_back(TqMonitor{{1280, 0, 2560, 1024}, {1280, 0, 2560, 1000}, false});
+    main_form->SetBounds(1400, 100, 600, 400);
+    TCustomForm* const previous_main = Screen().Main_Form();
+    Screen().Set_Main_Form(main_form.get());
+    const auto other = Make_Form(300, 200);
+    Screen().Form_Activated(other.get());
+    std::u16string middle, wide;
+    for (int i = 0; i < 12; ++i)
+        middle += u"words ";
+    for (int i = 0; i < 60; ++i)
+        wide += u"words ";
+    for (const std::u16string& text : {std::u16string(u"Saved."), middle, wide}) {
+        While_Shown([&](TqMessage_Dialog& box) {
+            const int32_t needed = box.Text().Recomended_Dimensions(false).cx;
+            if (text == u"Saved.") {
+                EXPECT_EQ(box.Width(), 424);
+            } else if (text == wide) {
+                EXPECT_EQ(box.Width(), 700);
+            } else {
+                ASSERT_GE(needed, 400) << "a text of middle width";
+                ASSERT_LT(needed, 676);
+                EXPECT_EQ(box.Width(), needed + 24);
+            }
+            EXPECT_NEAR(box.Left() + box.Width() / 2, 1920, 1) << "the main window's monitor, not the active one's";
+            Host.Press_Key(box, VK_RETURN);
+        });
+        Show_Message(text, u"", true);
+    }
+    Screen().Set_Main_Form(previous_main);
+}
+
 TEST_F(Message_Dialog_Test, AClickMadeWhileTheHandlersBoxIsOpenIsDropped)
 {
     TqButtonsArea area(nullptr);

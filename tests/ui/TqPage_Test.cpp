@@ -3,6 +3,7 @@
 #include "support/Capture_Message_Boxes.h"
 #include "support/Settings_Guard.h"
 #include "ui/buttons/TqButtonsArea.h"
+#include "ui/edits/TqEdit.h"
 #include "ui/pages/TqPageControl.h"
 #include "ui/windows/TScreen.h"
 
@@ -135,6 +136,35 @@ TEST_F(Page_Test, ARowOfButtonsSitsOnTheBandsBottomAndLayoutSettlesAfterTwoRound
     area.Set_Parent(nullptr);
 }
 
+TEST_F(Page_Test, EditsBesideOtherControlsKeepAMarginInTallBandsAndTheHeightWishIsNotCapped)
+{
+    TqpBandItem& band = page.Add_Band();
+    band.Set_FixedHeight(50);
+    Probe_Control& label = Put(band, 1, 100);
+    TqEdit edit(nullptr);
+    edit.Set_Parent(&page);
+    band.Set_Col_Control(2, &edit);
+    TqpBandItem& low = page.Add_Band();
+    low.Set_FixedHeight(30);
+    Put(low, 1, 100);
+    TqEdit low_edit(nullptr);
+    low_edit.Set_Parent(&page);
+    low.Set_Col_Control(2, &low_edit);
+    Size(500, 300);
+    EXPECT_EQ(label.Top(), 8);
+    EXPECT_EQ(label.Height(), 50);
+    EXPECT_EQ(edit.Top(), 8 + 2);
+    EXPECT_EQ(edit.Height(), 50 - 4);
+    EXPECT_EQ(low_edit.Height(), 30) << "a band of 30 or less gives no margin";
+
+    // What a page asks for counts its controls' whole wishes, however small it is now.
+    label.Natural_Height = 400;
+    page.SetBounds(0, 0, 500, 100);
+    EXPECT_GE(page.Recommended_Height(), 400 + 30);
+    edit.Set_Parent(nullptr);
+    low_edit.Set_Parent(nullptr);
+}
+
 // A control whose natural height cannot be had.
 struct Broken_Control : Probe_Control {
     using Probe_Control::Probe_Control;
@@ -209,6 +239,15 @@ TEST_F(Page_Control_Test, EverySelectionLaysThePageOutAfresh)
         EXPECT_EQ(catalog->Page()->Relocate_Counter(), 1) << round;
         EXPECT_EQ(edit.Width(), 598 - 16) << round;
     }
+}
+
+TEST_F(Page_Control_Test, AResizeLeavesAnInitialisationPendingThatTheNextSelectionRuns)
+{
+    EXPECT_FALSE(pages.Init_Pending());
+    pages.SetBounds(0, 0, 500, 300);
+    EXPECT_TRUE(pages.Init_Pending());
+    pages.Set_ActivePageName(u"support");
+    EXPECT_FALSE(pages.Init_Pending());
 }
 
 TEST_F(Page_Control_Test, TabsSwitchPagesAndWithoutUserInterfaceThePageFillsTheControl)

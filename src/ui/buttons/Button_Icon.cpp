@@ -1,6 +1,7 @@
 #include "ui/buttons/Button_Icon.h"
 
 #include "platform/Centre_Crop.h"
+#include "ui/markup/TqPicture_Source.h"
 
 TBitmap Prepared_Icon(const TBitmap& Icon, int32_t Max_Rows, bool Active)
 {
@@ -19,4 +20,12 @@ TBitmap Prepared_Icon(const TBitmap& Icon, int32_t Max_Rows, bool Active)
         }
     }
     return copy;
+}
+
+const TBitmap* Library_Icon(const std::u16string& Name, bool Mirrored)
+{
+    if (Name.empty())
+        return nullptr;
+    const TBitmap* icon = Picture_Source().Bitmap(Name, Mirrored);
+    return icon && !icon->Empty() ? icon : nullptr;
 }

@@ -2,9 +2,9 @@
 
 #include "platform/Text.h"
 #include "platform/TqThread.h"
+#include "ui/buttons/Button_Icon.h"
 #include "ui/buttons/TqPopupMenu.h"
 #include "ui/controls/Skin.h"
-#include "ui/markup/TqPicture_Source.h"
 #include "ui/windows/TCustomForm.h"
 
 namespace {
@@ -264,10 +264,7 @@ int TqBA_Foundation::Button_At(int32_t X, int32_t Y) const
 
 const TBitmap* TqBA_Foundation::Icon_Of(const TqButtonItem& Button) const
 {
-    if (Button.Bmp_Icon().empty())
-        return nullptr;
-    const TBitmap* icon = Picture_Source().Bitmap(Button.Bmp_Icon(), Is_Right_To_Left());
-    return icon && !icon->Empty() ? icon : nullptr;
+    return Library_Icon(Button.Bmp_Icon(), Is_Right_To_Left());
 }
 
 void TqBA_Foundation::Show_Button_Hint(int Index)
@@ -356,23 +353,26 @@ void TqBA_Foundation::Start_Worker(TqButtonItem& Button)
     if (!EThread) {
         EThread = std::make_unique<TqThread>(nullptr);
         EThread->rt_Set_Components_Thread_Flag_On_Parent = Parent_Form();
-        // The worker reads only the name it was given; the button may change meanwhile.
+        // The worker reads only its own copy of the button: the main thread's layout may change or
+        // free the area's buttons meanwhile.
         EThread->OnExecute = [this](TComponent*) {
             if (StrClick)
-                StrClick(Worker_Name_, FButtons.GetItem(Worker_Button_));
+                StrClick(Worker_Name_, Worker_Copy_.GetItem(0));
         };
         EThread->After_Exec_On_App_Thread = [this](TComponent*) { Worker_Done(); };
     }
-    Worker_Button_ = Button.Index();
     Worker_Name_ = name;
-    EThread->Set_Command_For_Thread(uint16_t(Worker_Button_));
+    Worker_Copy_.Clear();
+    Worker_Copy_.Add_Copy(Button, Button.Caption());
+    EThread->Set_Command_For_Thread(uint16_t(Button.Index()));
     if (!EThread->Execute_Thread())
         Release_UI(&Button);
 }
 
 void TqBA_Foundation::Worker_Done()
 {
-    TqButtonItem* button = FButtons.GetItem(Worker_Button_);
+    // The button may have moved or gone while the worker ran: it is found again by its name.
+    TqButtonItem* button = Button(Worker_Name_);
     if (After_Thread_Is_Done)
         Guarded_Call([&] { After_Thread_Is_Done(Worker_Name_, button); });
     Release_UI(button);
@@ -410,13 +410,13 @@ void TqBA_Foundation::Show_Popup_Buttons(const TqButtonItem& Popup_Button)
     for (const auto& button : FButtons) {
         if (!button->Visible() || button->ButtonType() == qe_Spacer || button->Location() != qe_Popup)
             continue;
-        TqButtonItem* copy = items.AddNew(button->Name(), button->Bmp_Icon(), button->Final_Caption_String(true),
-                                          button->ButtonType(), true, qe_FromStart, button->Down());
+        // The caption already carries the hot key and its translation.
+        TqButtonItem* copy = items.Add_Copy(*button, button->Final_Caption_String(true));
         if (!copy)
             break;
         copy->Auto_Translate = false;
-        copy->Set_Enabled(button->Enabled());
-        copy->Lock_Release_UI = false;
+        copy->Translated_Caption.clear();
+        copy->Set_HotKey_Desc(u"");
     }
     Menu_Extention_->Popup(Popup_Button.Popup_Screen_Coords());
 }

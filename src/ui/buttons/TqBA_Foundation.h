@@ -142,8 +142,9 @@ private:
     std::unique_ptr<TqPopupMenu> Menu_Extention_;
     std::unique_ptr<TqThread> EThread;
     TqUI_Lock UI_Lock_;
-    int Worker_Button_ = -1;
+    // What the worker thread reads: the clicked button's lower-case name and a copy of the button.
     std::u16string Worker_Name_;
+    TqButtonItems Worker_Copy_{nullptr, nullptr};
     // Every posted click carries a serial; those posted before a handler began and arriving while it
     // runs are kept here and posted again, in order, once it is done.
     uint32_t Click_Serial_ = 0;

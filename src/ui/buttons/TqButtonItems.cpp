@@ -54,6 +54,21 @@ TqButtonItem* TqButtonItems::AddNew(std::u16string_view Name, std::u16string_vie
     return item;
 }
 
+TqButtonItem* TqButtonItems::Add_Copy(const TqButtonItem& Source, const std::u16string& Caption)
+{
+    TqButtonItem* copy = AddNew(Source.Name(), Source.Bmp_Icon(), Caption, Source.ButtonType(), true, qe_FromStart,
+                                Source.Down());
+    if (!copy)
+        return nullptr;
+    copy->Auto_Translate = Source.Auto_Translate;
+    copy->Translated_Caption = Source.Translated_Caption;
+    copy->Set_HotKey_Desc(Source.HotKey_Desc());
+    copy->Set_Enabled(Source.Enabled());
+    copy->Lock_Release_UI = false;
+    copy->Run_Under_Thread = false;
+    return copy;
+}
+
 void TqButtonItems::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())

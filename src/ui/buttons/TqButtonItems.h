@@ -33,6 +33,10 @@ public:
     TqButtonItem* AddNew(std::u16string_view Name, std::u16string_view Bmp_Icon, const std::u16string& Caption,
                          TqButtonType ButtonType = qe_Button, bool HotTrack = false,
                          TqButtonLocation Location = qe_FromStart, bool Down = false);
+    // A copy of a button of another collection, as menus and workers take them: its name, icon,
+    // type, Down, Enabled, hot key and translation with the given caption, placed from the start,
+    // hot tracked, neither locking the controls nor running under a thread.
+    TqButtonItem* Add_Copy(const TqButtonItem& Source, const std::u16string& Caption);
     void Delete(int Index);
     void Clear();
 

@@ -58,8 +58,8 @@ void TqButtonsArea::Paint_Button(TCanvas& Canvas, const TqButtonItem& Button, in
     int32_t w = Paint_Glyph(Canvas, Button, state, active, Icon_Column, caption_shown);
     if (!caption_shown)
         return;
-    if (w > 0)
-        w = std::min(std::max(w, Icon_Column), Max_Icon_Column);
+    // In the icon-column layouts a button without an icon takes the column too, so captions line up.
+    w = std::min(std::max(w, Icon_Column), Max_Icon_Column);
     const bool menu_hot = FLayout == qe_PopupMenu && state != qe_Normal;
     Canvas.Font.Color = !active ? Inactive_Text : menu_hot ? 0xFFFFFF : 0;
     const std::u16string caption = Button.Final_Caption_String(!(FLayout == qe_PopupMenu && state == qe_Hot));

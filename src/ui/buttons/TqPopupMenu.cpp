@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "platform/Translation.h"
+#include "platform/TqThread.h"
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/host/TqWindow_Host.h"
 #include "ui/windows/TCustomForm.h"
@@ -36,7 +37,11 @@ public:
 
 TqPopupMenu::TqPopupMenu(TComponent* owner) : TqComponent(owner) {}
 
-TqPopupMenu::~TqPopupMenu() = default;
+TqPopupMenu::~TqPopupMenu()
+{
+    if (EThread)
+        EThread->Terminate_NOW_With_Memory_Leak();
+}
 
 TqButtonItem* TqPopupMenu::Add_New_Button(std::u16string_view Name, const std::u16string& Caption, bool Auto_Translate,
                                           std::u16string_view Bmp_Icon)
@@ -108,16 +113,11 @@ void TqPopupMenu::Fill_Area(TqButtonsArea& Area)
     for (const auto& item : FButtons) {
         if (!item->Visible())
             continue;
-        TqButtonItem* copy = Area.Buttons().AddNew(item->Name(), item->Bmp_Icon(), item->Caption(), item->ButtonType(),
-                                                   true, qe_FromStart, item->Down());
+        TqButtonItem* copy = Area.Buttons().Add_Copy(*item, item->Caption());
         if (!copy)
             break;
         const bool translated = LocalLang && item->Auto_Translate;
         copy->Translated_Caption = translated ? Translate_Text(item->Caption()) : item->Caption();
-        copy->Set_HotKey_Desc(item->HotKey_Desc());
-        copy->Set_Enabled(item->Enabled());
-        copy->Lock_Release_UI = false;
-        copy->Run_Under_Thread = false;
     }
 }
 
@@ -144,9 +144,59 @@ void TqPopupMenu::Area_Click(const std::u16string& Name, TqButtonItem* Sender)
     if (TqButtonItem* item = Button(Name); item && Sender)
         item->Set_Down(Sender->Down());
     Close();
+    // Run from the loop: locking the controls processes messages, which frees the closed window
+    // whose area is reporting this click.
+    Post_Call([this, Name] { Run_Item(Name); });
+}
+
+void TqPopupMenu::Run_Item(const std::u16string& Name)
+{
+    const TqButtonItem* item = Button(Name);
+    auto* form = dynamic_cast<TCustomForm*>(Owner());
+    if (item && item->Lock_Release_UI && form)
+        UI_Lock_.Lock(*form);
+    else
+        Application().Process_Messages();
+    if (item && item->Run_Under_Thread) {
+        Start_Worker(Name);
+        return;
+    }
     const std::weak_ptr<void> alive = Alive_Token();
     try {
-        OnClick(Name);
+        if (OnClick)
+            OnClick(Name);
     } catch (...) {
     }
+    if (!alive.expired())
+        UI_Lock_.Release();
+}
+
+void TqPopupMenu::Start_Worker(const std::u16string& Name)
+{
+    if (EThread && EThread->Thread_Is_Running()) {
+        UI_Lock_.Release();
+        return;
+    }
+    if (!EThread) {
+        EThread = std::make_unique<TqThread>(nullptr);
+        EThread->rt_Set_Components_Thread_Flag_On_Parent = Owner();
+        EThread->OnExecute = [this](TComponent*) {
+            if (OnClick)
+                OnClick(Worker_Name_);
+        };
+        EThread->After_Exec_On_App_Thread = [this](TComponent*) { Worker_Done(); };
+    }
+    Worker_Name_ = Name;
+    if (!EThread->Execute_Thread())
+        UI_Lock_.Release();
+}
+
+void TqPopupMenu::Worker_Done()
+{
+    try {
+        if (After_Thread_Done)
+            After_Thread_Done(Worker_Name_);
+    } catch (...) {
+    }
+    UI_Lock_.Release();
 }

@@ -3,6 +3,10 @@
 // point of the screen. A click on an item reports the item's name to OnClick; a click outside, Escape
 // (any key up to the space bar) or the window losing the focus closes it without a click.
 //
+// A chosen item runs from the message loop once the window is gone: with Lock_Release_UI the
+// controls of the form that owns the menu are disabled meanwhile, and with Run_Under_Thread OnClick
+// runs on the menu's worker thread, After_Thread_Done on the main thread after it.
+//
 //     TqPopupMenu menu(owner);
 //     menu.Add_New_Button(u"copy", u"Copy", true, u"copy");
 //     menu.OnClick = [&](const std::u16string& name) { ... };
@@ -10,6 +14,7 @@
 
 #include "platform/TqComponent.h"
 #include "ui/buttons/TqButtonItems.h"
+#include "ui/buttons/TqUI_Lock.h"
 #include "ui/surface/Geometry.h"
 
 #include <functional>
@@ -19,6 +24,7 @@
 
 class TCustomForm;
 class TqButtonsArea;
+class TqThread;
 
 using Tqpm_StrClickEvent = std::function<void(const std::u16string& ButtonName)>;
 
@@ -31,6 +37,7 @@ public:
     // Item captions follow the application language.
     bool LocalLang = true;
     Tqpm_StrClickEvent OnClick;
+    Tqpm_StrClickEvent After_Thread_Done;
 
     // A new item that never locks the controls; none when the name or caption is empty or the menu is
     // full.
@@ -49,6 +56,9 @@ public:
 
 private:
     void Area_Click(const std::u16string& Name, TqButtonItem* Sender);
+    void Run_Item(const std::u16string& Name);
+    void Start_Worker(const std::u16string& Name);
+    void Worker_Done();
     void Fill_Area(TqButtonsArea& Area);
 
     TqButtonItems FButtons{nullptr, this};
@@ -57,4 +67,8 @@ private:
     std::vector<std::unique_ptr<TCustomForm>> Closed_Forms_;
     TCustomForm* Previous_Active_ = nullptr;
     std::weak_ptr<void> Previous_Alive_;
+    TqUI_Lock UI_Lock_;
+    std::unique_ptr<TqThread> EThread;
+    // The item the worker runs, set before it starts.
+    std::u16string Worker_Name_;
 };

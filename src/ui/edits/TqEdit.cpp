@@ -14,9 +14,6 @@ namespace {
 constexpr uint32_t Layout_Timer = 1;
 constexpr int64_t Layout_Delay_Ms = 150;
 constexpr TColor Focus_Frame_Color = 0x808080;
-constexpr uint16_t VK_OEM_COMMA = 0xBC;
-constexpr uint16_t VK_OEM_PERIOD = 0xBE;
-constexpr uint16_t VK_F3 = VK_F1 + 2;
 
 constexpr TqKey_Request Edit_Requests[] = {
     {VK_UP, 0, qe_Req_Up},           {VK_UP, ssAlt, qe_Req_Up},

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F3 = VK_F1 + 2;
 constexpr int32_t Wheel_Divisor = 30;
 constexpr int32_t Max_Wheel_Steps = 8;
 
@@ -23,8 +22,6 @@ constexpr TqKey_Request Memo_Requests[] = {
     {VK_RETURN, ssCtrl, qe_Req_Ctrl_Enter},
     {VK_RETURN, ssAlt, qe_Req_Enter},
 };
-
-constexpr uint16_t Letter(char letter) { return uint16_t(VK_A + (letter - 'A')); }
 
 }  // namespace
 
@@ -129,10 +126,10 @@ bool TqMemo::Own_Key(uint16_t key, TShiftState shift)
     if (modifiers != ssCtrl)
         return false;
     switch (key) {
-    case Letter('A'): SelectAll(); return true;
-    case Letter('F'): Search_Dialog(); return true;
-    case Letter('R'): Search_And_Replace_Dialog(); return true;
-    case Letter('Y'): Delete_Caret_Line(); return true;
+    case VK_Letter('A'): SelectAll(); return true;
+    case VK_Letter('F'): Search_Dialog(); return true;
+    case VK_Letter('R'): Search_And_Replace_Dialog(); return true;
+    case VK_Letter('Y'): Delete_Caret_Line(); return true;
     default: return false;
     }
 }

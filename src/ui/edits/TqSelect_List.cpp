@@ -12,7 +12,6 @@ namespace {
 
 constexpr TColor List_Face = 0xFFFFFF;
 constexpr TColor Row_Line = 0xD0D0D0;
-constexpr uint16_t VK_F3 = VK_F1 + 2;
 constexpr size_t Max_Search_Length = 100;
 
 }  // namespace

@@ -92,7 +92,7 @@ std::string Data_Cell(TqTable& table, const TqDG_Item& item, int32_t row)
 std::string Grid_Worksheet_Xml(TqDataGrid& grid)
 {
     TqTable* table = grid.HTable();
-    if (!table || grid.Table_Link_Status < 2)
+    if (!table || grid.Link_Status() < 2)
         return {};
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint16_t VK_F3 = VK_F1 + 2;
-
 constexpr TqKey_Request Button_Requests[] = {
     {VK_UP, 0, qe_Req_Up},       {VK_DOWN, 0, qe_Req_Down},         {VK_TAB, 0, qe_Req_Tab},
     {VK_RETURN, 0, qe_Req_Enter}, {VK_ESCAPE, 0, qe_Req_Escape},    {VK_TAB, ssShift, qe_Req_Shift_Tab},

@@ -53,6 +53,17 @@ void TqDataGrid::Set_HTable(TqTable* table)
     GlobalInit();
 }
 
+int32_t TqDataGrid::Link_Status()
+{
+    if (HTable_ && Table_Alive_.expired()) {
+        HTable_ = nullptr;
+        Table_Alive_.reset();
+        Reset_View();
+        GlobalInit();
+    }
+    return Table_Link_Status;
+}
+
 int32_t TqDataGrid::FixedCols()
 {
     if (FixedCols_ > std::max(Last_Col(), 0)) {
@@ -173,7 +184,7 @@ void TqDataGrid::Refresh()
     Refresh_Running_ = true;
     try {
         TqTable* table = HTable();
-        if (Table_Link_Status < 2 || !table) {
+        if (Link_Status() < 2 || !table) {
             Repaint(false);
             Refresh_Running_ = false;
             return;
@@ -233,7 +244,7 @@ void TqDataGrid::Table_Action(TqTable_Link_Action action)
 
 void TqDataGrid::Set_Current_Column(int32_t Col)
 {
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return;
     Col = std::clamp(Col, 0, std::max(Last_Col(), 0));
     const int32_t fixed = FixedCols();
@@ -275,7 +286,7 @@ int32_t TqDataGrid::Bottom_Rule_First_Row(int32_t Row)
 void TqDataGrid::Set_Current_Row(int32_t Row, bool Extend)
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || !table)
+    if (Link_Status() < 2 || !table)
         return;
     Row = std::clamp(Row, 0, Last_Row());
     if (Row < Curr_Row_Pos_ || Row < First_Row_) {
@@ -314,7 +325,7 @@ void TqDataGrid::Move_Cursor(int32_t DCol, int32_t DRow, bool Extend)
 void TqDataGrid::Notify_Row_Change(bool DataChanged, bool Repaint_Now, bool Force)
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || !table)
+    if (Link_Status() < 2 || !table)
         return;
     if (DataChanged) {
         Clear_Fast_Search();

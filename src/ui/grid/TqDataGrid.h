@@ -107,7 +107,8 @@ public:
     TqdGrid_ExeMenuEvent Menu_Exec_Event;
     TqdGrid_BuildMenuEvent Menu_Build_Items;
 
-    // Run-time state.
+    // Run-time state. Table_Link_Status: 0 unbound or no columns, 1 columns bound to a table
+    // without cells, 2 rows to show. Code reads it through Link_Status().
     int32_t Table_Link_Status = 0;
     int32_t First_Col_ = 0;
     int32_t Curr_Col_Pos_ = 0;
@@ -145,6 +146,8 @@ public:
     void Menu_Event_Move_Row_Down_() { Move_Row(1); }
 
     // Internal steps, public for the application's handlers and for tests.
+    // The link state; a table freed while bound is unbound first, which clears the grid.
+    int32_t Link_Status();
     Trt_FieldDef Column_Def(int32_t Index);
     bool Editable();
     bool Range_Allowed() const;

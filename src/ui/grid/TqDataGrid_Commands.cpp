@@ -9,7 +9,6 @@
 #include "platform/os/Programs.h"
 #include "ui/grid/Grid_Worksheet.h"
 #include "platform/Text.h"
-#include "platform/TqClipboard.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,7 +50,7 @@ void TqDataGrid::Add_Row(bool Insert)
 void TqDataGrid::Menu_Event_Delete_Rows_()
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || !Has_Option(qe_GDelete) || table->Empty(0))
+    if (Link_Status() < 2 || !Has_Option(qe_GDelete) || table->Empty(0))
         return;
     Commit_Editor();
     const std::u16string name = Event_Field_Name(Curr_Col_Pos_);
@@ -75,7 +74,7 @@ void TqDataGrid::Menu_Event_Delete_Rows_()
 void TqDataGrid::Move_Row(int32_t Direction)
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || !Has_Option(qe_GSwitch))
+    if (Link_Status() < 2 || !Has_Option(qe_GSwitch))
         return;
     Commit_Editor();
     const int32_t row1 = Curr_Row_Pos_, row2 = row1 + Direction;
@@ -117,8 +116,7 @@ void TqDataGrid::Cut_Rows()
         table->Before_Delete(name);
     // The rows go only once their text is on the clipboard: a clipboard that refused it loses nothing.
     const TqdgSelection selection = Selection();
-    table->Copy_To_Clipboard(selection.FromRow, selection.UntilRow, false, false, nullptr);
-    if (!Clipboard().Has_Text())
+    if (!table->Copy_To_Clipboard(selection.FromRow, selection.UntilRow, false, false, nullptr))
         return;
     table->DeleteRange(selection.FromRow, selection.UntilRow);
     table->Modified_By_User = true;
@@ -146,7 +144,7 @@ void TqDataGrid::Paste_Rows()
 void TqDataGrid::Check_All(bool State)
 {
     const TqDG_Item* item = Columns.GetItem(Curr_Col_Pos_);
-    if (Table_Link_Status < 2 || !item || !item->rt_Checkboxes)
+    if (Link_Status() < 2 || !item || !item->rt_Checkboxes)
         return;
     HTable()->ResetFlagColumn(item->rt_TblCol, State);
     Fire_Menu_Exec(State ? u"int_check_all" : u"int_uncheck_all");
@@ -234,7 +232,7 @@ void TqDataGrid::Search_And_Delete()
 
 void TqDataGrid::Search_Field()
 {
-    if (Table_Link_Status < 1 || Columns.Count() < 6 || !Search_Field_Dialog)
+    if (Link_Status() < 1 || Columns.Count() < 6 || !Search_Field_Dialog)
         return;
     Commit_Editor();
     std::vector<std::u16string> names;
@@ -286,7 +284,7 @@ void TqDataGrid::Copy_Column()
 void TqDataGrid::Advanced_Sort()
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || !Has_Option(qe_GSort) || !Advanced_Sort_Dialog)
+    if (Link_Status() < 2 || !Has_Option(qe_GSort) || !Advanced_Sort_Dialog)
         return;
     Commit_Editor();
     const auto& start = SortCols_Backup_[0].Enabled ? SortCols_Backup_ : table->Sort_Columns();

@@ -198,6 +198,15 @@ void TqDataGrid::Kill_Editor()
 {
     try {
         Free_Editor();
+        // Nothing else stays on the grid either: a control left there (a list an editor dropped
+        // onto it, say) is freed when the grid owns it and taken off otherwise.
+        while (!Controls().empty()) {
+            TWinControl* child = Controls().back();
+            if (child->Owner() == this)
+                delete child;
+            else
+                child->Set_Parent(nullptr);
+        }
     } catch (const std::exception& error) {
         Write_Log(u"Exception on \"DG.KillEditor\": " + Name() + u"; " + Utf8_To_Wide(error.what()));
     }
@@ -213,8 +222,11 @@ void TqDataGrid::Focus_Grid()
 void TqDataGrid::Editor_Step(int32_t Direction, bool Add_At_End)
 {
     int32_t col = Editor_Col_, row = Editor_Row_;
-    const int32_t steps = 2 * std::max(Columns.Count(), 1);
-    for (int32_t i = 0; i < steps; ++i) {
+    // Every cell up to the table's end (or start) may be tried: rows whose cells refuse an editor
+    // are walked over.
+    const int64_t rows = Direction > 0 ? int64_t(Last_Row()) - row + 1 : int64_t(row) + 1;
+    const int64_t steps = rows * std::max(Columns.Count(), 1);
+    for (int64_t i = 0; i < steps; ++i) {
         col += Direction;
         if (col >= Columns.Count()) {
             if (row >= Last_Row()) {

@@ -11,18 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr uint16_t Key_Of(char letter)
-{
-    return uint16_t(VK_A + (letter - 'A'));
-}
-
-}  // namespace
-
 int32_t TqDataGrid::Column_At(int32_t X)
 {
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return -1;
     if (Is_Right_To_Left())
         X = ClientWidth() - X;
@@ -42,7 +33,7 @@ int32_t TqDataGrid::Column_At(int32_t X)
 
 int32_t TqDataGrid::Row_At(int32_t Y)
 {
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return -1;
     Y -= Title_Height_;
     for (int32_t r = First_Row_; r <= Last_Row(); ++r) {
@@ -111,9 +102,12 @@ void TqDataGrid::Do_MouseWheel(int32_t Reserved, int32_t Steps, TShiftState Shif
 void TqDataGrid::Do_KeyDown(uint16_t& Key, TShiftState Shift)
 {
     Close_Hint_Balloon();
+    // The grid has no Alt keys: they stay with the form (menus, mnemonics), never act as the plain key.
+    if (Shift & ssAlt)
+        return;
     const uint16_t key = Key;
     Key = 0;
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return;
     const bool extend = (Shift & ssShift) != 0;
     if (Shift & ssCtrl)
@@ -151,7 +145,7 @@ void TqDataGrid::Key_Plain(uint16_t Key, bool Extend)
     case VK_UP: Move_Cursor(0, -1, Extend); break;
     case VK_DOWN: Move_Cursor(0, 1, Extend); break;
     case VK_DELETE: Menu_Event_Delete_Rows_(); break;
-    case VK_F1 + 2: Fast_Search(true); break;
+    case VK_F3: Fast_Search(true); break;
     default: break;
     }
 }
@@ -166,7 +160,7 @@ void TqDataGrid::Key_Ctrl(uint16_t Key, bool Extend)
     case VK_END: Move_Cursor(0, Last_Row() - Curr_Row_Pos_, Extend); break;
     case VK_UP: Move_Row(-1); break;
     case VK_DOWN: Move_Row(1); break;
-    case Key_Of('A'):
+    case VK_Letter('A'):
         if (Range_Allowed()) {
             First_Row_ = 0;
             Sel_Start_Row_ = 0;
@@ -174,12 +168,12 @@ void TqDataGrid::Key_Ctrl(uint16_t Key, bool Extend)
             Notify_Row_Change(false, true, false);
         }
         break;
-    case Key_Of('C'): Copy_Rows(); break;
-    case Key_Of('X'): Cut_Rows(); break;
-    case Key_Of('V'): Paste_Rows(); break;
-    case Key_Of('F'): Search_Field(); break;
-    case Key_Of('R'): Search_And_Replace(); break;
-    case Key_Of('S'): Advanced_Sort(); break;
+    case VK_Letter('C'): Copy_Rows(); break;
+    case VK_Letter('X'): Cut_Rows(); break;
+    case VK_Letter('V'): Paste_Rows(); break;
+    case VK_Letter('F'): Search_Field(); break;
+    case VK_Letter('R'): Search_And_Replace(); break;
+    case VK_Letter('S'): Advanced_Sort(); break;
     default: break;
     }
 }
@@ -201,7 +195,7 @@ void TqDataGrid::Content_MouseDown(TMouseButton Button, TShiftState Shift, int32
     if (!OpenEditor_Already_Running_ && !StopEditor_Already_Running_)
         Allow_To_Open_Editor_On_Mouse_UP_ = Focus_Flag_ || editor_open;
     Mouse_Left_Down_On_Cell_ = Allow_Popup_Menu_On_Mouse_UP_ = false;
-    if (Button == mbMiddle || Table_Link_Status < 2)
+    if (Button == mbMiddle || Link_Status() < 2)
         return;
     Close_Hint_Balloon();
     Commit_Editor();
@@ -267,7 +261,7 @@ void TqDataGrid::Header_Click(int32_t Col)
 
 void TqDataGrid::Content_MouseUp(TMouseButton Button, TShiftState Shift, int32_t, int32_t)
 {
-    if (Button == mbMiddle || Table_Link_Status < 2)
+    if (Button == mbMiddle || Link_Status() < 2)
         return;
     const bool single = Sel_Start_Row_ == Curr_Row_Pos_;
     const bool modifier = (Shift & (ssShift | ssCtrl | ssAlt)) != 0;
@@ -282,7 +276,7 @@ void TqDataGrid::Content_MouseUp(TMouseButton Button, TShiftState Shift, int32_t
 
 void TqDataGrid::Content_MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
-    if ((Shift & ssMiddle) || Table_Link_Status < 2)
+    if ((Shift & ssMiddle) || Link_Status() < 2)
         return;
     if ((Shift & ssLeft) && Y > Title_Height_ && Mouse_Left_Down_On_Cell_ && !Editor_) {
         const int32_t col = Column_At(X), row = Row_At(Y);
@@ -322,7 +316,7 @@ void TqDataGrid::Click_Image(int32_t Col, int32_t Row, bool ImageA, bool ImageB,
 {
     TqTable* table = HTable();
     const TqDG_Item* item = Columns.GetItem(Col);
-    if (Table_Link_Status < 2 || !table || !item)
+    if (Link_Status() < 2 || !table || !item)
         return;
     if (ImageA && item->rt_Checkboxes)
         table->SetCFlag(item->rt_TblCol, Row, !table->GetCFlag(item->rt_TblCol, Row));
@@ -333,7 +327,7 @@ void TqDataGrid::Click_Image(int32_t Col, int32_t Row, bool ImageA, bool ImageB,
 void TqDataGrid::Do_KeyPress(char16_t& Key)
 {
     const char16_t key = Key;
-    if (Table_Link_Status < 2 || key <= 7 || (key >= 9 && key <= 26) || (key >= 28 && key <= 31))
+    if (Link_Status() < 2 || key <= 7 || (key >= 9 && key <= 26) || (key >= 28 && key <= 31))
         return;
     Key = 0;
     if (key == 27) {
@@ -431,7 +425,7 @@ bool TqDataGrid::Fast_Search_Number(TqDG_Item& item, bool Next, int32_t& hit)
 void TqDataGrid::Fast_Search(bool Next)
 {
     TqDG_Item* item = Columns.GetItem(Fast_Search_Col_);
-    if (Fast_Search_Text_.empty() || Table_Link_Status < 2 || !item || item->rt_Password || item->rt_TblCol < 0)
+    if (Fast_Search_Text_.empty() || Link_Status() < 2 || !item || item->rt_Password || item->rt_TblCol < 0)
         return;
     int32_t hit = -1;
     try {

@@ -3,16 +3,20 @@
 
 #include "ui/grid/TqDataGrid.h"
 
-#include "ui/grid/Grid_Cell_Text.h"
-#include "platform/TqBmpIcon.h"
 #include "platform/Text.h"
+#include "platform/TqBmpIcon.h"
 #include "platform/Translation.h"
 #include "ui/controls/Skin.h"
+#include "ui/grid/Grid_Cell_Text.h"
+#include "ui/grid/Value_List.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A values list longer than this is measured over its first lines only.
+constexpr size_t Max_List_Lines = 10000;
 
 bool Read_Only_Access(const TqTable& table)
 {
@@ -63,22 +67,14 @@ double Estimated_Width(std::u16string_view line)
 // between two long lines of nearly the same count, the one estimated wider.
 std::u16string Longest_Line(std::u16string_view list)
 {
-    std::u16string best;
-    size_t from = 0;
-    while (from <= list.size()) {
-        size_t end = list.find_first_of(u"\r\n", from);
-        if (end == std::u16string_view::npos)
-            end = list.size();
-        const std::u16string_view line = list.substr(from, end - from);
+    std::u16string_view best;
+    for (const std::u16string_view line : Value_List_Lines(list, Max_List_Lines)) {
         const size_t a = Visible_Characters(line), b = Visible_Characters(best);
         const bool close = a > 30 && b > 30 && (a > b ? a - b : b - a) < 4;
         if (close ? Estimated_Width(line) > Estimated_Width(best) : a > b)
             best = line;
-        from = end + 1;
-        if (end < list.size() && list[end] == u'\r' && end + 1 < list.size() && list[end + 1] == u'\n')
-            ++from;
     }
-    return best;
+    return std::u16string(best);
 }
 
 }  // namespace
@@ -87,7 +83,7 @@ Trt_FieldDef TqDataGrid::Column_Def(int32_t Index)
 {
     const TqDG_Item* item = Columns.GetItem(Index);
     TqTable* table = HTable();
-    if (Table_Link_Status > 0 && table && item && item->rt_TblCol >= 0)
+    if (Link_Status() > 0 && table && item && item->rt_TblCol >= 0)
         return table->Get_Field_Def(item->rt_TblCol, false);
     Trt_FieldDef def;
     def.TableCol = -1;
@@ -99,7 +95,7 @@ Trt_FieldDef TqDataGrid::Column_Def(int32_t Index)
 
 bool TqDataGrid::Editable()
 {
-    return Table_Link_Status == 2 && !Read_Only_Table();
+    return Link_Status() == 2 && !Read_Only_Table();
 }
 
 bool TqDataGrid::Range_Allowed() const
@@ -156,18 +152,10 @@ void TqDataGrid::Measure_Column(TqDG_Item& item)
         else
             at_least(mask.empty() ? u"00/00/0000 00:00_" : mask, false);
         break;
-    case qe_Status: {
-        size_t from = 0;
-        for (int guard = 0; from <= values.size() && guard < 10000; ++guard) {
-            const size_t end = std::min(values.find(u'\n', from), values.size());
-            std::u16string line = values.substr(from, end - from);
-            if (!line.empty() && line.back() == u'\r')
-                line.pop_back();
-            at_least(line, true);
-            from = end + 1;
-        }
+    case qe_Status:
+        for (const std::u16string_view line : Value_List_Lines(values, Max_List_Lines))
+            at_least(std::u16string(line), true);
         break;
-    }
     case qe_Month: at_least(u"September 0000_", false); break;
     case qe_Week: at_least(u"00-0000_", false); break;
     default: {
@@ -219,9 +207,9 @@ uint16_t TqDataGrid::Data_Width(TqDG_Item& item)
 uint16_t TqDataGrid::Column_Width(int32_t Index, bool Measure)
 {
     TqDG_Item* item = Columns.GetItem(Index);
-    if (Table_Link_Status == 0 || !HTable() || !item || item->rt_TblCol < 0)
+    if (Link_Status() == 0 || !HTable() || !item || item->rt_TblCol < 0)
         return 50;
-    if (Table_Link_Status == 1)
+    if (Link_Status() == 1)
         return item->rt_Minimal_Width;
     if (Measure && Measures_Data(item->rt_Field_Kind))
         Data_Width(*item);
@@ -244,7 +232,7 @@ uint16_t TqDataGrid::Column_Width(int32_t Index, bool Measure)
 uint16_t TqDataGrid::Row_Height(int32_t Row)
 {
     int32_t height = Text_Height_ + 7;
-    if (Table_Link_Status < 2 || !HTable())
+    if (Link_Status() < 2 || !HTable())
         return uint16_t(height);
     for (int32_t c = 0; c < Columns.Count(); ++c) {
         const TqDG_Item& item = *Columns.GetItem(c);
@@ -261,7 +249,7 @@ void TqDataGrid::Get_Scroll_Ranges(int32_t& HRange, int32_t& HPosition, int32_t&
     Recommended_Height();
     HRange = HPosition = VPosition = VRange = 0;
     TqTable* table = HTable();
-    if (Table_Link_Status == 0 || !table)
+    if (Link_Status() == 0 || !table)
         return;
     const int32_t fixed = FixedCols();
     const int32_t s = Skin_Scroll_Size;

@@ -76,7 +76,7 @@ void TqDataGrid::Update_Menu_Visibility()
         {u"spellcheck", spell},
         {u"add", editable && Has_Option(qe_GAdd)},
         {u"insert", editable && Has_Option(qe_GAdd)},
-        {u"delete", Has_Option(qe_GDelete) && Table_Link_Status == 2},
+        {u"delete", Has_Option(qe_GDelete) && Link_Status() == 2},
         {u"advsort", Has_Option(qe_GSort)},
         {u"cut", clip && Has_Option(qe_GDelete)},
         {u"copy", clip},
@@ -97,7 +97,7 @@ void TqDataGrid::Update_Menu_Visibility()
 
 void TqDataGrid::Show_Grid_Menu(bool AtMouse)
 {
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return;
     TqGrid_Menu& menu = Grid_Menu();
     // The menu would take the focus from an open editor, which then stores its text anyway; done
@@ -135,7 +135,7 @@ void TqDataGrid::Fire_Menu_Exec(const std::u16string& Name)
 
 void TqDataGrid::Menu_Click(std::u16string_view Name)
 {
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return;
     const std::u16string name = Lower_Text(Name);
     using Command = void (TqDataGrid::*)();

@@ -69,7 +69,7 @@ bool TqDataGrid::Header_Editable(const Trt_FieldDef& Def)
 
 void TqDataGrid::Draw_Content(TCanvas& Canvas)
 {
-    if (Table_Link_Status == 0 || !HTable())
+    if (Link_Status() == 0 || !HTable())
         return;
     if (FEnable_Scrollbars == ssNone)
         Recommended_Height();
@@ -87,7 +87,7 @@ void TqDataGrid::Draw_Content(TCanvas& Canvas)
     }
     for (size_t i = 0; i < shown.size(); ++i)
         Draw_Header_Cell(Canvas, shown[i], {spans[i].first, 0, spans[i].second, Title_Height_}, i == 0);
-    if (Table_Link_Status < 2)
+    if (Link_Status() < 2)
         return;
     int32_t top = Title_Height_;
     for (int32_t row = First_Row_; row <= Last_Row() && top < ClientHeight(); ++row) {

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/TqClipboard.h"
 #include "platform/Translation.h"
+#include "ui/grid/Value_List.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -52,7 +53,7 @@ std::u16string TqDataGrid::Statistics_Report()
 {
     TqTable* table = HTable();
     const TqDG_Item* item = Columns.GetItem(Curr_Col_Pos_);
-    if (Table_Link_Status < 2 || !table || !item || item->rt_TblCol < 0)
+    if (Link_Status() < 2 || !table || !item || item->rt_TblCol < 0)
         return {};
     const int32_t column = item->rt_TblCol;
     TqdgSelection rows = Selection();
@@ -73,15 +74,8 @@ std::u16string TqDataGrid::Statistics_Report()
     }
     case qe_Status: {
         const std::u16string list = table->Get_Field_ValList(column);
-        size_t from = 0;
-        while (from <= list.size() && counts.Entries.size() < Max_Distinct_Texts) {
-            const size_t end = std::min(list.find(u'\n', from), list.size());
-            std::u16string line = list.substr(from, end - from);
-            if (!line.empty() && line.back() == u'\r')
-                line.pop_back();
-            counts.Entries.emplace_back(line, 0);
-            from = end + 1;
-        }
+        for (const std::u16string_view line : Value_List_Lines(list, Max_Distinct_Texts))
+            counts.Entries.emplace_back(std::u16string(line), 0);
         for (int32_t r = rows.FromRow; r <= rows.UntilRow; ++r) {
             const int64_t value = table->GetICell(column, r);
             if (value >= 0 && value < int64_t(counts.Entries.size()))
@@ -99,17 +93,17 @@ std::u16string TqDataGrid::Statistics_Report()
     default: {
         // Numbers and dates; values that are not finite (NaN, infinity) take no part.
         Extended low = 0, high = 0, sum = 0;
-        bool any = false;
+        int64_t finite = 0;
         for (int32_t r = rows.FromRow; r <= rows.UntilRow; ++r) {
             const Extended value = table->GetRCell(column, r);
             if (!std::isfinite(value))
                 continue;
-            low = any ? std::min(low, value) : value;
-            high = any ? std::max(high, value) : value;
+            low = finite > 0 ? std::min(low, value) : value;
+            high = finite > 0 ? std::max(high, value) : value;
             sum += value;
-            any = true;
+            ++finite;
         }
-        const Extended average = sum / Extended(count);
+        const Extended average = finite > 0 ? sum / Extended(finite) : 0;
         auto text = [&](Extended value) -> std::u16string {
             switch (def.Kind) {
             case qe_Integer:
@@ -138,7 +132,7 @@ std::u16string TqDataGrid::Statistics_Report()
 void TqDataGrid::Column_Statistics()
 {
     TqTable* table = HTable();
-    if (Table_Link_Status < 2 || table->Empty(0))
+    if (Link_Status() < 2 || table->Empty(0))
         return;
     const std::u16string report = Statistics_Report();
     if (report.empty())

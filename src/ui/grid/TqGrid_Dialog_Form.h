@@ -1,14 +1,12 @@
 #pragma once
-// The form of the grid's own dialogs: a title strip, a grid over a table that the dialog fills, and
-// the buttons OK (F6) and "Cancel" (F2). F6 and F2 work from the grid too; Escape cancels. It runs
-// modally over the active form, centred on its monitor's work area.
+// The form of the grid's own dialogs: the framework's band dialog with a title strip, a grid over a
+// table that the dialog fills, and the buttons OK (F6) and "Cancel" (F2). F6, F2 and Escape work
+// from the grid too. It runs modally, centred on the main window's monitor.
 
-#include "ui/buttons/TqButtonsArea.h"
-#include "ui/buttons/TqDialogFormTitle.h"
+#include "ui/dialogs/TqBand_Dialog.h"
 #include "ui/grid/TqDataGrid.h"
-#include "ui/windows/TqForm.h"
 
-class TqGrid_Dialog_Form : public TqForm {
+class TqGrid_Dialog_Form : public TqBand_Dialog {
 public:
     static constexpr int32_t Dialog_Width = 460;
     static constexpr int32_t Dialog_Height = 340;
@@ -19,7 +17,7 @@ public:
 
     TqDialogFormTitle& Title() { return Title_; }
     TqDataGrid& Grid() { return Grid_; }
-    TqButtonsArea& Buttons() { return Buttons_; }
+    TqButtonsArea& Buttons() { return BA; }
 
     // Shows the table's fields in the grid, modally; true for OK, with the grid's editor committed.
     bool Execute(TqTable& Table);
@@ -27,21 +25,20 @@ public:
     void Choose() { ModalResult = mrOk; }
 
 private:
-    // The dialog's grid: F6, F2 and Escape go to the dialog.
+    // The dialog's grid: the dialog's keys go to the dialog first.
     class Dialog_Grid : public TqDataGrid {
     public:
-        Dialog_Grid(TqGrid_Dialog_Form& Form) : TqDataGrid(nullptr), Form_(Form) {}
+        explicit Dialog_Grid(TqGrid_Dialog_Form& Form) : TqDataGrid(nullptr), Form_(Form) {}
         void Do_KeyDown(uint16_t& Key, TShiftState Shift) override;
 
     private:
         TqGrid_Dialog_Form& Form_;
     };
 
+    void Form_Show() override;
+    void Form_Shown() override;
     void Button_Click(const std::u16string& Name);
-    void Dialog_Key(uint16_t& Key);
-    void Lay_Out();
 
     TqDialogFormTitle Title_{nullptr};
     Dialog_Grid Grid_{*this};
-    TqButtonsArea Buttons_{nullptr};
 };

@@ -120,12 +120,14 @@ void Set_Blank_First_Item(TqStringList& items, bool blank)
 }
 
 // A new editor over the request's box, in the field's language with the grid's own language
-// override.
+// override. Its editor rules are on before its first size, so a tall row never gives it the large
+// bold font of a stand-alone edit.
 template <class Control, class Editor = Grid_Editor<Control>>
 std::unique_ptr<Editor> New_Editor(const TqDataGrid& grid, const TqGrid_Editor_Request& request,
                                    std::unique_ptr<Editor> editor = std::make_unique<Editor>())
 {
     Control& window = editor->Window;
+    editor->Set_Editor_Rules(true);
     window.Set_Name(request.Name);
     const TRect& box = request.Bounds;
     window.SetBounds(box.Left, box.Top, box.Width(), box.Height());
@@ -181,7 +183,6 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Edit(TqDataGrid& Grid, 
     edit.Set_Text(Request.Text);
     if (Request.Password)
         edit.Set_PasswordChar(u'*');
-    edit.Enable_Innr_Editor_Rules = true;
     return editor;
 }
 
@@ -204,8 +205,10 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Select(TqDataGrid& Grid
         select.Date_Maximum_ = int32_t(def.ExtMaxValue);
         select.Set_LocalLang(Grid.LocalLang());
     }
+    // A select speaks its table's language (the Bool words, the calendar) rather than the grid's.
+    if (const TqTable* table = Grid.HTable())
+        select.Set_Other_Language_Then_Default(table->Own_Translation().Enabled, table->Own_Translation().Lang);
     select.Set_Text(Request.Text);
-    select.SetEnable_Innr_Editor_Rules(true);
     return editor;
 }
 
@@ -215,7 +218,6 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Memo(TqDataGrid& Grid, 
     TqMemo& memo = editor->Window;
     memo.Set_MaxLength(Request.Def.TextLength);
     memo.Set_Text_Filtered(Request.Text);
-    memo.Enable_Innr_Editor_Rules = true;
     return editor;
 }
 
@@ -226,7 +228,6 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Group(TqDataGrid& Grid,
     group.Set_Items(Request.Items);
     group.Set_Checked_Text(Request.Text);
     Widen_Within(group, group.Natural_Width(), Grid);
-    group.Enable_Innr_Editor_Rules = true;
     return editor;
 }
 
@@ -237,6 +238,5 @@ std::unique_ptr<TqGrid_Editor> TqGrid_Editor_Maker::Make_Button(TqDataGrid& Grid
     button.Set_Caption(Request.Text);
     if (Request.Editor == qe_PopupEdit)
         button.Add_Edit_Part(Request.Def.Kind, Request.Def.TextLength);
-    button.Set_Editor_Rules(true);
     return editor;
 }

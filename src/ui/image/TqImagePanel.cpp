@@ -8,6 +8,7 @@
 #include "ui/markup/Markup_Text.h"
 #include "ui/markup/TqPicture_Source.h"
 #include "ui/controls/Skin.h"
+#include "ui/dialogs/TqCrop_Dialog.h"
 #include "ui/surface/TqCairo_Canvas.h"
 #include "ui/surface/TqPango_Text.h"
 #include "ui/windows/TScreen.h"
@@ -48,6 +49,7 @@ TqImagePanel::TqImagePanel(TComponent* owner) : TORV_Control(owner)
 {
     SetBounds(0, 0, 121, 121);
     Set_Color(Panel_Grey);
+    Crop_Dialog = Crop_Picture_Dialog;
     Update_Translation();
 }
 
@@ -118,7 +120,7 @@ void TqImagePanel::Clear_Image()
     Repaint(false);
 }
 
-void TqImagePanel::Manage_Bitmap(std::unique_ptr<TBitmap> Source)
+void TqImagePanel::Manage_Bitmap(std::unique_ptr<TBitmap> Source, bool WithAutoCrop)
 {
     Clear_Image();
     if (!Source)
@@ -127,19 +129,22 @@ void TqImagePanel::Manage_Bitmap(std::unique_ptr<TBitmap> Source)
         FPurpose = qe_Presentation;
         Update_Translation();
     }
-    if (Fixed_Width > 0 && Fixed_Height > 0 && (Source->Width() > Fixed_Width || Source->Height() > Fixed_Height))
+    if (Fixed_Width > 0 && Fixed_Height > 0 && (Source->Width() > Fixed_Width || Source->Height() > Fixed_Height)) {
+        if (WithAutoCrop && Crop_Dialog)
+            Crop_Dialog(*Source, Fixed_Size());
         Source = std::make_unique<TBitmap>(
             Resized_Picture(*Source, Fixed_Width, Fixed_Height, Fixed_And_Centered, Color()));
+    }
     Origin_ = std::move(Source);
     Picture_Changed();
 }
 
-bool TqImagePanel::Load_Image_From_File(const std::u16string& FileName)
+bool TqImagePanel::Load_Image_From_File(const std::u16string& FileName, bool WithAutoCrop)
 {
     std::unique_ptr<TBitmap> picture = Bmp_LoadPictureFromFile(FileName);
     if (!picture)
         return false;
-    Manage_Bitmap(std::move(picture));
+    Manage_Bitmap(std::move(picture), WithAutoCrop);
     Last_Loaded_Filename = FileName;
     return true;
 }
@@ -148,12 +153,19 @@ bool TqImagePanel::Capture_Desktop_Image()
 {
     const TRect screen = Whole_Screen();
     auto copy = std::make_unique<TBitmap>(screen.Width(), screen.Height());
-    // The program's own window stays on the screen: what the user sees is what is taken.
-    if (copy->Empty() || !Capture_Screen_Area(*copy, screen.Left, screen.Top, false))
+    // The program's own windows step aside: the picture is of the desktop behind them.
+    if (copy->Empty() || !Capture_Screen_Area(*copy, screen.Left, screen.Top, true))
         return false;
+    if (Crop_Dialog)
+        Crop_Dialog(*copy, Fixed_Size());
     Manage_Bitmap(std::move(copy));
     Report_Change();
     return true;
+}
+
+TSize TqImagePanel::Fixed_Size() const
+{
+    return Fixed_Width > 0 && Fixed_Height > 0 ? TSize{Fixed_Width, Fixed_Height} : TSize{};
 }
 
 void TqImagePanel::Picture_Changed()

@@ -15,6 +15,9 @@ class TqPopupMenu;
 enum TqImagePanel_Purpose : uint8_t { qe_Presentation, qe_ImageMenu, qe_ImageEditorMenu, qe_DisplayAppIcon };
 
 using TqImagePanel_Event = std::function<void()>;
+// Lets the user cut a picture down, starting from an area of Default_Area's size (none: the whole
+// picture); true when the picture was cut.
+using TqImagePanel_Crop = std::function<bool(TBitmap& Picture, TSize Default_Area)>;
 
 class TqImagePanel : public TORV_Control {
 public:
@@ -42,6 +45,8 @@ public:
     bool Show_Image_Res = false;
     TqImagePanel_Event OnClick;
     TqImagePanel_Event OnChange;
+    // The crop dialog (the framework's own unless replaced).
+    TqImagePanel_Crop Crop_Dialog;
 
     bool Modified_By_User = false;
     std::u16string Last_Loaded_Filename;
@@ -55,14 +60,15 @@ public:
 
     // Back to the panel colour without a picture; not modified, no file.
     void Clear_Image();
-    // Takes the picture (clearing first; nothing more without one), brought to the fixed size when set.
-    // A panel showing an icon becomes a presentation panel.
-    void Manage_Bitmap(std::unique_ptr<TBitmap> Source);
+    // Takes the picture (clearing first; nothing more without one), brought to the fixed size when set;
+    // WithAutoCrop lets the user cut a picture larger than the fixed size down first. A panel showing
+    // an icon becomes a presentation panel.
+    void Manage_Bitmap(std::unique_ptr<TBitmap> Source, bool WithAutoCrop = false);
     // Loads a .bmp, .jpg/.jpeg or .png file. A file that is not such a picture leaves the panel as it was
     // and gives false.
-    bool Load_Image_From_File(const std::u16string& FileName);
-    // Takes a copy of the whole screen (the primary monitor's area); false, with the panel as it was,
-    // when there is no screen to copy.
+    bool Load_Image_From_File(const std::u16string& FileName, bool WithAutoCrop = false);
+    // Takes a copy of the whole screen with the program's windows hidden, and lets the user cut it
+    // down; false, with the panel as it was, when there is no screen to copy.
     bool Capture_Desktop_Image();
 
     // The menu, made on first use, with its items shown as the panel's state allows.
@@ -89,6 +95,9 @@ private:
     void Choose_And_Load();
     void Edit_Picture_File();
     void Filter_Picture(void (*Filter)(TBitmap&));
+    void Crop_Picture();
+    // The fixed size as the crop dialog's default area; none without one.
+    TSize Fixed_Size() const;
 
     std::u16string FCaption = u"New Image Panel";
     std::u16string Translated_Caption_;

@@ -15,14 +15,15 @@ struct Menu_Entry {
     const char16_t* Icon;
 };
 
-// Scanners have no interface on this platform, so the menu offers no scanner items.
 constexpr Menu_Entry Menu_Entries[] = {
     {u"clear_image", u"Clear Image", u"clear"},
     {u"load_image", u"Load Image", u"open file"},
     {u"capture_screen", u"Capture Screen (Desktop) Image", u"screen"},
+    {u"capture_image", u"Capture Image", u"scanner"},
     {u"edit_image", u"Edit Image", u"edit pencil"},
     {u"convert_b_w", u"Convert into Black and White", u"black_n_white"},
     {u"anti_alias", u"Anti-Alias", u"blur anti alias"},
+    {u"crop", u"Crop Margins", u"crop"},
 };
 
 }  // namespace
@@ -47,6 +48,9 @@ void TqImagePanel::Show_Menu_Items()
     Popup_->Button(u"edit_image")->Set_Visible(Contains_Image() && !Last_Loaded_Filename.empty());
     Popup_->Button(u"convert_b_w")->Set_Visible(editing);
     Popup_->Button(u"anti_alias")->Set_Visible(editing);
+    Popup_->Button(u"crop")->Set_Visible(editing);
+    // Scanners have no interface on this platform: the item stays hidden.
+    Popup_->Button(u"capture_image")->Set_Visible(false);
 }
 
 void TqImagePanel::Menu_Click(const std::u16string& Name)
@@ -69,7 +73,17 @@ void TqImagePanel::Menu_Click(const std::u16string& Name)
     } else if (Name == u"anti_alias") {
         if (Contains_Image() && Confirm(u"Anti-Alias"))
             Filter_Picture(Smooth_Picture);
+    } else if (Name == u"crop") {
+        Crop_Picture();
     }
+}
+
+void TqImagePanel::Crop_Picture()
+{
+    if (!Contains_Image() || !Crop_Dialog || !Crop_Dialog(*Origin_, Fixed_Size()))
+        return;
+    Picture_Changed();
+    Report_Change();
 }
 
 bool TqImagePanel::Confirm(const std::u16string& Action)
@@ -83,7 +97,7 @@ void TqImagePanel::Choose_And_Load()
     if (!Open_File_Dialog(u"Load Image", u"bmp,jpg,jpeg,Png", u"", false, file) || file.empty())
         return;
     // A damaged or foreign file leaves the picture shown as it was, and the user is told.
-    if (Load_Image_From_File(file))
+    if (Load_Image_From_File(file, true))
         Report_Change();
     else
         Show_Message(Translate(u"The file holds no picture that can be shown"));

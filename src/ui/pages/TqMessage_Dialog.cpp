@@ -10,9 +10,18 @@
 namespace {
 
 constexpr int32_t Frame = 3;
-constexpr int32_t Min_Width = 340;
-constexpr int32_t Max_Width = 640;
-constexpr int32_t Text_Margin = 40;
+constexpr int32_t Min_Width = 424;
+constexpr int32_t Max_Width = 700;
+constexpr int32_t Text_Margin = 24;
+
+// The width for a text that needs Text_Width pixels on one line: 424 for a short text, else the
+// text and its margin, at most 700.
+int32_t Dialog_Width(int32_t Text_Width)
+{
+    if (Text_Width < Min_Width - Text_Margin)
+        return Min_Width;
+    return std::min(Text_Width + Text_Margin, Max_Width);
+}
 
 class TqMessage_Dialog_Host final : public TqMessage_Box_Host {
 public:
@@ -88,10 +97,7 @@ void TqMessage_Dialog::Add_Buttons()
 
 void TqMessage_Dialog::Lay_Out()
 {
-    // Wide enough for the text on one line, or at least for the buttons side by side.
-    const int32_t natural =
-        std::max(Text_.Recomended_Dimensions(false).cx, Buttons_.Max_Button_Width(true)) + Text_Margin;
-    const int32_t width = std::clamp(natural, Min_Width, Max_Width);
+    const int32_t width = Dialog_Width(Text_.Recomended_Dimensions(false).cx);
     const int32_t inner = width - 2 * Frame;
     Page_.SetBounds(Frame, Frame + TqDialogFormTitle::Title_Height, inner, 100);
     Text_.SetBounds(0, 0, inner - 16, 20);
@@ -102,8 +108,8 @@ void TqMessage_Dialog::Lay_Out()
     button_band.Set_Col_Control(1, &Buttons_);
     button_band.Set_FixedHeight(uint16_t(Buttons_.Recommended_Height()));
     const int32_t height = Frame * 2 + TqDialogFormTitle::Title_Height + Page_.Recommended_Height();
-    const TCustomForm* over = Screen().Active_Form() ? Screen().Active_Form() : Screen().Main_Form();
-    const TRect area = Screen().Monitor_Of_Form(over).Work_Area;
+    // Centred on the main window's monitor, wherever the active window is.
+    const TRect area = Screen().Monitor_Of_Form(Screen().Main_Form()).Work_Area;
     SetBounds(area.Left + (area.Width() - width) / 2, area.Top + (area.Height() - height) / 2, width, height);
     Title_.SetBounds(Frame, Frame, inner, TqDialogFormTitle::Title_Height);
     const int32_t below_title = Frame + TqDialogFormTitle::Title_Height;

@@ -3,6 +3,8 @@
 #include "platform/Message_Box.h"
 #include "ui/buttons/TqButtonsArea.h"
 #include "ui/controls/Skin.h"
+#include "ui/edits/TqEdit.h"
+#include "ui/edits/TqSelect.h"
 #include "ui/pages/TqPageControl.h"
 
 #include <algorithm>
@@ -162,12 +164,14 @@ void TqPage::Horizontal_Pass(TqpBandItem& Band)
     }
 }
 
-int32_t TqPage::Natural_Band_Height(const TqpBandItem& Band)
+int32_t TqPage::Natural_Band_Height(const TqpBandItem& Band, bool Within_Page)
 {
     int32_t height = Band.FixedHeight();
     for (int c = 1; c <= TqpBandItem::Columns; ++c)
-        if (auto* control = dynamic_cast<TORV_Control*>(Band.Col_Control(c)))
-            height = std::max(height, std::min<int32_t>(control->Recommended_Height(), Height()));
+        if (auto* control = dynamic_cast<TORV_Control*>(Band.Col_Control(c))) {
+            const int32_t wanted = control->Recommended_Height();
+            height = std::max(height, Within_Page ? std::min(wanted, Height()) : wanted);
+        }
     return height;
 }
 
@@ -182,7 +186,7 @@ void TqPage::Vertical_Pass()
         bool has_control = false;
         for (int c = 1; c <= TqpBandItem::Columns; ++c)
             has_control = has_control || band.Col_Control(c) != nullptr;
-        band.BandHeight_ = has_control ? Natural_Band_Height(band) : 0;
+        band.BandHeight_ = has_control ? Natural_Band_Height(band, true) : 0;
         total += band.BandHeight_ + Space_Before(i);
         if (!stretch && band.Align == QpaMiddleStretch)
             stretch = &band;
@@ -247,6 +251,12 @@ void TqPage::Place_Band(TqpBandItem& Band, int32_t Y)
                 top += difference;
                 height -= difference;
             }
+            // An edit or select beside other controls keeps a margin in a taller band.
+            const bool entry = dynamic_cast<TqEdit*>(control) || dynamic_cast<TqSelect*>(control);
+            if (controls > 1 && entry && height > 30) {
+                top += 2;
+                height -= 4;
+            }
             control->SetBounds(Band.Col_Left_[i], top, Band.Col_Width_[i], height);
         } catch (...) {
         }
@@ -257,7 +267,7 @@ uint16_t TqPage::Recommended_Height()
 {
     int32_t total = Space_Bottom();
     for (size_t i = 0; i < FBands.size(); ++i)
-        total += Natural_Band_Height(*FBands[i]) + Space_Before(i);
+        total += Natural_Band_Height(*FBands[i], false) + Space_Before(i);
     return uint16_t(std::clamp(total, 0, 65535));
 }
 

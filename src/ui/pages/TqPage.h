@@ -75,7 +75,9 @@ private:
     int32_t Horizontal_Space() const { return rt_Compress_Anyway ? 4 : Horiz_Space_In_Pix_; }
     void Set_Tab_Orders();
     void Horizontal_Pass(TqpBandItem& Band);
-    int32_t Natural_Band_Height(const TqpBandItem& Band);
+    // The band's height from its fixed height and its controls' wishes, each at most the page's
+    // height when Within_Page.
+    int32_t Natural_Band_Height(const TqpBandItem& Band, bool Within_Page);
     void Vertical_Pass();
     void Place_Band(TqpBandItem& Band, int32_t Y);
 

@@ -4,7 +4,6 @@
 #include "ui/buttons/Button_Icon.h"
 #include "ui/buttons/Caption_Font.h"
 #include "ui/markup/Markup_Text.h"
-#include "ui/markup/TqPicture_Source.h"
 
 #include <algorithm>
 
@@ -99,7 +98,7 @@ void TqPageControl::GlobalInit()
     }
     int32_t t = std::clamp<int32_t>(Text_Height(true), 20, 70);
     for (const auto& item : FPages)
-        if (const TBitmap* icon = item->Bmp_Icon.empty() ? nullptr : Picture_Source().Bitmap(item->Bmp_Icon, false))
+        if (const TBitmap* icon = Library_Icon(item->Bmp_Icon, false))
             t = std::max(t, std::min(int32_t(icon->Height()), Max_Icon_Height));
     Tabs_Line_Height_ = t + 10;
     const TRect bounds = Page_Bounds();
@@ -201,6 +200,7 @@ void TqPageControl::Timer_Event(uint32_t TimerID)
 
 void TqPageControl::Resized()
 {
+    Init_Timer_Is_ON_Flag_ = true;
     Start_Timer(Bounds_Timer, 40);
 }
 
@@ -215,7 +215,7 @@ bool TqPageControl::Lay_Tabs()
         if (!item->Visible)
             continue;
         item->SelfWidth_ = Measure_Text(item->Translated_Caption, true, 0, false).cx + 20;
-        if (const TBitmap* icon = item->Bmp_Icon.empty() ? nullptr : Picture_Source().Bitmap(item->Bmp_Icon, false))
+        if (const TBitmap* icon = Library_Icon(item->Bmp_Icon, false))
             item->SelfWidth_ += icon->Width();
         total += item->SelfWidth_;
     }
@@ -282,7 +282,7 @@ void TqPageControl::Paint_Tab(TCanvas& Canvas, const TQpcItem& Item, bool Curren
     }
     const int32_t inset = Scaled ? 5 : 10;
     int32_t lead = rtl ? x + w - inset : x + inset;
-    if (const TBitmap* icon = Item.Bmp_Icon.empty() ? nullptr : Picture_Source().Bitmap(Item.Bmp_Icon, rtl)) {
+    if (const TBitmap* icon = Library_Icon(Item.Bmp_Icon, rtl)) {
         const TBitmap picture = Prepared_Icon(*icon, t, Current);
         const int32_t ix = rtl ? lead - picture.Width() : lead;
         Canvas.Draw(ix, (t - picture.Height()) / 2, picture);

@@ -60,6 +60,8 @@ public:
     void GlobalInit();
     void Select_Page(int Index);
     int PageIndex() const { return PageIndex_; }
+    // A change of pages or size waits for GlobalInit (by timer, or before the next selection).
+    bool Init_Pending() const { return Init_Timer_Is_ON_Flag_; }
     int32_t Tabs_Line_Height() const { return Tabs_Line_Height_; }
     // The page's rectangle within the control.
     TRect Page_Bounds() const;

@@ -1,10 +1,10 @@
 #include "ui/pages/TqStatusBar.h"
 
 #include "platform/Text.h"
+#include "ui/buttons/Button_Icon.h"
 #include "ui/buttons/Caption_Font.h"
 #include "ui/controls/Skin.h"
 #include "ui/markup/Markup_Text.h"
-#include "ui/markup/TqPicture_Source.h"
 #include "ui/pages/Table_Status_Sink.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ void TqStatusBar::SetText_And_MeasureWidth(int ItemID, const std::u16string& New
         Set_Caption_Font(*canvas);
         width += Measure_Text(New, true, 0, false).cx;
     }
-    if (const TBitmap* icon = panel.Bmp_Icon.empty() ? nullptr : Picture_Source().Bitmap(panel.Bmp_Icon, false))
+    if (const TBitmap* icon = Library_Icon(panel.Bmp_Icon, false))
         width += icon->Width();
     panel.Width = uint16_t(std::clamp(width, 0, 65535));
 }
@@ -213,9 +213,7 @@ void TqStatusBar::Paint_Panel(TCanvas& Canvas, const TqsbItem& Panel, int32_t St
             Canvas.FillRect({Start + 2, 7, Start + 2 + length, Height() - 3});
     }
     int32_t s = Start, e = End;
-    const bool with_icon = Panel.Show_Icon && !Panel.Bmp_Icon.empty();
-    const TBitmap* icon = with_icon ? Picture_Source().Bitmap(Panel.Bmp_Icon, rtl) : nullptr;
-    if (icon) {
+    if (const TBitmap* icon = Panel.Show_Icon ? Library_Icon(Panel.Bmp_Icon, rtl) : nullptr) {
         const int32_t y = (Height() - icon->Height() - 2) / 2 + 2;
         if (rtl) {
             Canvas.Draw(e - 3 - icon->Width(), y, *icon);

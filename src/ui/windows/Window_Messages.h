@@ -57,6 +57,8 @@ inline constexpr uint16_t VK_INSERT = 0x2D;
 inline constexpr uint16_t VK_DELETE = 0x2E;
 inline constexpr uint16_t VK_0 = 0x30;  // '0'..'9' are 0x30..0x39
 inline constexpr uint16_t VK_A = 0x41;  // 'A'..'Z' are 0x41..0x5A
+// The key of a capital letter: VK_Letter('C') is the C key.
+constexpr uint16_t VK_Letter(char letter) { return uint16_t(VK_A + (letter - 'A')); }
 inline constexpr uint16_t VK_LWIN = 0x5B;
 inline constexpr uint16_t VK_RWIN = 0x5C;
 inline constexpr uint16_t VK_APPS = 0x5D;
@@ -67,12 +69,17 @@ inline constexpr uint16_t VK_SUBTRACT = 0x6D;
 inline constexpr uint16_t VK_DECIMAL = 0x6E;
 inline constexpr uint16_t VK_DIVIDE = 0x6F;
 inline constexpr uint16_t VK_F1 = 0x70;  // F1..F24 are 0x70..0x87
+inline constexpr uint16_t VK_F2 = VK_F1 + 1;
+inline constexpr uint16_t VK_F3 = VK_F1 + 2;
+inline constexpr uint16_t VK_F6 = VK_F1 + 5;
 inline constexpr uint16_t VK_LSHIFT = 0xA0;
 inline constexpr uint16_t VK_RSHIFT = 0xA1;
 inline constexpr uint16_t VK_LCONTROL = 0xA2;
 inline constexpr uint16_t VK_RCONTROL = 0xA3;
 inline constexpr uint16_t VK_LMENU = 0xA4;
 inline constexpr uint16_t VK_RMENU = 0xA5;
+inline constexpr uint16_t VK_OEM_COMMA = 0xBC;
+inline constexpr uint16_t VK_OEM_PERIOD = 0xBE;
 
 // What a control asks for in answer to WM_GETDLGCODE.
 inline constexpr uint32_t DLGC_WANTARROWS = 0x0001;

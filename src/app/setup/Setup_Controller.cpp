@@ -59,6 +59,18 @@ std::u16string Command_In_Folder(const std::u16string& command, const std::u16st
     return u"\"" + folder + program + u"\"" + (space == std::u16string::npos ? u"" : command.substr(space));
 }
 
+// The line above the grid. A custom catalog that the server answered with no rows means the password
+// is not one of a client's: an empty grid alone would look like a fault.
+std::u16string Catalog_Help_Text(int category, bool loaded, bool empty)
+{
+    if (!empty)
+        return u"<size=10>Please check the green boxes next to the applications you wish to install, from this "
+               u"catalog:";
+    if (loaded && category == Category_Custom)
+        return std::u16string(No_Applications_For_Password);
+    return u"At the moment, There are NO available applications on this catalog.";
+}
+
 }  // namespace
 
 TSetup_Controller::TSetup_Controller(TqDB_Client& client, TSetup_View& view)
@@ -142,10 +154,7 @@ bool TSetup_Controller::Load_Catalog()
     App_UpdatesQry->Sort({u"Category", u"Application Name"}, false);
     View_.Enable_Catalog_Continue(false);
     View_.Set_Catalog_About(u"");
-    View_.Set_Catalog_Help(App_UpdatesQry->Empty(0)
-                               ? u"At the moment, There are NO available applications on this catalog."
-                               : u"<size=10>Please check the green boxes next to the applications you wish to "
-                                 u"install, from this catalog:");
+    View_.Set_Catalog_Help(Catalog_Help_Text(Category_, loaded, App_UpdatesQry->Empty(0)));
     View_.Refresh_Catalog();
     View_.Process_Messages();
     View_.Select_Page(u"catalog");
@@ -335,14 +344,15 @@ bool TSetup_Controller::Fetch_Packages(const std::u16string& name, const std::u1
 
 bool TSetup_Controller::Expand_Packages(const std::u16string& base, const std::u16string& folder)
 {
+    std::vector<std::u16string> paths;
     for (const std::u16string& package : {base + u".zip", base + u"_Inst.zip"}) {
-        const std::u16string path = Client_.Get_DB_FN(std::u16string(Packages_Folder), package);
-        if (!File_Exists(path))
+        paths.push_back(Client_.Get_DB_FN(std::u16string(Packages_Folder), package));
+        if (!File_Exists(paths.back()))
             return Fail(u"The package \"" + package + u"\" is missing: it was not downloaded");
-        std::string problem;
-        if (!Expand_Package(path, folder, problem))
-            return Fail(u"The package \"" + package + u"\" cannot be expanded: " + Utf8_To_Wide(problem));
     }
+    std::string problem;
+    if (!::Expand_Packages(paths, folder, problem))
+        return Fail(u"The packages of \"" + base + u"\" cannot be expanded: " + Utf8_To_Wide(problem));
     return true;
 }
 

@@ -31,6 +31,9 @@ inline constexpr std::u16string_view Password_Help_Text =
     u"Catalog.\r\n\r\n* Any attempt to hack or abuse this section, will be monitored and reported to your local "
     u"authorities.";
 
+// The catalog's help line when the server has no applications for the typed password.
+inline constexpr std::u16string_view No_Applications_For_Password = u"<b>No applications for this password.</b>";
+
 // The install page's choices.
 struct TSetup_Install_Options {
     std::u16string Folder;  // the text of the folder edit

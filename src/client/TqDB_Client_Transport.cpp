@@ -90,13 +90,13 @@ bool TqDB_Client::Execute()
 
 bool TqDB_Client::Transmit()
 {
+    Cancel_Requested_ = false;
     Last_VerifyUpdateUTC_Value = 0;
     std::u16string step = Step_Text(u"Building Request");
     Post_Status(step + u"...");
     const TDateTime start = rt_Clock->Now_UTC();
     const int64_t start_ms = rt_Clock->Now_Ms();
     int32_t socket = -1;
-    Cancel_Requested_ = false;
     Transfer_Socket_ = &socket;
     // Cleared however the batch ends, a throw included: the pointer is to this frame.
     struct Forget_Socket {

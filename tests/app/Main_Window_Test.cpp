@@ -387,7 +387,7 @@ TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsab
     // The server refuses: the download fails and the run stops on the install page.
     EXPECT_EQ(main.Active_Page(), u"install");
     EXPECT_FALSE(main.Install_BA->Button(u"install")->Enabled());
-    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"ORV Hello Installation Progress:");
+    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"Nothing was installed. Not installed: ORV Hello.");
     EXPECT_EQ(main.Install_Plb[1]->Style(), qe_Help);
     EXPECT_EQ(main.Install_Plb[2]->Style(), qe_Help2);
     EXPECT_EQ(main.Install_Plb[3]->Style(), qe_Simple);
@@ -441,6 +441,8 @@ TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
     picker->Answer = From_Os_Path((temp_.Path() / "Chosen").string());
     Set_File_Dialog_Host(picker);
     main.Install_BA3->PostClick(u"program_files");
+    Pump_Past_Posted();
+    EXPECT_EQ(boxes(), std::pair(true, false));
     main.Install_Browse_BA->PostClick(u"browse_for_folder");
     Pump_Past_Posted();
     Set_File_Dialog_Host(nullptr);
@@ -488,12 +490,46 @@ TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
     EXPECT_FALSE(installing_at_end);
 }
 
+// Cancel shows while the installation runs, and stops it before anything is ended or expanded (here
+// pressed as the download reports); the title line then says what was not installed.
+TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInstalled)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Clock", u"ORV Hello"});
+    Click_Check_Box(0);
+    Click_Check_Box(1);
+    main.Setup().Open_Install_Page();
+    EXPECT_FALSE(main.Install_Cancel_BA->Visible());
+    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
+    bool offered = false;
+    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
+                                                double position, double total, const std::u16string& icon) {
+        status(purpose, note, position, total, icon);
+        if (!main.Setup().Installing() || offered)
+            return;
+        offered = main.Install_Cancel_BA->Visible() && main.Install_Cancel_BA->Enabled();
+        Save("app-install-cancel.png");
+        main.Setup().Cancel_Install();
+    };
+    main.Install_BA->PostClick(u"install");
+    Pump_Past_Posted();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::u16string>{});
+    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"Nothing was installed. Not installed: ORV Clock, ORV Hello.");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"The installation was cancelled.");
+    EXPECT_FALSE(main.Install_Cancel_BA->Visible());
+    EXPECT_TRUE(fs::is_empty(temp_.Path() / "Programs" / "ORV Clock"));
+}
+
 // A second copy started while this one runs ends at its single-instance check, before it deletes
 // anything of the running copy: the support profile it downloaded stays.
 TEST_F(Main_Window_Test, ASecondCopyLeavesTheRunningCopysSupportProfileAlone)
 {
     const std::string lock = (temp_.Path() / (Os_Path(Instance_Name(Program_Path())) + ".lock")).string();
-    Child_Process first_copy({"flock", "--exclusive", "--nonblock", lock, "sh", "-c", "echo locked; exec cat"});
+    Child_Process first_copy({"/usr/bin/flock", "--exclusive", "--nonblock", lock, "sh", "-c", "echo locked; exec cat"});
     ASSERT_EQ(first_copy.Read_Line(), "locked");
     const fs::path profile = Os_Path(main_->KVM_Profile_Filename);
     std::ofstream(profile) << "the running copy's profile";

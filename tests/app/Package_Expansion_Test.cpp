@@ -79,7 +79,7 @@ TEST_F(Package_Expansion_Test, AllPackagesOfAnApplicationComeInOrNoneDoes)
 {
     fs::create_directories(Target_Path());
     Write_File(Target_Path() / "run.sh", "the installed one");
-    const std::u16string first = Bundle({{"run.sh", "#!/bin/sh\necho the new one\n"}, {"new.txt", "new"}}, "one.zip");
+    const std::u16string first = Bundle({{"run.sh", "#!/bin/sh\necho the new one\n"}, {"new.txt", "a new file"}}, "one.zip");
     const std::u16string second = From_Os_Path((temp_.Path() / "two.zip").string());
     Write_File(Os_Path(second), std::string(300, 'x'));
     std::string problem;
@@ -89,7 +89,7 @@ TEST_F(Package_Expansion_Test, AllPackagesOfAnApplicationComeInOrNoneDoes)
     // The folder, the sources, the two packages: no staging left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(temp_.Path()), fs::directory_iterator()), 4);
     ASSERT_TRUE(Expand_Packages({first}, Target(), problem)) << problem;
-    EXPECT_EQ(Read_File(Target_Path() / "new.txt"), "new");
+    EXPECT_EQ(Read_File(Target_Path() / "new.txt"), "a new file");
 }
 
 TEST_F(Package_Expansion_Test, ADamagedPackageLeavesTheFolderAsItWas)

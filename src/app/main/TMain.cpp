@@ -123,9 +123,11 @@ void TMain::Close_Application()
 
 void TMain::Request_Close()
 {
-    // Closing inside the installer's step would delete the cache and free the controls it is using.
+    // Closing inside the installer's step would delete the cache and free the controls it is using:
+    // the installation is cancelled, and the close follows once its step has ended.
     if (Setup_->Installing()) {
         Close_After_Install_ = true;
+        Setup_->Cancel_Install();
         return;
     }
     Post_Close();

@@ -120,6 +120,9 @@ public:
     TqButtonsArea* Install_BA2 = nullptr;
     TqButtonsArea* Install_BA3 = nullptr;
     TqButtonsArea* Install_BA = nullptr;
+    // Cancel, shown while an installation runs (an area of its own: the install button's area is
+    // busy with that click meanwhile).
+    TqButtonsArea* Install_Cancel_BA = nullptr;
     std::array<TqTitleBar*, 5> Install_Plb{};
 
     // The non-visual components.

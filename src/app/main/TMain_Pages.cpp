@@ -85,6 +85,7 @@ void TMain::Wire_Handlers()
         if (Same_Text(name, u"install"))
             Install_Click();
     };
+    Install_Cancel_BA->StrClick = [this](const std::u16string&, TqButtonItem*) { Setup_->Cancel_Install(); };
     Setup_->Open_Support = [this] {
         if (Support)
             Support->Open_Support_Page();
@@ -189,6 +190,9 @@ void TMain::Show_Install_Options()
 
 void TMain::Lock_Interface(bool locked)
 {
+    // Set after the click's own lock of the form's controls, so Cancel stays usable meanwhile.
+    Install_Cancel_BA->Set_Visible(locked);
+    Install_Cancel_BA->Set_Enabled(locked);
     Menu_BA->Set_Enabled(!locked);
     Enable_Button(DialogTitle, u"port_80", !locked);
     Enable_Button(DialogTitle, u"close_application", !locked);

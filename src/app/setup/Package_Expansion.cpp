@@ -76,7 +76,7 @@ bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16s
     const std::u16string staging = Folder_Of(target.substr(0, target.size() - 1)) + u".orv-expanding-" + name + u"-" +
                                    From_Os_Path(std::to_string(getpid())) + u"/";
     Delete_Folder_Tree(staging);
-    if (!Force_Folders(staging)) {
+    if (!Force_Folders(target) || !Force_Folders(staging)) {
         problem = "cannot create the folder " + Os_Path(staging);
         return false;
     }

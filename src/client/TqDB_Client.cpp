@@ -188,6 +188,12 @@ void TqDB_Client::Post_Operation_Time(bool Final, TDateTime Start, double Elapse
 
 void TqDB_Client::Pump_Messages()
 {
-    if (!Working_Under_Thread)
-        Process_Messages();
+    if (Working_Under_Thread)
+        return;
+    Process_Messages();
+    // Every wait of a batch tests its socket after pumping: a closed one ends the batch there.
+    if (Cancel_Requested_ && Transfer_Socket_ && *Transfer_Socket_ > 0) {
+        Error_Msg_Already_Published = true;
+        Socket_Close(*Transfer_Socket_, false);
+    }
 }

@@ -165,6 +165,9 @@ public:
     void Where_SameVal(const std::u16string& FieldName, Extended SameVal, Tqds_Logic LogicGate = qe_AND);
     void Close_Query();
     bool Execute();
+    // Called from a message that a running Execute pumped (a Cancel button): its connection is
+    // closed at once and Execute fails without an error report. Outside an Execute it does nothing.
+    void Cancel_Transfer() { Cancel_Requested_ = true; }
 
     // Status and errors ------------------------------------------------------------------------
     void Post_Status(const std::u16string& Text, bool IsError = false, int Kind = Kind_Server);
@@ -282,6 +285,9 @@ private:
     static std::u16string Step_Text(const char16_t* Step);
 
     std::unique_ptr<TqDB_Client_Rcv_Messages_Thread> Messenger_Thread;
+    // The connection of the batch being sent or received, for Cancel_Transfer; null between batches.
+    int32_t* Transfer_Socket_ = nullptr;
+    bool Cancel_Requested_ = false;
     // IP is written by the receive thread when it reconnects.
     mutable std::mutex IP_Lock;
     std::string IP;

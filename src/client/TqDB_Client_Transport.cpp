@@ -90,12 +90,19 @@ bool TqDB_Client::Execute()
 
 bool TqDB_Client::Transmit()
 {
+    Cancel_Requested_ = false;
     Last_VerifyUpdateUTC_Value = 0;
     std::u16string step = Step_Text(u"Building Request");
     Post_Status(step + u"...");
     const TDateTime start = rt_Clock->Now_UTC();
     const int64_t start_ms = rt_Clock->Now_Ms();
     int32_t socket = -1;
+    Transfer_Socket_ = &socket;
+    // Cleared however the batch ends, a throw included: the pointer is to this frame.
+    struct Forget_Socket {
+        int32_t*& Slot;
+        ~Forget_Socket() { Slot = nullptr; }
+    } forget{Transfer_Socket_};
     TqCipher_Slices decipher(SappKey, false);
     std::unique_ptr<TqInflate_Slices> inflate;
     bool ok = Write_XML_MS->Compress(4) && Write_XML_MS->Encode(SappKey) && Connect_For_Request(socket, step) &&

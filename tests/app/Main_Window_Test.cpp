@@ -6,6 +6,7 @@
 
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
+#include "app/remote/Kvm_Records.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/support/TSupport_Page.h"
 #include "client/Connection_Settings.h"
@@ -18,7 +19,9 @@
 #include "platform/TqBmpIcon.h"
 #include "platform/Unicode.h"
 #include "platform/os/Program_Version.h"
+#include "platform/os/Startup_Checks.h"
 #include "support/Capture_Message_Boxes.h"
+#include "support/Child_Process.h"
 #include "support/Env_Scope.h"
 #include "support/Message_Pump.h"
 #include "support/Refusing_Port.h"
@@ -249,7 +252,7 @@ TEST_F(Main_Window_Test, TheSupportPageRefreshesTheAgentsAsItOpens)
     Save("app-support.png");
 }
 
-TEST_F(Main_Window_Test, Port80SwitchesThePreferenceAndReloadsOnlyTheCatalog)
+TEST_F(Main_Window_Test, Port80SwitchesThePreferenceAndReloadsTheCatalogOrTheAgents)
 {
     TMain& main = *main_;
     struct Port_Guard {
@@ -275,6 +278,15 @@ TEST_F(Main_Window_Test, Port80SwitchesThePreferenceAndReloadsOnlyTheCatalog)
     EXPECT_FALSE(Use_Port_80);
     EXPECT_EQ(main.Active_Page(), u"agreement");
     EXPECT_FALSE(main.Setup().Catalog().Empty(0));
+    // On the support page the agents are asked for again, on the port now chosen.
+    main.Menu_BA->PostClick(u"get_technical_support");
+    TSupport_Page& page = *main.Support;
+    ASSERT_TRUE(Pump_Until([&] { return page.Support_Select->Text() == TSupport_Page::Nobody_Online; }));
+    page.Support_Select->Set_Text(u"an agent listed before");
+    main.DialogTitle->PostClick(u"port_80");
+    Pump_Past_Posted();
+    EXPECT_TRUE(Use_Port_80);
+    EXPECT_EQ(page.Support_Select->Text(), TSupport_Page::Nobody_Online);
 }
 
 TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
@@ -375,7 +387,7 @@ TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsab
     // The server refuses: the download fails and the run stops on the install page.
     EXPECT_EQ(main.Active_Page(), u"install");
     EXPECT_FALSE(main.Install_BA->Button(u"install")->Enabled());
-    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"ORV Hello Installation Progress:");
+    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"Nothing was installed. Not installed: ORV Hello.");
     EXPECT_EQ(main.Install_Plb[1]->Style(), qe_Help);
     EXPECT_EQ(main.Install_Plb[2]->Style(), qe_Help2);
     EXPECT_EQ(main.Install_Plb[3]->Style(), qe_Simple);
@@ -407,6 +419,128 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
     Pump_Past_Posted();
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(clean_at_end);
+}
+
+TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Clock"});
+    Click_Check_Box(0);
+    main.Setup().Open_Install_Page();
+    main.Install_BA2->PostClick(u"create_standard_menu_shortcuts");
+    main.Install_BA2->PostClick(u"create_shortcuts_on_desktop");
+    Pump_Past_Posted();
+    const auto boxes = [&] {
+        return std::pair{main.Install_BA2->Button(u"create_shortcuts_on_desktop")->Down(),
+                         main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down()};
+    };
+    ASSERT_EQ(boxes(), std::pair(true, false));
+    auto picker = std::make_shared<Folder_Picker>();
+    picker->Answer = From_Os_Path((temp_.Path() / "Chosen").string());
+    Set_File_Dialog_Host(picker);
+    main.Install_BA3->PostClick(u"program_files");
+    Pump_Past_Posted();
+    EXPECT_EQ(boxes(), std::pair(true, false));
+    main.Install_Browse_BA->PostClick(u"browse_for_folder");
+    Pump_Past_Posted();
+    Set_File_Dialog_Host(nullptr);
+    EXPECT_EQ(main.Install_Edit->Text(), picker->Answer + u"/");
+    EXPECT_EQ(boxes(), std::pair(true, false));
+    // Back through the agreement to the page again.
+    main.Setup().Open_Install_Page();
+    EXPECT_EQ(boxes(), std::pair(true, false));
+    EXPECT_TRUE(main.Setup().Options().Desktop);
+    EXPECT_FALSE(main.Setup().Options().Menu);
+}
+
+// "Terminate" from the server while the installer runs (here: while it reports its download's
+// failure) waits until the installation has ended, then closes the program.
+TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Hello"});
+    Click_Check_Box(0);
+    main.Setup().Open_Install_Page();
+    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
+    bool sent = false;
+    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
+                                                double position, double total, const std::u16string& icon) {
+        status(purpose, note, position, total, icon);
+        if (main.Setup().Installing() && !sent) {
+            sent = true;
+            main.Customer()->KVM_ClientNew_Message(Kvm_System_Text, "Terminate");
+        }
+    };
+    int ends = 0;
+    bool installing_at_end = true;
+    main.Terminate_Application = [&] {
+        ++ends;
+        installing_at_end = main.Setup().Installing();
+    };
+    main.Install_BA->PostClick(u"install");
+    Pump_Past_Posted();
+    Pump_Past_Posted();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(installing_at_end);
+}
+
+// Cancel shows while the installation runs, and stops it before anything is ended or expanded (here
+// pressed as the download reports); the title line then says what was not installed.
+TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInstalled)
+{
+    TMain& main = *main_;
+    main.Menu_BA->PostClick(u"zelto_rap");
+    Pump_Past_Posted();
+    Fill_Catalog({u"ORV Clock", u"ORV Hello"});
+    Click_Check_Box(0);
+    Click_Check_Box(1);
+    main.Setup().Open_Install_Page();
+    EXPECT_FALSE(main.Install_Cancel_BA->Visible());
+    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
+    bool offered = false;
+    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
+                                                double position, double total, const std::u16string& icon) {
+        status(purpose, note, position, total, icon);
+        if (!main.Setup().Installing() || offered)
+            return;
+        offered = main.Install_Cancel_BA->Visible() && main.Install_Cancel_BA->Enabled();
+        Save("app-install-cancel.png");
+        main.Setup().Cancel_Install();
+    };
+    main.Install_BA->PostClick(u"install");
+    Pump_Past_Posted();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::u16string>{});
+    EXPECT_EQ(main.Install_Plb[0]->Caption(), u"Nothing was installed. Not installed: ORV Clock, ORV Hello.");
+    EXPECT_EQ(main.SB->Panels()[0].Text, u"The installation was cancelled.");
+    EXPECT_FALSE(main.Install_Cancel_BA->Visible());
+    EXPECT_TRUE(fs::is_empty(temp_.Path() / "Programs" / "ORV Clock"));
+}
+
+// A second copy started while this one runs ends at its single-instance check, before it deletes
+// anything of the running copy: the support profile it downloaded stays.
+TEST_F(Main_Window_Test, ASecondCopyLeavesTheRunningCopysSupportProfileAlone)
+{
+    const std::string lock = (temp_.Path() / (Os_Path(Instance_Name(Program_Path())) + ".lock")).string();
+    Child_Process first_copy({"/usr/bin/flock", "--exclusive", "--nonblock", lock, "sh", "-c", "echo locked; exec cat"});
+    ASSERT_EQ(first_copy.Read_Line(), "locked");
+    const fs::path profile = Os_Path(main_->KVM_Profile_Filename);
+    std::ofstream(profile) << "the running copy's profile";
+    EXPECT_EXIT(
+        {
+            TMain second;
+            second.FormCreate({{}, true, [] { return std::make_unique<Fake_Desktop>(); }});
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(fs::exists(profile));
+    fs::remove(profile);
 }
 
 TEST_F(Main_Window_Test, TheSupportSwitchOrAProfileNameOpensTheSupportPageAtStart)

@@ -28,7 +28,8 @@ mode_t Mode(const fs::path& file)
 class Package_Expansion_Test : public ::testing::Test {
 protected:
     // A bundle of the named files with their contents.
-    std::u16string Bundle(const std::vector<std::pair<std::string, std::string>>& members)
+    std::u16string Bundle(const std::vector<std::pair<std::string, std::string>>& members,
+                          const std::string& file_name = "package.zip")
     {
         const fs::path sources = temp_.Path() / "sources";
         fs::remove_all(sources);
@@ -38,7 +39,7 @@ protected:
             Write_File(sources / name, bytes);
             files.push_back(From_Os_Path((sources / name).string()));
         }
-        const std::u16string bundle = From_Os_Path((temp_.Path() / "package.zip").string());
+        const std::u16string bundle = From_Os_Path((temp_.Path() / file_name).string());
         std::string problem;
         EXPECT_TRUE(Create_Compressed_Bundle(files, bundle, &problem)) << problem;
         return bundle;
@@ -57,19 +58,38 @@ TEST_F(Package_Expansion_Test, ProgramsGetExecuteBitsBesideTheirReadBits)
                                           {"notes.txt", "Notes: #!/bin/sh is not at the start\n"},
                                           {"elf.txt", "\x7f" "EL and no F, no program"}});
     std::string problem;
-    ASSERT_TRUE(Expand_Package(bundle, Target(), problem)) << problem;
+    ASSERT_TRUE(Expand_Packages({bundle}, Target(), problem)) << problem;
     const mode_t plain = Mode(Target_Path() / "notes.txt");
     EXPECT_EQ(plain & 0111, 0u);
     EXPECT_EQ(Mode(Target_Path() / "run.sh"), plain | ((plain & 0444) >> 2));
     EXPECT_EQ(Mode(Target_Path() / "tool"), plain | ((plain & 0444) >> 2));
     EXPECT_EQ(Mode(Target_Path() / "elf.txt") & 0111, 0u);
     EXPECT_EQ(Read_File(Target_Path() / "run.sh"), "#!/bin/sh\necho run\n");
-    // Nothing of the staging is left beside the files.
+    // Nothing of the staging is left beside the files, nor beside the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(Target_Path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"elf.txt", "notes.txt", "run.sh", "tool"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp_.Path()), fs::directory_iterator()), 3);
+}
+
+// An application's second package is not a bundle: nothing of its first comes into the folder.
+TEST_F(Package_Expansion_Test, AllPackagesOfAnApplicationComeInOrNoneDoes)
+{
+    fs::create_directories(Target_Path());
+    Write_File(Target_Path() / "run.sh", "the installed one");
+    const std::u16string first = Bundle({{"run.sh", "#!/bin/sh\necho the new one\n"}, {"new.txt", "a new file"}}, "one.zip");
+    const std::u16string second = From_Os_Path((temp_.Path() / "two.zip").string());
+    Write_File(Os_Path(second), std::string(300, 'x'));
+    std::string problem;
+    EXPECT_FALSE(Expand_Packages({first, second}, Target(), problem));
+    EXPECT_EQ(Read_File(Target_Path() / "run.sh"), "the installed one");
+    EXPECT_FALSE(fs::exists(Target_Path() / "new.txt"));
+    // The folder, the sources, the two packages: no staging left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp_.Path()), fs::directory_iterator()), 4);
+    ASSERT_TRUE(Expand_Packages({first}, Target(), problem)) << problem;
+    EXPECT_EQ(Read_File(Target_Path() / "new.txt"), "a new file");
 }
 
 TEST_F(Package_Expansion_Test, ADamagedPackageLeavesTheFolderAsItWas)
@@ -92,15 +112,15 @@ TEST_F(Package_Expansion_Test, ADamagedPackageLeavesTheFolderAsItWas)
     Write_File(Os_Path(bundle), bytes);
 
     std::string problem;
-    EXPECT_FALSE(Expand_Package(bundle, Target(), problem));
+    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem));
     EXPECT_NE(problem.find("data.bin"), std::string::npos) << problem;
     EXPECT_EQ(Read_File(Target_Path() / "run.sh"), "the installed one");
     EXPECT_EQ(std::distance(fs::directory_iterator(Target_Path()), fs::directory_iterator()), 1);
 
     // Not a bundle at all, and no file at all.
     Write_File(Os_Path(bundle), std::string(300, 'x'));
-    EXPECT_FALSE(Expand_Package(bundle, Target(), problem));
-    EXPECT_FALSE(Expand_Package(bundle + u".missing", Target(), problem));
+    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem));
+    EXPECT_FALSE(Expand_Packages({bundle + u".missing"}, Target(), problem));
     EXPECT_EQ(std::distance(fs::directory_iterator(Target_Path()), fs::directory_iterator()), 1);
 }
 

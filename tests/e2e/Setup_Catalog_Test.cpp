@@ -88,14 +88,15 @@ TEST_F(Setup_Catalog_Test, ThePasswordPageRefusesShortPasswordsAndListsOnlyTheRi
     EXPECT_EQ(view_.Page(), u"catalog");
     EXPECT_EQ(Listed(), (Names{u"ORV Custom Report", u"ORV Text Viewer"}));
 
-    // A wrong password is an empty catalog, as is one cut to the edit's ten characters.
+    // A wrong password is an empty catalog that says so, as is one cut to the edit's ten characters.
     ASSERT_TRUE(setup_->Password_Continue(u"orv-"));
     EXPECT_EQ(Listed(), Names{});
-    EXPECT_EQ(view_.Help, Empty_Help);
+    EXPECT_EQ(view_.Help, No_Applications_For_Password);
     EXPECT_EQ(view_.About, u"");
     ASSERT_TRUE(setup_->Password_Continue(u"orv-demo-and-more"));
     EXPECT_EQ(setup_->Password(), u"orv-demo-a");
     EXPECT_EQ(Listed(), Names{});
+    EXPECT_EQ(view_.Help, No_Applications_For_Password);
     EXPECT_EQ(view_.Errors.size(), 1u);
 }
 
@@ -171,7 +172,7 @@ TEST_F(Setup_Catalog_Test, StartUpRenamesTheVersionColumnWiresTheSinkAndLogsIn)
     std::vector<std::u16string> notes;
     const auto sink = [&](TqTable_Statusbar_Msg_Purpose, const std::u16string& note, double, double,
                           const std::u16string&) { notes.push_back(note); };
-    ASSERT_TRUE(Run_Setup_Startup({&client, &schema, sink, false}));
+    ASSERT_TRUE(Run_Setup_Startup({&client, &schema, sink}));
     EXPECT_FALSE(fs::exists(Os_Path(stale)));
     EXPECT_EQ(schema.FindField(App_Updates_Table, u"Lastest Update")->VisualName(), u"Version");
     EXPECT_FALSE(notes.empty());

@@ -107,7 +107,7 @@ TEST_F(Setup_Install_Test, ADamagedSecondPackageStopsTheRunAfterTheFirstApplicat
     EXPECT_FALSE(view_.Install_Enabled);
     EXPECT_EQ(view_.Locks, 0);
     ASSERT_EQ(view_.Errors.size(), 1u);
-    EXPECT_EQ(view_.Errors[0].rfind(u"The package \"ORV Media Server Check.zip\" cannot be expanded: ", 0), 0u)
+    EXPECT_EQ(view_.Errors[0].rfind(u"The packages of \"ORV Media Server Check\" cannot be expanded: ", 0), 0u)
         << Wide_To_Utf8(view_.Errors[0]);
     EXPECT_EQ(view_.Boxes, (Names{u"ERROR: " + view_.Errors[0]}));
     EXPECT_EQ(setup_->Current_Application(), u"ORV Media Server Check");
@@ -121,6 +121,32 @@ TEST_F(Setup_Install_Test, ADamagedSecondPackageStopsTheRunAfterTheFirstApplicat
     EXPECT_TRUE(fs::is_empty(check)) << "left in " << check;
     EXPECT_FALSE(fs::exists(Menu_Group() / "ORV Media Server Check.desktop"));
     EXPECT_EQ(Cache_Files(), std::vector<fs::path>{});
+}
+
+// Cancel while the packages come: the download ends there, nothing is expanded, no error is shown,
+// the title line says what was not installed, and the client serves the next request.
+TEST_F(Setup_Install_Test, CancelStopsTheDownloadAndSaysWhatWasNotInstalled)
+{
+    Prepare(u"zelto_media", {u"ORV Media Probe", u"ORV Media Server Check"}, false, true);
+    const TqTable_Statusbar_Msg sink = client_->rt_SB_Msg_Ptr;
+    bool cancelled = false;
+    client_->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position,
+                                 double total, const std::u16string& icon) {
+        if (sink)
+            sink(purpose, note, position, total, icon);
+        if (!cancelled && setup_->Installing() && note.find(u"Sending request") != std::u16string::npos) {
+            cancelled = true;
+            setup_->Cancel_Install();
+        }
+    };
+    EXPECT_FALSE(setup_->Install_Checked_Applications());
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(view_.Boxes, Names{});
+    EXPECT_EQ(view_.Lines[0], u"Nothing was installed. Not installed: ORV Media Probe, ORV Media Server Check.");
+    EXPECT_TRUE(fs::is_empty(Install_Folder() / "ORV Media Probe"));
+    EXPECT_EQ(Cache_Files(), std::vector<fs::path>{});
+    client_->rt_SB_Msg_Ptr = sink;
+    EXPECT_TRUE(setup_->Load_Catalog());
 }
 
 TEST_F(Setup_Install_Test, APlugInGoesBesideTheZeltoProgramOrStopsWhenThereIsNone)

@@ -12,10 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -115,6 +120,35 @@ TEST(RenameFile, MovesReplacesAndFails)
     EXPECT_TRUE(log.Holds(line)) << log.Bytes();
 }
 
+// /dev/shm is a memory file system of its own, so a move from the temporary folder crosses volumes.
+TEST(RenameFile, MovesAcrossFileSystemsByCopyAndLeavesNoPartialFile)
+{
+    Temp_Folder temp;
+    char pattern[] = "/dev/shm/orv-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path other = pattern;
+    struct stat here {}, there {};
+    ASSERT_EQ(stat(temp.Path().c_str(), &here), 0);
+    ASSERT_EQ(stat(other.c_str(), &there), 0);
+    ASSERT_NE(here.st_dev, there.st_dev) << "the test needs /dev/shm on a file system of its own";
+
+    const std::string content(300 * 1024, 'z');
+    Write_File(temp.Path() / "report.pdf", content);
+    std::filesystem::permissions(temp.Path() / "report.pdf", std::filesystem::perms(0640));
+    Write_File(other / "report.pdf", "an older copy");
+    EXPECT_TRUE(Rename_File(temp.File("report.pdf"), From_Os_Path((other / "report.pdf").string())));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "report.pdf"));
+    std::ifstream in(other / "report.pdf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    EXPECT_EQ(std::filesystem::status(other / "report.pdf").permissions(), std::filesystem::perms(0640));
+    // Into a missing folder: the source stays.
+    Write_File(temp.Path() / "kept.txt", "kept");
+    EXPECT_FALSE(Rename_File(temp.File("kept.txt"), From_Os_Path((other / "missing" / "kept.txt").string())));
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "kept.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+    std::filesystem::remove_all(other);
+}
+
 TEST(ForceFolders, CreatesMissingLevels)
 {
     Temp_Folder temp;
@@ -207,6 +241,33 @@ TEST(FolderOperations, DeleteByMaskTreeAndList)
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "tree"));
     EXPECT_TRUE(std::filesystem::exists(outside.Path() / "keep.txt"));  // links are removed, not followed
     EXPECT_FALSE(Delete_Folder_Tree(temp.Folder() + u"tree/"));
+}
+
+// While the tree is deleted, another process keeps exchanging a sub-folder with a link to a folder
+// outside (renameat2 swaps them atomically). A walk that checks a path and then opens it by name is
+// sent outside sooner or later; one that opens what it checked without following links never is.
+TEST(FolderOperations, DeleteFolderTreeNeverFollowsAFolderSwappedForALink)
+{
+    Temp_Folder temp, outside;
+    int lost = 0;
+    for (int round = 0; round < 200 && lost == 0; ++round) {
+        Write_File(outside.Path() / "bait.txt", "b");
+        const auto tree = temp.Path() / "tree";
+        std::filesystem::create_directories(tree / "sub" / "deeper");
+        Write_File(tree / "sub" / "deeper" / "f.txt", "x");
+        std::filesystem::create_directory_symlink(outside.Path(), tree / "swap");
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            while (!stop)
+                renameat2(AT_FDCWD, (tree / "sub").c_str(), AT_FDCWD, (tree / "swap").c_str(), RENAME_EXCHANGE);
+        });
+        Delete_Folder_Tree(From_Os_Path(tree.string()));
+        stop = true;
+        swapper.join();
+        lost += !std::filesystem::exists(outside.Path() / "bait.txt");
+        std::filesystem::remove_all(tree);
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(RegularLocalFile, OnlyRegularFilesOnThisMachinePass)

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -65,10 +67,13 @@ TEST(Processes, SearchesWithoutADisplayCoverTheUsersProcessesAndKillEndsThem)
     EXPECT_TRUE(Process_Is_Running(quoted));
     EXPECT_TRUE(Process_Is_Running(u"ORV_SLEEPER"));
     EXPECT_FALSE(Process_Is_Running(From_Os_Path(folder.Path().string()) + u"/nothing_like_it"));
+    // A part of the name or of the path names nothing: "sh" would have ended every shell of the user.
+    EXPECT_FALSE(Process_Is_Running(u"orv_sleep"));
+    EXPECT_FALSE(Process_Is_Running(From_Os_Path(folder.Path().string())));
 
-    // Texts that are blank once the quotes are gone match nothing: before the mend they ended every
-    // program of the user.
-    for (const std::u16string& blank : {std::u16string(u"\"\""), std::u16string(u"  \" \" "), std::u16string()}) {
+    // Texts that are blank once the quotes are gone, or too short to name a program, match nothing.
+    for (const std::u16string& blank : {std::u16string(u"\"\""), std::u16string(u"  \" \" "), std::u16string(),
+                                        std::u16string(u"er"), std::u16string(u"\"r\"")}) {
         EXPECT_FALSE(Process_Is_Running(blank));
         Kill_Process(blank);
     }
@@ -84,7 +89,53 @@ TEST(Processes, SearchesWithoutADisplayCoverTheUsersProcessesAndKillEndsThem)
     EXPECT_FALSE(Process_Is_Running(quoted));
 }
 
+TEST(Processes, ATextNamesAProgramByItsFullPathOrItsFileName)
+{
+    struct Case {
+        std::u16string search, program;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"/opt/ORV/zelto", u"/opt/orv/Zelto", true},
+        {u"zelto", u"/opt/orv/zelto", true},
+        {u"ZELTO.EXE", u"/opt/orv/zelto", true},
+        {u"C:\\Program Files\\ORV\\zelto.exe", u"/opt/orv/zelto", true},
+        {u"/opt/orv", u"/opt/orv/zelto", false},
+        {u"elto", u"/opt/orv/zelto", false},
+        {u"/other/zelto", u"/opt/orv/zelto", false},
+        {u"sh", u"/usr/bin/sh", false},
+        {u"zelto", u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Program_Matches(c.search, c.program), c.matches) << Os_Path(c.search) << " / " << Os_Path(c.program);
+}
+
 class Processes_On_X : public Xvfb_Test {};
+
+// A window that names a process id and a machine, as a client would; another machine's process ids
+// mean nothing here.
+TEST_F(Processes_On_X, AWindowsProcessIdCountsOnlyForAWindowMadeOnThisMachine)
+{
+    Temp_Folder folder;
+    const std::string sleeper = Private_Copy(folder, "/bin/sleep", "orv_napper");
+    Child_Process napper({sleeper, "1000"});
+    ASSERT_TRUE(Wait_For_Program(napper.Pid(), sleeper));
+    Display* display = XOpenDisplay(x->Display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    const unsigned long pid = unsigned(napper.Pid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    for (const std::string& machine : {std::string("elsewhere.example"), std::string(host)}) {
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(machine.data()), int(machine.size()));
+        XSync(display, False);
+        EXPECT_EQ(Process_Is_Running(u"orv_napper"), machine == host) << machine;
+    }
+    XCloseDisplay(display);
+}
 
 TEST_F(Processes_On_X, WindowsGiveTitlesProgramsAndTheProcessesToEnd)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,8 +98,10 @@ TEST_F(Shortcuts, ExecQuotesReservedCharactersAndTitlesCannotLeaveTheirFolder)
     EXPECT_EQ(Folder_Of(link), home.Folder() + u"data/applications/ORV Software/");
     EXPECT_EQ(Shortcut_Path(u"x", 9), u"");
     EXPECT_FALSE(Create_Shortcut(u"x", u"", 9, u"", false));
-    const std::u16string common = Shortcut_Path(u"x", 5);
-    EXPECT_TRUE(common.empty() || common == u"/usr/local/share/applications/x.desktop");
+    // The all-users menu is offered exactly when this user may write to it.
+    const bool all_users_writable = std::filesystem::is_directory("/usr/local/share/applications") &&
+                                    access("/usr/local/share/applications", W_OK) == 0;
+    EXPECT_EQ(Shortcut_Path(u"x", 5), all_users_writable ? u"/usr/local/share/applications/x.desktop" : u"");
     EXPECT_TRUE(Shortcut_Path(u"", 4).ends_with(Application_Title() + u".desktop"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/os/Wallpaper.h"
+#include "support/Child_Process.h"
 #include "support/Env_Scope.h"
 #include "support/Temp_Folder.h"
 #include "support/Xvfb_Test.h"
@@ -9,6 +10,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +35,7 @@ TEST(Wallpaper, KnownDesktopsRemoveAndRestoreTheirSetting)
     Env_Scope env;
     env.Set("PATH", tools.Path().string() + ":/usr/bin:/bin");
     env.Set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    env.Set("XDG_RUNTIME_DIR", tools.Path().string());
 
     Desktop_Wallpaper(false);
     Desktop_Wallpaper(true);
@@ -42,6 +48,48 @@ TEST(Wallpaper, KnownDesktopsRemoveAndRestoreTheirSetting)
               "set org.gnome.desktop.background picture-uri-dark ''\n"
               "set org.gnome.desktop.background picture-uri 'file:///pictures/sea.jpg'\n"
               "set org.gnome.desktop.background picture-uri-dark 'file:///pictures/sea.jpg'\n");
+}
+
+std::string Gsettings_Get(const std::string& key)
+{
+    std::string value;
+    FILE* pipe = popen(("gsettings get org.gnome.desktop.background " + key).c_str(), "r");
+    for (int c; pipe && (c = fgetc(pipe)) != EOF;)
+        if (c != '\n')
+            value.push_back(char(c));
+    if (pipe)
+        pclose(pipe);
+    return value;
+}
+
+// GNOME keeps its picture only in the user's settings (here in a key file of the test's own), so a run
+// killed during a session leaves them empty; the next start puts the picture back.
+TEST(Wallpaper, APictureTakenFromTheSettingsComesBackAtTheStartAfterACrash)
+{
+    Temp_Folder config, runtime;
+    Env_Scope env;
+    env.Set("GSETTINGS_BACKEND", "keyfile");
+    env.Set("XDG_CONFIG_HOME", config.Path().string());
+    env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+    env.Set("XDG_CURRENT_DESKTOP", "GNOME");
+    ASSERT_EQ(std::system("gsettings set org.gnome.desktop.background picture-uri \"'file:///pictures/sea.jpg'\" && "
+                          "gsettings set org.gnome.desktop.background picture-uri-dark \"'file:///pictures/night.jpg'\""),
+              0);
+
+    Child_Process session({ORV_PLATFORM_PROBE, "wallpaper"});
+    ASSERT_EQ(session.Read_Line(), "removed");
+    EXPECT_EQ(Gsettings_Get("picture-uri"), "''");
+    EXPECT_EQ(Gsettings_Get("picture-uri-dark"), "''");
+    kill(session.Pid(), SIGKILL);
+    EXPECT_EQ(session.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(Gsettings_Get("picture-uri"), "''");
+
+    Child_Process next_start({ORV_PLATFORM_PROBE, "restore"});
+    EXPECT_EQ(next_start.Wait(), 0);
+    EXPECT_EQ(Gsettings_Get("picture-uri"), "'file:///pictures/sea.jpg'");
+    EXPECT_EQ(Gsettings_Get("picture-uri-dark"), "'file:///pictures/night.jpg'");
+    // Put back once: nothing is left to restore over a picture the user chooses later.
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path()));
 }
 
 unsigned long Root_Pixel(Display* display)
@@ -60,6 +108,8 @@ class Wallpaper_On_X : public Xvfb_Test {};
 TEST_F(Wallpaper_On_X, PlainRootWindowAndThenThePictureBack)
 {
     env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    Temp_Folder runtime;
+    env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
     Display* display = XOpenDisplay(x->Display().c_str());
     ASSERT_NE(display, nullptr);
     const Window root = DefaultRootWindow(display);

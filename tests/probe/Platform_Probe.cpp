@@ -1,9 +1,12 @@
 // A small program that the platform tests start as a real process:
 //   platform_probe instance   the single-instance check, then "running" until its input closes
 //   platform_probe version    prints Program_Version_Text
+//   platform_probe wallpaper  removes the desktop picture, then "removed" until its input closes
+//   platform_probe restore    puts back the desktop picture, as every start does
 
 #include "platform/os/Program_Version.h"
 #include "platform/os/Startup_Checks.h"
+#include "platform/os/Wallpaper.h"
 #include "platform/Unicode.h"
 
 #include <cstdio>
@@ -20,6 +23,19 @@ int main(int argc, char** argv)
         std::string ignored;
         while (std::getline(std::cin, ignored)) {
         }
+        return 0;
+    }
+    if (command == "wallpaper") {
+        Desktop_Wallpaper(false);
+        std::cout << "removed" << std::endl;
+        std::string ignored;
+        while (std::getline(std::cin, ignored)) {
+        }
+        Desktop_Wallpaper(true);
+        return 0;
+    }
+    if (command == "restore") {
+        Desktop_Wallpaper(true);
         return 0;
     }
     if (command == "version") {

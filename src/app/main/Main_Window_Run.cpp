@@ -13,12 +13,12 @@ int Run_Main_Window()
 {
     Application();
     // A signal closes the program the way the server's closing message does, so that the closing
-    // sequence runs (even while an installation has the close button disabled). The handlers go in
-    // before the window host's, which would otherwise take SIGINT and SIGTERM for itself.
+    // sequence runs (once an installation that runs has ended). The handlers go in before the window
+    // host's, which would otherwise take SIGINT and SIGTERM for itself.
     TMain* window = nullptr;
     TqTermination_Signals signals([&window](int) {
         if (window)
-            window->Close_Application();
+            window->Request_Close();
         else
             Application().Terminate();
     });

@@ -41,9 +41,10 @@ void TMain::FormCreate(const TMain_Start& start)
     Prepare_Transport();
     SB->SetText_And_MeasureWidth(2, Program_Version_Text());
     HPC->Set_rt_UserInt_Enabled(false);
-    // The start-up checks, the caption "Version", the status sink, the stale profile and the login
-    // to the supervisor run together; the window's own steps are done first so that it shows its
-    // version and size whatever the login takes.
+    Run_Startup_Checks(start.Instance_Check);
+    // The caption "Version", the status sink, the stale profile and the login to the supervisor run
+    // together; the window's own steps are done first so that it shows its version and size whatever
+    // the login takes.
     Set_Caption(u"ORV Setup");
     Set_Application_Status_Bar(SB);
     DialogTitle->Loaded();
@@ -55,7 +56,7 @@ void TMain::FormCreate(const TMain_Start& start)
     Open_Support_At_Show_ = start.Switches.Open_Support();
     HPC->GlobalInit();
     HPC->Set_ActivePageName(u"step0");
-    Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink(), start.Instance_Check});
+    Run_Setup_Startup({Supervisor_Client, Schema, SB->Sink()});
     Refresh_Desktop_Menus();
 }
 
@@ -120,6 +121,24 @@ void TMain::Close_Application()
     Terminate_Application();
 }
 
+void TMain::Request_Close()
+{
+    // Closing inside the installer's step would delete the cache and free the controls it is using:
+    // the installation is cancelled, and the close follows once its step has ended.
+    if (Setup_->Installing()) {
+        Close_After_Install_ = true;
+        Setup_->Cancel_Install();
+        return;
+    }
+    Post_Close();
+}
+
+void TMain::Post_Close()
+{
+    Close_After_Install_ = false;
+    DialogTitle->PostClick(u"close_application");
+}
+
 void TMain::Port_80_Click()
 {
     const TqButtonItem* button = DialogTitle->Button(u"port_80");
@@ -127,4 +146,6 @@ void TMain::Port_80_Click()
     Supervisor_Client->Login_To_Supervisor_Server();
     if (Same_Text(Active_Page(), u"catalog"))
         Setup_->Load_Catalog();
+    else if (Same_Text(Active_Page(), TSupport_Page::Page_Name))
+        Support->Refresh_Agents();
 }

@@ -84,8 +84,12 @@ public:
 
     // The closing sequence (the sessions freed, which puts the desktop's picture back, the support
     // connection logged out, the downloaded profile and the cache deleted), then
-    // Terminate_Application. The close button, the server's closing message and a signal end here.
+    // Terminate_Application. The close button ends here.
     void Close_Application();
+    // A close asked from inside another handler (the server's closing message, an agent's
+    // Terminate, a signal): posted as a click on close_application, so that it runs from the message
+    // loop once that handler has returned; while an installation runs, after it has ended.
+    void Request_Close();
     // Ends the application once the closing sequence has cleaned up; tests watch it.
     std::function<void()> Terminate_Application;
 
@@ -116,6 +120,9 @@ public:
     TqButtonsArea* Install_BA2 = nullptr;
     TqButtonsArea* Install_BA3 = nullptr;
     TqButtonsArea* Install_BA = nullptr;
+    // Cancel, shown while an installation runs (an area of its own: the install button's area is
+    // busy with that click meanwhile).
+    TqButtonsArea* Install_Cancel_BA = nullptr;
     std::array<TqTitleBar*, 5> Install_Plb{};
 
     // The non-visual components.
@@ -183,6 +190,7 @@ private:
 
     // TMain.cpp: the title bar.
     void Port_80_Click();
+    void Post_Close();
 
     std::unique_ptr<TSetup_Controller> Setup_;
     // In this order, so that the sessions end before their channel and desktop.
@@ -192,4 +200,6 @@ private:
     TqPage* Support_Page_ = nullptr;
     // The support switch or a profile name: the support page opens once the window shows.
     bool Open_Support_At_Show_ = false;
+    // A close was asked while an installation ran.
+    bool Close_After_Install_ = false;
 };

@@ -235,7 +235,12 @@ void TMain::Create_Install_Page(TqPage& page)
     options.Set_Col_Control(2, Install_BA2);
     Install_BA = Button_Area(this, &page, qe_Horizonal, 40);
     Install_BA->Buttons().AddNew(u"install", u"cloud_download_32p", u"DOWNLOAD  &  INSTALL");
-    Band(page, Install_BA, 40);
+    Install_Cancel_BA = Button_Area(this, &page, qe_Horizonal, 40);
+    Install_Cancel_BA->Buttons().AddNew(u"cancel", u"cancel2", u"Cancel");
+    Install_Cancel_BA->Set_Visible(false);
+    TqpBandItem& install = Band(page, Install_BA, 40);
+    install.Set_Col_Control(2, Install_Cancel_BA);
+    install.Set_Col_Width(2, 140);
     page.Add_Band().Align = QpaMiddleStretch;
     for (size_t line = 0; line < Install_Plb.size(); ++line) {
         Install_Plb[line] = Make_Title_Bar(this, &page, line == 0 ? qe_Title2 : qe_Simple, Progress_Texts[line]);

@@ -76,10 +76,16 @@ void TMain::Wire_Handlers()
     Agreement_BA->StrClick = [this](const std::u16string& name, TqButtonItem*) { Setup_->Agreement_Click(name); };
     Install_BA3->StrClick = [this](const std::u16string& name, TqButtonItem*) { Setup_->Folder_Choice_Click(name); };
     Install_Browse_BA->StrClick = [this](const std::u16string&, TqButtonItem*) { Install_Browse(); };
+    // The shortcut boxes keep what the user set, whatever folder is chosen afterwards.
+    Install_BA2->StrClick = [this](const std::u16string&, TqButtonItem*) {
+        Setup_->Options().Desktop = Pressed(Install_BA2, u"create_shortcuts_on_desktop");
+        Setup_->Options().Menu = Pressed(Install_BA2, u"create_standard_menu_shortcuts");
+    };
     Install_BA->StrClick = [this](const std::u16string& name, TqButtonItem*) {
         if (Same_Text(name, u"install"))
             Install_Click();
     };
+    Install_Cancel_BA->StrClick = [this](const std::u16string&, TqButtonItem*) { Setup_->Cancel_Install(); };
     Setup_->Open_Support = [this] {
         if (Support)
             Support->Open_Support_Page();
@@ -115,6 +121,8 @@ void TMain::Install_Click()
     options.Desktop = Pressed(Install_BA2, u"create_shortcuts_on_desktop");
     options.Menu = Pressed(Install_BA2, u"create_standard_menu_shortcuts");
     Setup_->Install_Checked_Applications();
+    if (Close_After_Install_)
+        Post_Close();
 }
 
 void TMain::Select_Page(std::u16string_view name)
@@ -182,6 +190,9 @@ void TMain::Show_Install_Options()
 
 void TMain::Lock_Interface(bool locked)
 {
+    // Set after the click's own lock of the form's controls, so Cancel stays usable meanwhile.
+    Install_Cancel_BA->Set_Visible(locked);
+    Install_Cancel_BA->Set_Enabled(locked);
     Menu_BA->Set_Enabled(!locked);
     Enable_Button(DialogTitle, u"port_80", !locked);
     Enable_Button(DialogTitle, u"close_application", !locked);

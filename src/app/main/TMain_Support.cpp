@@ -24,7 +24,7 @@ void TMain::Create_Support(const TMain_Start& start)
 
     Desktop_ = start.Desktop ? start.Desktop() : std::make_unique<X11_Desktop>();
     KVM_Channel_ = std::make_unique<Tkvm_Client_Channel>(*KVM_Client);
-    Tkvm_Customer_Hooks hooks{[this] { Close_Application(); }, [this] { Set_WindowState(wsMinimized); },
+    Tkvm_Customer_Hooks hooks{[this] { Request_Close(); }, [this] { Set_WindowState(wsMinimized); },
                               [] { Desktop_Wallpaper(false); }, [] { Desktop_Wallpaper(true); }};
     Customer_ = std::make_unique<Tkvm_Customer>(
         *Desktop_, *KVM_Channel_, [] { return std::make_unique<Tkvm_Client_Channel>(); }, std::move(hooks));

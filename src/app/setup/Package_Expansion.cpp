@@ -67,16 +67,22 @@ bool Is_Program_File(const std::u16string& path)
     return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && head == Elf_Magic);
 }
 
-bool Expand_Package(const std::u16string& bundle, const std::u16string& folder, std::string& problem)
+bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16string& folder, std::string& problem)
 {
     const std::u16string target = Add_Backslash(folder);
-    const std::u16string staging = target + u".orv-expanding-" + From_Os_Path(std::to_string(getpid())) + u"/";
+    // Beside the folder: on its file system, so that the moves are renames, and outside it, so that
+    // an expansion cut short leaves nothing in it.
+    const std::u16string name = File_Name_Of(target.substr(0, target.size() - 1));
+    const std::u16string staging = Folder_Of(target.substr(0, target.size() - 1)) + u".orv-expanding-" + name + u"-" +
+                                   From_Os_Path(std::to_string(getpid())) + u"/";
     Delete_Folder_Tree(staging);
-    if (!Force_Folders(staging)) {
+    if (!Force_Folders(target) || !Force_Folders(staging)) {
         problem = "cannot create the folder " + Os_Path(staging);
         return false;
     }
-    bool expanded = Extract_Compressed_Bundle(bundle, staging, &problem);
+    bool expanded = true;
+    for (size_t i = 0; i < bundles.size() && expanded; ++i)
+        expanded = Extract_Compressed_Bundle(bundles[i], staging, &problem);
     if (expanded)
         expanded = Move_Into_Place(Os_Path(staging), Os_Path(target), problem);
     Delete_Folder_Tree(staging);

@@ -59,6 +59,31 @@ std::u16string Command_In_Folder(const std::u16string& command, const std::u16st
     return u"\"" + folder + program + u"\"" + (space == std::u16string::npos ? u"" : command.substr(space));
 }
 
+// The title line after an installation that stopped: what came in and what did not.
+std::u16string Outcome_Text(const std::vector<std::u16string>& installed, const std::vector<std::u16string>& left)
+{
+    const auto list = [](const std::vector<std::u16string>& names) {
+        std::u16string text;
+        for (const std::u16string& name : names)
+            text += (text.empty() ? u"" : u", ") + name;
+        return text;
+    };
+    const std::u16string missing = u"Not installed: " + list(left) + u".";
+    return installed.empty() ? u"Nothing was installed. " + missing : u"Installed: " + list(installed) + u". " + missing;
+}
+
+// The line above the grid. A custom catalog that the server answered with no rows means the password
+// is not one of a client's: an empty grid alone would look like a fault.
+std::u16string Catalog_Help_Text(int category, bool loaded, bool empty)
+{
+    if (!empty)
+        return u"<size=10>Please check the green boxes next to the applications you wish to install, from this "
+               u"catalog:";
+    if (loaded && category == Category_Custom)
+        return std::u16string(No_Applications_For_Password);
+    return u"At the moment, There are NO available applications on this catalog.";
+}
+
 }  // namespace
 
 TSetup_Controller::TSetup_Controller(TqDB_Client& client, TSetup_View& view)
@@ -142,10 +167,7 @@ bool TSetup_Controller::Load_Catalog()
     App_UpdatesQry->Sort({u"Category", u"Application Name"}, false);
     View_.Enable_Catalog_Continue(false);
     View_.Set_Catalog_About(u"");
-    View_.Set_Catalog_Help(App_UpdatesQry->Empty(0)
-                               ? u"At the moment, There are NO available applications on this catalog."
-                               : u"<size=10>Please check the green boxes next to the applications you wish to "
-                                 u"install, from this catalog:");
+    View_.Set_Catalog_Help(Catalog_Help_Text(Category_, loaded, App_UpdatesQry->Empty(0)));
     View_.Refresh_Catalog();
     View_.Process_Messages();
     View_.Select_Page(u"catalog");
@@ -251,22 +273,44 @@ bool TSetup_Controller::Install_Checked_Applications()
     if (Installing_)
         return false;
     Installing_ = true;
+    Cancel_Requested_ = false;
     View_.Lock_Interface(true);
     View_.Enable_Install(false);
     bool all = true;
+    std::vector<std::u16string> installed, not_installed;
     const int32_t column = App_UpdatesQry->Get_Field_Index(u"Application Name", false);
     const int32_t rows = App_UpdatesQry->Empty(0) || column < 0 ? 0 : App_UpdatesQry->RowCount();
-    for (int32_t row = 0; row < rows && all; ++row)
-        if (App_UpdatesQry->GetCFlag(column, row))
-            all = Install_One_Application(row);
+    for (int32_t row = 0; row < rows; ++row) {
+        if (!App_UpdatesQry->GetCFlag(column, row))
+            continue;
+        all = all && Install_One_Application(row);
+        (all ? installed : not_installed).push_back(App_UpdatesQry->GetField(u"Application Name", row));
+    }
     Delete_Cache();
     Installing_ = false;
     View_.Lock_Interface(false);
     if (all) {
         Refresh_Desktop_Menus();
         Back_To_Start();
+    } else {
+        View_.Set_Install_Line(0, Outcome_Text(installed, not_installed), TSetup_Line_State::Waiting);
     }
     return all;
+}
+
+void TSetup_Controller::Cancel_Install()
+{
+    if (!Installing_)
+        return;
+    Cancel_Requested_ = true;
+    Client_.Cancel_Transfer();
+}
+
+bool TSetup_Controller::Cancelled()
+{
+    if (Cancel_Requested_)
+        View_.Status(qe_Msg, u"The installation was cancelled.", 0, 0);
+    return Cancel_Requested_;
 }
 
 bool TSetup_Controller::Install_One_Application(int32_t row)
@@ -284,7 +328,9 @@ bool TSetup_Controller::Install_One_Application(int32_t row)
     if (!Target_Folder(row, base, folder))
         return false;
     Set_Install_Progress(2);
-    if (!Fetch_Packages(name, base))
+    // A cancel stops the download, and nothing is ended or expanded after it.
+    const bool fetched = Fetch_Packages(name, base);
+    if (Cancelled() || !fetched)
         return false;
     Set_Install_Progress(3);
     Kill_Processes(App_UpdatesQry->GetField(u"Kill Process Before Installing", row));
@@ -342,14 +388,15 @@ bool TSetup_Controller::Fetch_Packages(const std::u16string& name, const std::u1
 
 bool TSetup_Controller::Expand_Packages(const std::u16string& base, const std::u16string& folder)
 {
+    std::vector<std::u16string> paths;
     for (const std::u16string& package : {base + u".zip", base + u"_Inst.zip"}) {
-        const std::u16string path = Client_.Get_DB_FN(std::u16string(Packages_Folder), package);
-        if (!File_Exists(path))
+        paths.push_back(Client_.Get_DB_FN(std::u16string(Packages_Folder), package));
+        if (!File_Exists(paths.back()))
             return Fail(u"The package \"" + package + u"\" is missing: it was not downloaded");
-        std::string problem;
-        if (!Expand_Package(path, folder, problem))
-            return Fail(u"The package \"" + package + u"\" cannot be expanded: " + Utf8_To_Wide(problem));
     }
+    std::string problem;
+    if (!::Expand_Packages(paths, folder, problem))
+        return Fail(u"The packages of \"" + base + u"\" cannot be expanded: " + Utf8_To_Wide(problem));
     return true;
 }
 

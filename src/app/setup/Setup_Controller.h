@@ -31,6 +31,9 @@ inline constexpr std::u16string_view Password_Help_Text =
     u"Catalog.\r\n\r\n* Any attempt to hack or abuse this section, will be monitored and reported to your local "
     u"authorities.";
 
+// The catalog's help line when the server has no applications for the typed password.
+inline constexpr std::u16string_view No_Applications_For_Password = u"<b>No applications for this password.</b>";
+
 // The install page's choices.
 struct TSetup_Install_Options {
     std::u16string Folder;  // the text of the folder edit
@@ -87,9 +90,13 @@ public:
     void Folder_Choice_Click(std::u16string_view button);
     // A folder picked with the browse button.
     void Folder_Picked(const std::u16string& folder);
-    // Installs every checked row in catalog order, stopping at the first failure; true when all were
-    // installed (the window is then back at the start). The cache is deleted in every case.
+    // Installs every checked row in catalog order, stopping at the first failure or a cancel; true
+    // when all were installed (the window is then back at the start). Otherwise the title line says
+    // which were installed and which were not. The cache is deleted in every case.
     bool Install_Checked_Applications();
+    // The install page's Cancel, from a message pumped while an installation runs: a download stops
+    // at once, and nothing more is ended, expanded or created. Nothing happens between installations.
+    void Cancel_Install();
     bool Install_One_Application(int32_t row);
     // Step 0 resets the lines; lines below the step are done, the step's line runs, later ones wait.
     void Set_Install_Progress(int step);
@@ -103,6 +110,8 @@ private:
     void Run_Start_Commands(const std::u16string& lines, const std::u16string& folder);
     // Posts an error line and shows it in a message box with the title "ERROR"; gives false.
     bool Fail(const std::u16string& text);
+    // True, with a status line, once Cancel_Install was pressed.
+    bool Cancelled();
     void Delete_Cache();
 
     TqDB_Client& Client_;
@@ -116,4 +125,5 @@ private:
     std::u16string Current_;
     std::u16string Install_Lines_[5];
     bool Installing_ = false;
+    bool Cancel_Requested_ = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Switches.h"
 #include "platform/os/Startup_Checks.h"
+#include "platform/os/Wallpaper.h"
 
 TSetup_Switches Read_Setup_Switches()
 {
@@ -36,9 +37,14 @@ std::u16string Kvm_Profile_Filename()
     return Program_Folder() + std::u16string(Kvm_Profile_File);
 }
 
+void Run_Startup_Checks(bool instance_check)
+{
+    Check_OS_And_Single_Instance(!instance_check);
+    Desktop_Wallpaper(true);
+}
+
 bool Run_Setup_Startup(const TSetup_Startup& startup)
 {
-    Check_OS_And_Single_Instance(!startup.Instance_Check);
     if (startup.Schema)
         if (TqScmField* field = startup.Schema->FindField(App_Updates_Table, u"Lastest Update"))
             field->Set_Field_Caption(u"Version");

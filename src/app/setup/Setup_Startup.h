@@ -30,13 +30,17 @@ void Prepare_Transport();
 // Where the support connection profile is kept: the program's folder + Kvm_Profile_File.
 std::u16string Kvm_Profile_Filename();
 
+// The start-up checks, which end a second copy before it touches anything the running copy uses (its
+// support profile, the desktop picture); then the desktop picture that a run which crashed during a
+// session left removed is put back. Nothing but the transport settings may come before.
+void Run_Startup_Checks(bool instance_check);
+
 struct TSetup_Startup {
     TqDB_Client* Client = nullptr;  // Supervisor_Client
     TqScm* Schema = nullptr;
     TqTable_Statusbar_Msg Sink;     // the status bar's handler
-    bool Instance_Check = true;
 };
-// The start-up checks (which may end the process), the caption "Version" of "Lastest Update", the
-// sink wired to the client, the stale profile deleted, the client made the default and logged into
-// the supervisor. True when the login worked (its failure is reported through the sink).
+// After Run_Startup_Checks: the caption "Version" of "Lastest Update", the sink wired to the client,
+// the stale profile deleted, the client made the default and logged into the supervisor. True when
+// the login worked (its failure is reported through the sink).
 bool Run_Setup_Startup(const TSetup_Startup& startup);

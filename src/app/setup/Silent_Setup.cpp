@@ -118,7 +118,8 @@ int Run_Silent_Setup(const TSilent_Options& options, std::FILE* out, std::FILE* 
     TSilent_View view(out, isatty(fileno(out)) == 1);
     const auto sink = [&view](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position,
                               double total, const std::u16string&) { view.Status(purpose, note, position, total); };
-    if (!Run_Setup_Startup({&client, &schema, sink, true}))
+    Run_Startup_Checks(true);
+    if (!Run_Setup_Startup({&client, &schema, sink}))
         return Fail(err, u"cannot reach the supervisor", view.First_Error());
     TSetup_Controller controller(client, view);
     controller.Menu_Click(Menu_Button(options.Category));

@@ -63,23 +63,102 @@ bool Is_Plain_File(const std::string& path)
     return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool Remove_Tree(const std::string& folder, int depth)
+// Removes the folder name inside the open folder parent with everything below it: sub-folders first,
+// then files, then the folder itself. Every step goes through the open descriptors and never follows a
+// link, so a folder swapped for a link while the walk runs is removed as a link, never descended.
+bool Remove_Tree_At(int parent, const char* name, int depth)
 {
     if (depth > Max_Tree_Depth)
         return false;
-    std::vector<std::string> names = Entries_Of(folder);
-    for (const std::string& name : names) {
-        std::string path = Join(folder, name);
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+        if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+            names.emplace_back(entry->d_name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& entry : names) {
         struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            Remove_Tree(path, depth + 1);
+        if (fstatat(fd, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
+            Remove_Tree_At(fd, entry.c_str(), depth + 1);
     }
-    for (const std::string& name : names) {
-        std::string path = Join(folder, name);
-        if (Is_Plain_File(path))
-            unlink(path.c_str());
+    for (const std::string& entry : names) {
+        struct stat info {};
+        if (fstatat(fd, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
+            unlinkat(fd, entry.c_str(), 0);
     }
-    return rmdir(folder.c_str()) == 0;
+    closedir(dir);
+    return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+bool Write_All(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
+bool Copy_Contents(int from, int to)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (!Write_All(to, buffer, size_t(got)))
+            return false;
+    }
+}
+
+// A move that rename cannot make (another file system): the file is copied under a temporary name
+// beside the target, flushed to the disk, renamed onto the target, and only then is the source
+// deleted, so that a failure at any point leaves the source as it was and no partial target.
+bool Copy_Across_Volumes(const std::string& from, const std::string& to)
+{
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+    if (source < 0 || fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (source >= 0)
+            close(source);
+        return false;
+    }
+    std::string temporary = to + ".moving-XXXXXX";
+    const int target = mkostemp(temporary.data(), O_CLOEXEC);
+    bool copied = target >= 0 && Copy_Contents(source, target) && fchmod(target, info.st_mode & 07777) == 0 &&
+                  fsync(target) == 0;
+    close(source);
+    if (target >= 0)
+        copied = close(target) == 0 && copied;
+    if (copied)
+        copied = rename(temporary.c_str(), to.c_str()) == 0;
+    if (!copied) {
+        if (target >= 0)
+            unlink(temporary.c_str());
+        return false;
+    }
+    const size_t cut = to.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut);
+    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    unlink(from.c_str());
+    return true;
 }
 
 std::u16string Hex_Code(int code)
@@ -120,7 +199,10 @@ bool Os_Delete_File(std::u16string_view path)
 
 bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path)
 {
-    return rename(Os_Path(old_path).c_str(), Os_Path(new_path).c_str()) == 0;
+    const std::string from = Os_Path(old_path), to = Os_Path(new_path);
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    return errno == EXDEV && Copy_Across_Volumes(from, to);
 }
 
 bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes)
@@ -218,7 +300,14 @@ bool Delete_Folder_Tree(std::u16string_view folder)
     if (os_folder.empty() || os_folder[0] != '/' || lstat(os_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         Protected_Folder(os_folder))
         return false;
-    return Remove_Tree(os_folder, 0);
+    const size_t cut = os_folder.find_last_of('/');
+    const std::string parent_path = cut == 0 ? "/" : os_folder.substr(0, cut);
+    const int parent = open(parent_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const bool removed = Remove_Tree_At(parent, os_folder.c_str() + cut + 1, 0);
+    close(parent);
+    return removed;
 }
 
 bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time)

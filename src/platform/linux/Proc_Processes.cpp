@@ -3,13 +3,15 @@
 #include "platform/Paths.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -45,21 +47,34 @@ std::u16string Os_Process_Path(pid_t pid)
     return length > 0 ? From_Os_Path(std::string_view(buffer, size_t(length))) : std::u16string();
 }
 
-bool Os_Process_Alive(pid_t pid)
-{
-    // The state follows the command name in parentheses, which may itself hold spaces and ")".
-    std::ifstream in(Proc_Entry(pid, "stat"));
-    std::string stat;
-    if (!std::getline(in, stat))
-        return false;
-    const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
-}
-
 bool Os_Process_Of_User(pid_t pid)
 {
     struct stat info {};
     return stat(Proc_Entry(pid, "").c_str(), &info) == 0 && info.st_uid == getuid();
 }
 
-bool Os_Signal(pid_t pid, int signal) { return pid > 0 && kill(pid, signal) == 0; }
+int Os_Open_Process(pid_t pid)
+{
+    return pid > 0 ? int(syscall(SYS_pidfd_open, pid, 0)) : -1;
+}
+
+void Os_Close_Process(int process)
+{
+    if (process >= 0)
+        close(process);
+}
+
+bool Os_Signal(int process, int signal)
+{
+    return process >= 0 && syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0) == 0;
+}
+
+bool Os_Wait_For_End(int process, int milliseconds)
+{
+    // A pidfd becomes readable when its process has ended.
+    pollfd wait{process, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&wait, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}

@@ -1,6 +1,7 @@
 #include "platform/os/Os_Spawn.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,22 @@ std::vector<char*> Argv_Of(const std::vector<std::string>& arguments)
     return argv;
 }
 
+// In a child between fork and exec: what this process ignores or blocks (SIGPIPE for its sockets, a
+// signal a thread waits for) must not reach the program, since ignored signals and the mask survive
+// exec. Only async-signal-safe calls, no allocation.
+void Reset_Signals()
+{
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP)
+            sigaction(signal, &default_action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // In the grandchild: reports the failure through the pipe and ends.
 [[noreturn]] void Fail(int report)
 {
@@ -29,12 +46,12 @@ std::vector<char*> Argv_Of(const std::vector<std::string>& arguments)
     _exit(127);
 }
 
-[[noreturn]] void Run_Grandchild(const std::vector<std::string>& arguments, const std::string& folder, int report)
+[[noreturn]] void Run_Grandchild(char* const* argv, const char* folder, int report)
 {
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    Reset_Signals();
+    if (folder[0] && chdir(folder) != 0)
         Fail(report);
-    std::vector<char*> argv = Argv_Of(arguments);
-    execvp(argv[0], argv.data());
+    execvp(argv[0], argv);
     Fail(report);
 }
 
@@ -44,6 +61,9 @@ bool Os_Start_Detached(const std::vector<std::string>& arguments, const std::str
 {
     if (arguments.empty() || arguments[0].empty())
         return false;
+    // Everything the children need is made before fork: a fork of a threaded process may only make
+    // async-signal-safe calls, and an allocation could wait for a lock another thread held.
+    const std::vector<char*> argv = Argv_Of(arguments);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return false;
@@ -55,7 +75,7 @@ bool Os_Start_Detached(const std::vector<std::string>& arguments, const std::str
         setsid();
         const pid_t program = fork();
         if (program == 0)
-            Run_Grandchild(arguments, working_folder, report[1]);
+            Run_Grandchild(argv.data(), working_folder.c_str(), report[1]);
         if (program < 0)
             Fail(report[1]);
         _exit(0);
@@ -104,10 +124,11 @@ bool Os_Run_Capture(const std::vector<std::string>& arguments, std::string& outp
     int pipe_ends[2];
     if (arguments.empty() || pipe2(pipe_ends, O_CLOEXEC) != 0)
         return false;
+    const std::vector<char*> argv = Argv_Of(arguments);
     const pid_t child = fork();
     if (child == 0) {
+        Reset_Signals();
         dup2(pipe_ends[1], STDOUT_FILENO);
-        std::vector<char*> argv = Argv_Of(arguments);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -48,8 +48,11 @@ bool Os_Root_Background(bool plain)
         removed_picture = Published_Picture(display, root);
         if (removed_picture != None)
             XSetWindowBackground(display, root, BlackPixel(display, DefaultScreen(display)));
-    } else if (!plain && removed_picture != None) {
-        XSetWindowBackgroundPixmap(display, root, removed_picture);
+    } else if (!plain) {
+        // After a run that crashed, the picture is the one still published.
+        const Pixmap picture = removed_picture != None ? removed_picture : Published_Picture(display, root);
+        if (picture != None)
+            XSetWindowBackgroundPixmap(display, root, picture);
         removed_picture = None;
     }
     XClearWindow(display, root);

@@ -7,7 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -73,13 +76,24 @@ std::u16string Title_Of(const TqX_Session& x, Window window)
     return name ? std::u16string(name.get(), name.get() + count) : std::u16string();
 }
 
+// True when the window says it was made on this machine: a process id means nothing elsewhere.
+bool Made_Here(const TqX_Session& x, Window window)
+{
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0])
+        return false;
+    unsigned long count = 0;
+    X_Data machine = Property(x, window, XA_WM_CLIENT_MACHINE, XA_STRING, count);
+    return machine && std::string_view(reinterpret_cast<const char*>(machine.get()), count) == host;
+}
+
 pid_t Pid_Of(const TqX_Session& x, Window window)
 {
     unsigned long count = 0;
     X_Data pid = Property(x, window, x.Atom_Of("_NET_WM_PID"), XA_CARDINAL, count);
-    if (pid && count == 1)
+    if (pid && count == 1 && Made_Here(x, window))
         return pid_t(*reinterpret_cast<unsigned long*>(pid.get()));
-    // Without the property, the X server knows which client made the window and that client's process.
+    // Without a property to trust, the X server knows which client made the window and that client's process.
     XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
     long found = 0;
     XResClientIdValue* values = nullptr;

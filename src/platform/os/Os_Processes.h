@@ -18,12 +18,16 @@ struct TqTop_Window {
 std::vector<pid_t> Os_User_Processes();
 // The program path of a process (its /proc/PID/exe); empty when not readable.
 std::u16string Os_Process_Path(pid_t pid);
-// True while the process exists and has not ended (a zombie has ended).
-bool Os_Process_Alive(pid_t pid);
 // True when the process belongs to the current user.
 bool Os_Process_Of_User(pid_t pid);
-// Sends a signal; false on failure.
-bool Os_Signal(pid_t pid, int signal);
+// A handle on one process that stays bound to it even when its id is reused (a pidfd); -1 when the
+// process is gone. Closed with Os_Close_Process.
+int Os_Open_Process(pid_t pid);
+void Os_Close_Process(int process);
+// Sends a signal through the handle; false on failure.
+bool Os_Signal(int process, int signal);
+// Waits up to the time for the process to end; true once it has.
+bool Os_Wait_For_End(int process, int milliseconds);
 
 // The top-level windows of the display in stacking or creation order, or nothing without a display.
 std::optional<std::vector<TqTop_Window>> Os_Top_Windows();

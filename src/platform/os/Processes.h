@@ -3,10 +3,11 @@
 // display ($DISPLAY): the window manager's client list (_NET_CLIENT_LIST) or, without one, the root
 // window's children, with their process from _NET_WM_PID or the X server's resource extension.
 //
-// A search text matches a program whose full path contains it (ASCII case ignored) after every double
-// quote is removed; a text that is then empty or blank matches nothing. With a display the searches
-// look at programs that own a top-level window; without one, at every process of the current user that
-// has a program path. Main thread only.
+// A search text names a program (ASCII case ignored, double quotes removed, blanks trimmed) by its full
+// path when it holds a "/", else by its file name ("name.exe" also names "name"); a text of fewer than
+// three characters names nothing. Only processes of the current user count: with a display those that
+// own a top-level window (a window's process id is taken only from a window made on this machine),
+// without one every process that has a program path. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -17,10 +18,13 @@ using TqWindow = uint64_t;
 
 // The full path of the program that owns the window; empty when it is not known.
 std::u16string Get_Full_EXE_FN_From_Handle(TqWindow window);
-// True when a program whose path contains the text runs (see above); an error counts as running.
+// True when the search text names the program path (see above).
+bool Program_Matches(std::u16string_view search, std::u16string_view program_path);
+// True when a program the text names runs (see above); an error counts as running.
 bool Process_Is_Running(std::u16string_view path_text);
-// Ends every matching process of the current user, never this process itself: SIGTERM, then SIGKILL for
-// those still there after a short grace. Errors are ignored.
+// Ends every process the text names, never this process itself: SIGTERM, then SIGKILL for those still
+// there after a short grace, each through a pidfd so that a reused process id is never hit. Errors are
+// ignored.
 void Kill_Process(std::u16string_view path_text);
 // The last top-level window whose title (up to 200 characters; titles of one character or less are
 // skipped) contains the text; 0 when none does or the text is empty. With bring_to_front the window is

@@ -6,13 +6,13 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
+#include "platform/os/Os_Editor.h"
 #include "platform/os/Os_Spawn.h"
 #include "platform/os/Processes.h"
 #include "platform/os/Split_Parameters.h"
 
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -21,17 +21,26 @@ constexpr size_t Shortest_Command = 5;
 constexpr auto Wait_Step = std::chrono::milliseconds(330);
 constexpr std::u16string_view Chat_Address = u"https://api.whatsapp.com/send";
 
-// The editor the user chose, when there is one.
-std::string Editor()
+// The program a verb starts the file with: for "open" an executable file itself (a bare name is looked
+// for in $PATH, as a shell would), for "edit" the editor the desktop names for the file's type, and
+// otherwise the desktop's opener. The file's own parameters follow only when it runs itself.
+std::vector<std::string> Verb_Command(std::u16string_view verb, const std::string& path,
+                                      std::u16string_view parameters)
 {
-    for (const char* variable : {"VISUAL", "EDITOR"})
-        if (const char* editor = std::getenv(variable); editor && editor[0])
+    if (Same_Text(verb, u"edit"))
+        if (std::vector<std::string> editor = Os_Editor_Command(path); !editor.empty())
             return editor;
-    return {};
+    const bool bare_name = path.find('/') == std::string::npos;
+    const std::string program = bare_name ? Os_Find_Program(path) : path;
+    if (!Same_Text(verb, u"open") || program.empty() || !Os_Is_Executable(program))
+        return {"xdg-open", path};
+    std::vector<std::string> arguments{program};
+    for (const std::u16string& parameter : Split_Parameters(parameters))
+        arguments.push_back(Os_Path(parameter));
+    return arguments;
 }
 
-// Starts file with the verb's program in folder: the file itself when it is executable and the verb
-// is "open", the user's editor for "edit", the desktop's opener otherwise.
+// Starts file with the verb's program in folder.
 bool Start_With_Verb(std::u16string_view verb, std::u16string_view file, std::u16string_view parameters,
                      std::u16string_view folder)
 {
@@ -39,18 +48,7 @@ bool Start_With_Verb(std::u16string_view verb, std::u16string_view file, std::u1
     // A missing local file is a failure here, as the desktop's opener would only report it later.
     if (!path.empty() && path[0] == '/' && !Os_Path_Present(file))
         return false;
-    std::vector<std::string> arguments;
-    const std::string editor = Same_Text(verb, u"edit") ? Editor() : std::string();
-    if (!editor.empty())
-        arguments = {editor, path};
-    else if (Same_Text(verb, u"open") && Os_Is_Executable(path))
-        arguments = {path};
-    else
-        arguments = {"xdg-open", path};
-    if (arguments[0] == path)
-        for (const std::u16string& parameter : Split_Parameters(parameters))
-            arguments.push_back(Os_Path(parameter));
-    return Os_Start_Detached(arguments, Os_Path(folder));
+    return Os_Start_Detached(Verb_Command(verb, path, parameters), Os_Path(folder));
 }
 
 std::u16string Percent_Encoded(std::u16string_view text)
@@ -81,14 +79,15 @@ bool Open_Document(std::u16string_view file, std::u16string_view parameters)
 }
 
 bool ExecAppl(std::u16string_view folder, std::u16string_view file, std::u16string_view parameters, bool log,
-              bool, bool edit, int wait_seconds)
+              bool hidden, bool edit, int wait_seconds)
 {
     try {
         const std::u16string work_folder = Add_Backslash(folder.empty() ? Program_Folder() : std::u16string(folder));
         const bool has_folder = file.find_first_of(u"\\/") != std::u16string_view::npos;
         const std::u16string path = has_folder ? std::u16string(file) : work_folder + std::u16string(file);
         if (log) {
-            Write_Log(u"\"ExecAppl\" FN=" + path + u" EditMode=" + (edit ? u"Yes" : u"No") + u" Hidden=No");
+            Write_Log(u"\"ExecAppl\" FN=" + path + u" EditMode=" + (edit ? u"Yes" : u"No") + u" Hidden=" +
+                      (hidden ? u"Yes" : u"No"));
             if (!parameters.empty())
                 Write_Log(parameters);
         }

@@ -2,9 +2,10 @@
 // Starting programs and documents. Every program is started detached, in a session of its own, and is
 // never left as a zombie of this process; a program that cannot be started gives false.
 //
-// The verb "open" runs an executable file itself and hands anything else (documents, folders, web
-// addresses) to the desktop's opener, xdg-open. The verb "edit" opens the file in $VISUAL or $EDITOR
-// when one is set, else with xdg-open. The hidden flag has no meaning here: programs choose their windows.
+// The verb "open" runs an executable file itself (a name without a folder is looked for in $PATH) and
+// hands anything else (documents, folders, web addresses) to the desktop's opener, xdg-open. The verb
+// "edit" opens the file in the application the desktop names for its type (xdg-mime), else with
+// xdg-open. The hidden flag is only logged: programs choose their windows.
 
 #include <string>
 #include <string_view>

@@ -1,14 +1,23 @@
 #include "platform/os/Wallpaper.h"
 
+#include "platform/Paths.h"
+#include "platform/os/Instance_Lock.h"
 #include "platform/os/Os_Spawn.h"
 #include "platform/os/Os_Wallpaper.h"
+#include "platform/os/Startup_Checks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <map>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using Command = std::vector<std::string>;
 
 // A gsettings key that holds the desktop picture.
 struct TqPicture_Key {
@@ -25,12 +34,8 @@ constexpr TqPicture_Key Picture_Keys[] = {
     {"MATE", "org.mate.background", "picture-filename"},
 };
 
-// What was removed, to put back: setting (schema + key, or an xfconf property) -> its old value.
-std::map<std::string, std::string>& Removed()
-{
-    static std::map<std::string, std::string> removed;
-    return removed;
-}
+// The restore line of the root window's background, which the X server keeps for the session only.
+const Command Root_Restore{"x11-root"};
 
 bool Desktop_Is(const char* name)
 {
@@ -41,7 +46,7 @@ bool Desktop_Is(const char* name)
     return list.find(std::string(":") + name + ":") != std::string::npos;
 }
 
-std::string Run(const std::vector<std::string>& command)
+std::string Run(const Command& command)
 {
     std::string output;
     int code = -1;
@@ -52,57 +57,105 @@ std::string Run(const std::vector<std::string>& command)
     return output;
 }
 
-// gsettings: remembers and empties each key, or sets back what was remembered. True when the desktop
-// has such keys.
-bool Gsettings_Wallpaper(bool restore)
+// The file of the commands that put back what this program (by its path) removed: one command a line,
+// its words separated by tabs.
+std::string Restore_File()
+{
+    const std::u16string folder = Runtime_Folder();
+    return folder.empty() ? std::string() : Os_Path(folder + u"wallpaper-" + Instance_Name(Program_Path()) + u".restore");
+}
+
+std::vector<Command> Saved_Commands()
+{
+    std::vector<Command> commands;
+    const std::string file = Restore_File();
+    std::ifstream in(file.empty() ? "/nonexistent" : file);
+    for (std::string line; std::getline(in, line);) {
+        Command command;
+        std::stringstream words(line);
+        for (std::string word; std::getline(words, word, '\t');)
+            command.push_back(word);
+        if (!command.empty())
+            commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+// Adds a command to the file and flushes it to the disk; false when it cannot be kept, and then the
+// change it would undo must not be made. A command already kept is not kept twice: the first one
+// holds the value from before the first removal.
+bool Keep(const Command& command)
+{
+    for (const Command& saved : Saved_Commands())
+        if (saved == command || (saved.size() == command.size() && saved.size() > 1 &&
+                                 std::equal(saved.begin(), saved.end() - 1, command.begin())))
+            return true;
+    std::string line;
+    for (const std::string& word : command) {
+        if (word.find_first_of("\t\r\n") != std::string::npos)
+            return false;
+        line += (line.empty() ? "" : "\t") + word;
+    }
+    line += "\n";
+    const std::string file = Restore_File();
+    const int fd = file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool kept = write(fd, line.data(), line.size()) == ssize_t(line.size()) && fsync(fd) == 0;
+    close(fd);
+    return kept;
+}
+
+// Empties a setting once what puts it back is kept.
+void Empty_Setting(const Command& get, Command set, const std::string& empty)
+{
+    const std::string current = Run(get);
+    if (current.empty() || current == empty)
+        return;
+    set.push_back(current);
+    if (!Keep(set))
+        return;
+    set.back() = empty;
+    Run(set);
+}
+
+// gsettings: each key of the desktop emptied. False when the desktop has no such keys.
+bool Remove_Gsettings_Picture()
 {
     bool known = false;
     for (const TqPicture_Key& key : Picture_Keys) {
         if (!Desktop_Is(key.Desktop))
             continue;
         known = true;
-        const std::string setting = std::string(key.Schema) + " " + key.Key;
-        if (restore) {
-            if (auto saved = Removed().find(setting); saved != Removed().end()) {
-                Run({"gsettings", "set", key.Schema, key.Key, saved->second});
-                Removed().erase(saved);
-            }
-            continue;
-        }
-        const std::string current = Run({"gsettings", "get", key.Schema, key.Key});
-        if (current.empty())
-            continue;
-        Removed().try_emplace(setting, current);
-        Run({"gsettings", "set", key.Schema, key.Key, "''"});
+        Empty_Setting({"gsettings", "get", key.Schema, key.Key}, {"gsettings", "set", key.Schema, key.Key}, "''");
     }
     return known;
 }
 
 // XFCE keeps one picture per monitor and workspace, each an xfconf property ending in "last-image".
-bool Xfce_Wallpaper(bool restore)
+bool Remove_Xfce_Picture()
 {
     if (!Desktop_Is("XFCE"))
         return false;
-    const std::string list = Run({"xfconf-query", "-c", "xfce4-desktop", "-l"});
-    size_t start = 0;
-    while (start < list.size()) {
-        const size_t end = std::min(list.find('\n', start), list.size());
-        const std::string property = list.substr(start, end - start);
-        start = end + 1;
-        if (!property.ends_with("last-image"))
-            continue;
-        const std::string setting = "xfce4-desktop " + property;
-        if (restore) {
-            if (auto saved = Removed().find(setting); saved != Removed().end()) {
-                Run({"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-s", saved->second});
-                Removed().erase(saved);
-            }
-        } else {
-            Removed().try_emplace(setting, Run({"xfconf-query", "-c", "xfce4-desktop", "-p", property}));
-            Run({"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-s", ""});
-        }
-    }
+    std::stringstream list(Run({"xfconf-query", "-c", "xfce4-desktop", "-l"}));
+    for (std::string property; std::getline(list, property);)
+        if (property.ends_with("last-image"))
+            Empty_Setting({"xfconf-query", "-c", "xfce4-desktop", "-p", property},
+                          {"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-s"}, "");
     return true;
+}
+
+void Restore_Saved()
+{
+    const std::vector<Command> commands = Saved_Commands();
+    for (const Command& command : commands) {
+        if (command == Root_Restore)
+            Os_Root_Background(false);
+        else if (command[0] == "gsettings" || command[0] == "xfconf-query")
+            Run(command);
+    }
+    if (!commands.empty())
+        unlink(Restore_File().c_str());
 }
 
 }  // namespace
@@ -110,8 +163,10 @@ bool Xfce_Wallpaper(bool restore)
 void Desktop_Wallpaper(bool restore)
 {
     try {
-        if (!Gsettings_Wallpaper(restore) && !Xfce_Wallpaper(restore))
-            Os_Root_Background(!restore);
+        if (restore)
+            Restore_Saved();
+        else if (!Remove_Gsettings_Picture() && !Remove_Xfce_Picture() && Keep(Root_Restore))
+            Os_Root_Background(true);
     } catch (...) {
     }
 }

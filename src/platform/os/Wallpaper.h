@@ -1,7 +1,11 @@
 #pragma once
-// The desktop picture, removed while the screen is shared and put back afterwards. Best effort: a desktop
-// with a known setting (GNOME, Cinnamon, MATE: gsettings; XFCE: xfconf) gets its setting changed, any
-// other X session its root window's background; nothing is ever reported to the caller.
+// The desktop picture, removed while the screen is shared and put back afterwards. Best effort: any X
+// session gets its root window's background made plain, which lives only as long as the session;
+// desktops that draw the picture themselves from a setting of the user's profile (GNOME, Cinnamon, MATE:
+// gsettings; XFCE: xfconf) must have that setting emptied. Before anything is changed, what puts it
+// back is written to a file in the user's runtime folder, so that a run that ended without putting it
+// back (a crash) is mended by the next start. Nothing is ever reported to the caller.
 
-// restore false: removes the picture (remembering it); restore true: puts back what was removed.
+// restore false: removes the picture (keeping what puts it back); restore true: puts back whatever was
+// removed, in this run or in one that crashed, and forgets it; nothing when nothing was removed.
 void Desktop_Wallpaper(bool restore);

@@ -27,6 +27,7 @@ const char* const Agent_Usage =
     "  --clipboard TEXT          put TEXT on the customer's clipboard\n"
     "  --share-clipboard         ask for the customer's clipboard and print it\n"
     "  --slower                  ask the customer to send chunks more slowly (StreamSlower)\n"
+    "  --legacy                  ask for frames with the original commands only (the original pace)\n"
     "  --terminate               end the customer's session at the end (its program closes with the last)\n"
     "  --timeout SECONDS         give up waiting after this long (default 60)\n";
 
@@ -52,6 +53,8 @@ bool Parse_Agent_Options(const std::vector<std::string>& args, Agent_Options& op
             options.Share_Clipboard = true;
         else if (word == "--slower")
             options.Slower = true;
+        else if (word == "--legacy")
+            options.Legacy = true;
         else if (word == "--terminate")
             options.Terminate = true;
         else if ((text || number || word == "--click") && !has_value)

@@ -19,6 +19,7 @@ struct Agent_Options {
     std::string Clipboard_Text;
     bool Share_Clipboard = false;
     bool Slower = false;
+    bool Legacy = false;  // only the original stream commands: the original pace and packets
     bool Terminate = false;
     int Timeout_Seconds = 60;
 };

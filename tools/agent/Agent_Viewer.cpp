@@ -229,11 +229,16 @@ void Agent_Viewer::On_Frame_Chunk(uint8_t type, TqMemoryStream& source)
     if (type == Kvm_Stream_First) {
         packet_.clear();
         assembling_ = true;
+        chunks_ = 0;
+        first_chunk_ = std::chrono::steady_clock::now();
     } else if (type == Kvm_Stream_Middle && !assembling_) {
         return;
     }
-    if (type == Kvm_Stream_Last && !assembling_)
+    if (type == Kvm_Stream_Last && !assembling_) {
         packet_.clear();
+        chunks_ = 0;
+    }
+    ++chunks_;
     packet_ += Content_Of(source);
     if (packet_.size() > Max_Packet) {
         packet_.clear();
@@ -264,6 +269,26 @@ void Agent_Viewer::Frame_Done()
                              info.Cursor_X, info.Cursor_Y);
         }
     }
+    Ask_For_More();
     // Asked for as soon as this one is painted, whatever it held.
     Send_Stream("Next");
+}
+
+void Agent_Viewer::Ask_For_More()
+{
+    if (options_.Legacy)
+        return;
+    if (!negotiated_) {
+        // The session's login exists once its first frame came.
+        negotiated_ = true;
+        Send_Stream(pace_.Start());
+        return;
+    }
+    if (chunks_ < 2)
+        return;
+    const auto elapsed = std::chrono::steady_clock::now() - first_chunk_;
+    const std::string command =
+        pace_.Packet_Received(chunks_, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    if (!command.empty())
+        Send_Stream(command);
 }

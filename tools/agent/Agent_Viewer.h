@@ -10,6 +10,7 @@
 #include "data/TqScm.h"
 #include "tools/agent/Agent_Options.h"
 #include "tools/agent/Agent_Pace.h"
+#include "tools/agent/Agent_Snapshots.h"
 #include "tools/agent/Agent_Window.h"
 
 #include <chrono>
@@ -39,6 +40,8 @@ private:
     void Frame_Done();
     // The commands this agent adds to the original ones, after the first frame and after each packet.
     void Ask_For_More();
+    // With --probe: a line each time the probe pixel's colour changes.
+    void Report_Probe();
     void Send_Control(uint8_t type, const std::string& payload);
     void Send_Stream(const std::string& command);
     bool Wait(const std::function<bool()>& done, const char* what);
@@ -67,4 +70,6 @@ private:
     std::optional<std::u16string> clipboard_;
     std::chrono::steady_clock::time_point first_frame_;
     std::unique_ptr<Agent_Window> window_;
+    std::unique_ptr<Agent_Snapshots> snapshots_;
+    int probe_colour_ = -1;
 };

@@ -280,6 +280,51 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
     EXPECT_TRUE(closed);
 }
 
+TEST_F(Remote_Control_Test, OurAgentAsksForAFasterPaceAndALegacyOneKeepsTheOriginal)
+{
+    // A window of noise, new each turn: every frame is large and does not compress.
+    constexpr int Width = 640, Height = 480;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window noise = XCreateWindow(peer, DefaultRootWindow(peer), 0, 0, Width, Height, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(peer, noise);
+    const GC gc = XCreateGC(peer, noise, 0, nullptr);
+    std::vector<uint32_t> pixels(size_t(Width) * Height);
+    uint32_t seed = 1;
+    const auto paint = [&](int, Child_Program&) {
+        for (uint32_t& pixel : pixels)
+            pixel = (seed = seed * 1664525u + 1013904223u) >> 8;
+        XImage image{};
+        image.width = Width, image.height = Height, image.format = ZPixmap;
+        image.data = reinterpret_cast<char*>(pixels.data());
+        image.byte_order = LSBFirst, image.bitmap_unit = 32, image.bitmap_bit_order = LSBFirst;
+        image.bitmap_pad = 32, image.depth = 24, image.bytes_per_line = Width * 4, image.bits_per_pixel = 32;
+        image.red_mask = 0xFF0000, image.green_mask = 0xFF00, image.blue_mask = 0xFF;
+        ASSERT_TRUE(XInitImage(&image));
+        XPutImage(peer, noise, gc, &image, 0, 0, 0, 0, Width, Height);
+        XSync(peer, False);
+    };
+    for (const bool legacy : {true, false}) {
+        SCOPED_TRACE(legacy ? "--legacy" : "negotiating");
+        customer->Connect_To_Agent(u"Ann");
+        std::vector<std::string> args{"--frames", "3"};
+        if (legacy)
+            args.push_back("--legacy");
+        const Program_Result agent = Run_Agent("Ann", args, paint);
+        ASSERT_EQ(agent.Status, 0) << agent.Error;
+        // The session stays until the agent's Terminate, which was not sent.
+        ASSERT_TRUE(customer->Session(1));
+        if (legacy)
+            EXPECT_EQ(customer->Session(1)->Chunks_Per_Tick(), 1);
+        else
+            EXPECT_GE(customer->Session(1)->Chunks_Per_Tick(), 8);
+        EXPECT_NEAR(customer->Session(1)->Stream_Timer().Interval(), Tkvm_Remote::Chunk_Interval, 1e-9);
+        customer->Free_All_Sessions();
+    }
+    XFreeGC(peer, gc);
+}
+
 TEST_F(Remote_Control_Test, AnAgentTheCustomerDidNotChooseGetsNothing)
 {
     Show_Target(100, 100);

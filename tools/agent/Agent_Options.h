@@ -14,11 +14,15 @@ struct Agent_Options {
     int Monitor = -1;      // -1: the customer's primary monitor
     std::string Snapshot_Dir;
     int Frames = 1;
+    int Every = 1;  // a snapshot of every Nth frame
     std::optional<std::pair<int, int>> Click;
+    // A pixel of the shown monitor whose colour changes are printed with the time they arrived.
+    std::optional<std::pair<int, int>> Probe;
     std::string Type_Text;
     std::string Clipboard_Text;
     bool Share_Clipboard = false;
     bool Slower = false;
+    bool Legacy = false;  // only the original stream commands: the original pace and packets
     bool Terminate = false;
     int Timeout_Seconds = 60;
 };

@@ -5,7 +5,7 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "tools/agent/Agent_Keys.h"
-#include "tools/agent/Agent_Png.h"
+#include "app/remote/Tkvm_Palette.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +14,8 @@ namespace {
 
 // A packet larger than this is not a frame of any screen.
 constexpr size_t Max_Packet = 64 * 1024 * 1024;
+// How long the customer may hold an empty answer: an idle screen costs one answer a second.
+constexpr int Idle_Hold_Ms = 1000;
 
 std::string Content_Of(TqMemoryStream& source)
 {
@@ -50,6 +52,8 @@ int Agent_Viewer::Run()
         window_ = std::make_unique<Agent_Window>();
         if (!window_->Open("orv-agent " + options_.Name))
             return Fail("no window can be opened here; give --snapshot DIR");
+    } else {
+        snapshots_ = std::make_unique<Agent_Snapshots>();
     }
     if (!Log_In())
         return Fail("cannot log in as " + agent_ + " and " + session_login_);
@@ -70,6 +74,8 @@ int Agent_Viewer::Run()
     std::fflush(stdout);
     if (options_.Terminate)
         Send_Control(Kvm_Control, Encode_Command({agent_, "Terminate"}));
+    // The pictures still waiting are written before the program ends.
+    snapshots_.reset();
     control_.LogOUT();
     session_.LogOUT();
     return 0;
@@ -144,11 +150,18 @@ Tkvm_Monitor Agent_Viewer::Shown_Monitor() const
 int Agent_Viewer::Window_Loop()
 {
     using Clock = std::chrono::steady_clock;
+    // The window draws at most this often, however fast frames come.
+    constexpr auto Draw_Interval = std::chrono::milliseconds(33);
     auto since = Clock::now();
+    auto drawn = since;
     int frames_since = frames_;
     int64_t bytes_since = bytes_;
     while (window_->Pump([this](uint8_t type, const std::string& payload) { Send_Control(type, payload); })) {
         Application().Run_Until([] { return false; }, 10);
+        if (Clock::now() - drawn >= Draw_Interval) {
+            window_->Draw(reader_.Screen);
+            drawn = Clock::now();
+        }
         const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
         if (seconds < 1)
             continue;
@@ -229,11 +242,16 @@ void Agent_Viewer::On_Frame_Chunk(uint8_t type, TqMemoryStream& source)
     if (type == Kvm_Stream_First) {
         packet_.clear();
         assembling_ = true;
+        chunks_ = 0;
+        first_chunk_ = std::chrono::steady_clock::now();
     } else if (type == Kvm_Stream_Middle && !assembling_) {
         return;
     }
-    if (type == Kvm_Stream_Last && !assembling_)
+    if (type == Kvm_Stream_Last && !assembling_) {
         packet_.clear();
+        chunks_ = 0;
+    }
+    ++chunks_;
     packet_ += Content_Of(source);
     if (packet_.size() > Max_Packet) {
         packet_.clear();
@@ -256,14 +274,53 @@ void Agent_Viewer::Frame_Done()
         if (frames_++ == 0)
             first_frame_ = std::chrono::steady_clock::now();
         if (window_)
-            window_->Show(reader_.Screen, info.Cursor_X, info.Cursor_Y, Shown_Monitor());
-        if (!options_.Snapshot_Dir.empty()) {
+            window_->Show(reader_.Screen, info, Shown_Monitor());
+        if (snapshots_ && (frames_ - 1) % options_.Every == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%04d.png", frames_);
-            Write_Screen_Png((std::filesystem::path(options_.Snapshot_Dir) / name).string(), reader_.Screen,
-                             info.Cursor_X, info.Cursor_Y);
+            snapshots_->Add((std::filesystem::path(options_.Snapshot_Dir) / name).string(), reader_.Screen,
+                            info.Cursor_X, info.Cursor_Y);
         }
+        if (options_.Probe)
+            Report_Probe();
     }
+    Ask_For_More();
     // Asked for as soon as this one is painted, whatever it held.
     Send_Stream("Next");
+}
+
+void Agent_Viewer::Report_Probe()
+{
+    const auto [x, y] = *options_.Probe;
+    if (x < 0 || y < 0 || x >= reader_.Screen.Width || y >= reader_.Screen.Height)
+        return;
+    const int colour = int(Tkvm_Palette::Colours()[reader_.Screen.Row(y)[x]]);
+    if (colour == probe_colour_)
+        return;
+    probe_colour_ = colour;
+    // The monotonic clock, which other programs on this machine read alike.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("probe %lld %06X\n", static_cast<long long>(std::chrono::nanoseconds(now).count()), colour);
+    std::fflush(stdout);
+}
+
+void Agent_Viewer::Ask_For_More()
+{
+    if (options_.Legacy)
+        return;
+    if (!negotiated_) {
+        // The session's login exists once its first frame came.
+        negotiated_ = true;
+        Send_Stream("FreshFrames");
+        Send_Stream("IdleHold=" + std::to_string(Idle_Hold_Ms));
+        Send_Stream(pace_.Start());
+        return;
+    }
+    if (chunks_ < 2)
+        return;
+    const auto elapsed = std::chrono::steady_clock::now() - first_chunk_;
+    const std::string command =
+        pace_.Packet_Received(chunks_, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    if (!command.empty())
+        Send_Stream(command);
 }

@@ -9,6 +9,8 @@
 #include "client/TqDB_Client.h"
 #include "data/TqScm.h"
 #include "tools/agent/Agent_Options.h"
+#include "tools/agent/Agent_Pace.h"
+#include "tools/agent/Agent_Snapshots.h"
 #include "tools/agent/Agent_Window.h"
 
 #include <chrono>
@@ -36,6 +38,10 @@ private:
     void On_Control(uint8_t type, TqMemoryStream& source);
     void On_Frame_Chunk(uint8_t type, TqMemoryStream& source);
     void Frame_Done();
+    // The commands this agent adds to the original ones, after the first frame and after each packet.
+    void Ask_For_More();
+    // With --probe: a line each time the probe pixel's colour changes.
+    void Report_Probe();
     void Send_Control(uint8_t type, const std::string& payload);
     void Send_Stream(const std::string& command);
     bool Wait(const std::function<bool()>& done, const char* what);
@@ -54,10 +60,16 @@ private:
     bool refused_ = false;
     std::string packet_;
     bool assembling_ = false;
+    int chunks_ = 0;
+    std::chrono::steady_clock::time_point first_chunk_;
+    Agent_Pace pace_;
+    bool negotiated_ = false;
     Tkvm_Frame_Reader reader_;
     int frames_ = 0;
     int64_t bytes_ = 0;
     std::optional<std::u16string> clipboard_;
     std::chrono::steady_clock::time_point first_frame_;
     std::unique_ptr<Agent_Window> window_;
+    std::unique_ptr<Agent_Snapshots> snapshots_;
+    int probe_colour_ = -1;
 };

@@ -83,30 +83,80 @@ bool Agent_Window::Open(const std::string& title)
 
 void Agent_Window::Set_Title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void Agent_Window::Show(const Tkvm_Bitmap& screen, int32_t cursor_x, int32_t cursor_y, const Tkvm_Monitor& monitor)
+void Agent_Window::Resize(const Tkvm_Bitmap& screen)
+{
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen.Width,
+                                 screen.Height);
+    width_ = screen.Width, height_ = screen.Height;
+    // Its size, or the display's usable area when that is smaller.
+    SDL_Rect usable{0, 0, width_, height_};
+    SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
+    const double scale = std::min({1.0, double(usable.w) / width_, double(usable.h) / height_});
+    SDL_SetWindowSize(window_, int(width_ * scale), int(height_ * scale));
+}
+
+void Agent_Window::Show(const Tkvm_Bitmap& screen, const Tkvm_Frame_Info& frame, const Tkvm_Monitor& monitor)
 {
     monitor_ = monitor;
+    cursor_x_ = frame.Cursor_X, cursor_y_ = frame.Cursor_Y;
+    pending_ = true;
     if (screen.Width != width_ || screen.Height != height_) {
-        if (texture_)
-            SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen.Width,
-                                     screen.Height);
-        width_ = screen.Width, height_ = screen.Height;
-        // Its size, or the display's usable area when that is smaller.
-        SDL_Rect usable{0, 0, width_, height_};
-        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
-        const double scale = std::min({1.0, double(usable.w) / width_, double(usable.h) / height_});
-        SDL_SetWindowSize(window_, int(width_ * scale), int(height_ * scale));
+        Resize(screen);
+        all_dirty_ = true;
     }
-    std::vector<uint32_t> pixels(screen.Pixels.size());
+    dirty_.resize(size_t(screen.Columns()) * size_t(screen.Rows()));
+    if (frame.Tiles == -1)
+        all_dirty_ = true;
+    for (const auto& [column, row] : frame.Changed)
+        dirty_[size_t(row) * size_t(screen.Columns()) + size_t(column)] = 1;
+}
+
+void Agent_Window::Upload(const Tkvm_Bitmap& screen, int32_t first_column, int32_t end_column, int32_t row)
+{
+    const int32_t left = first_column * Tkvm_Bitmap::Tile, top = row * Tkvm_Bitmap::Tile;
+    const int32_t width = std::min(screen.Width, end_column * Tkvm_Bitmap::Tile) - left;
+    const int32_t height = std::min(screen.Height - top, Tkvm_Bitmap::Tile);
     const auto& colours = Tkvm_Palette::Colours();
-    std::transform(screen.Pixels.begin(), screen.Pixels.end(), pixels.begin(), [&](uint8_t i) { return colours[i]; });
-    SDL_UpdateTexture(texture_, nullptr, pixels.data(), width_ * 4);
+    converted_.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* indexes = screen.Row(top + y) + left;
+        std::transform(indexes, indexes + width, converted_.begin() + ptrdiff_t(y) * width,
+                       [&](uint8_t i) { return colours[i]; });
+    }
+    const SDL_Rect area{left, top, width, height};
+    SDL_UpdateTexture(texture_, &area, converted_.data(), width * 4);
+}
+
+void Agent_Window::Draw(const Tkvm_Bitmap& screen)
+{
+    if (!pending_ || !texture_ || screen.Width != width_ || screen.Height != height_)
+        return;
+    const int32_t columns = screen.Columns();
+    if (all_dirty_)
+        std::fill(dirty_.begin(), dirty_.end(), 1);
+    // Each run of changed tiles in a tile row goes up in one piece.
+    for (int32_t row = 0; row < screen.Rows(); ++row) {
+        uint8_t* flags = dirty_.data() + size_t(row) * size_t(columns);
+        for (int32_t c = 0; c < columns;) {
+            if (!flags[c]) {
+                ++c;
+                continue;
+            }
+            int32_t end = c;
+            while (end < columns && flags[end])
+                flags[end++] = 0;
+            Upload(screen, c, end, row);
+            c = end;
+        }
+    }
+    all_dirty_ = pending_ = false;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     int shown_w = 0, shown_h = 0;
     SDL_GetWindowSize(window_, &shown_w, &shown_h);
-    const int x = cursor_x * shown_w / std::max(1, width_), y = cursor_y * shown_h / std::max(1, height_);
+    const int x = cursor_x_ * shown_w / std::max(1, width_), y = cursor_y_ * shown_h / std::max(1, height_);
     SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
     SDL_RenderDrawLine(renderer_, x - 6, y, x + 6, y);
     SDL_RenderDrawLine(renderer_, x, y - 6, x, y + 6);
@@ -133,6 +183,11 @@ bool Agent_Window::Pump(const Send_Record& send)
         switch (event.type) {
         case SDL_QUIT:
             return false;
+        case SDL_WINDOWEVENT:
+            // Shown again or resized: the texture is drawn anew at the next turn.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                pending_ = true;
+            break;
         case SDL_MOUSEMOTION:
             if (To_Screen(event.motion.x, event.motion.y, x, y))
                 send(Kvm_Mouse, Encode_Mouse({x, y, qe_Mouse_None, 0}));

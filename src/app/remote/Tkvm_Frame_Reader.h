@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct Tkvm_Frame_Info {
     // -1 full frame, 0 nothing changed, otherwise the changed tiles.
     int32_t Tiles = 0;
     int32_t Cursor_X = 0;
     int32_t Cursor_Y = 0;
+    // The tiles (column, row) of a partial frame.
+    std::vector<std::pair<int32_t, int32_t>> Changed;
 };
 
 class Tkvm_Frame_Reader {

@@ -79,15 +79,31 @@ std::array<uint8_t, 8> Tkvm_Frame_Source::Cursor(const Tkvm_Monitor& monitor)
     return cursor;
 }
 
-std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame() { return Make_Packet(false); }
+
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Update_Frame() { return Make_Packet(true); }
+
+std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Make_Packet(bool update)
 {
     Tkvm_Monitor monitor;
     const Tkvm_Screen_Image image = Capture_Monitor(monitor);
     std::unique_ptr<TqMemoryStream> packet;
     try {
         if (image.Pixels) {
-            Assemble_Body(Compare(image, monitor), Cursor(monitor));
+            int32_t count = Compare(image, monitor);
+            const std::array<uint8_t, 8> cursor = Cursor(monitor);
+            if (update && count == 0 && cursor == last_cursor_)
+                return nullptr;
+            if (update)
+                count = Join_Last(count);
+            Assemble_Body(count, cursor);
             packet = Compress_Body();
+            // A new capture follows a packet that went to the agent.
+            if (!update)
+                agent_cursor_ = last_cursor_;
+            last_count_ = count;
+            last_flags_ = flags_;
+            last_cursor_ = cursor;
         }
     } catch (const std::bad_alloc&) {
         packet.reset();
@@ -95,6 +111,20 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Capture_Frame()
     if (!packet)
         have_screen_ = false;
     return packet;
+}
+
+int32_t Tkvm_Frame_Source::Join_Last(int32_t count)
+{
+    // The agent's screen is already the new one where the comparison ran, so a full frame of it
+    // covers the last packet too.
+    if (count == Full_Frame || last_count_ == Full_Frame)
+        return Full_Frame;
+    if (last_count_ == 0)
+        return count;
+    size_t joined = 0;
+    for (size_t i = 0; i < flags_.size(); ++i)
+        joined += flags_[i] = uint8_t(flags_[i] | last_flags_[i]);
+    return double(joined) > double(flags_.size()) / 1.5 ? Full_Frame : int32_t(joined);
 }
 
 void Tkvm_Frame_Source::Assemble_Body(int32_t count, const std::array<uint8_t, 8>& cursor)

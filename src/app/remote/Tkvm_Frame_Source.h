@@ -30,11 +30,22 @@ public:
     // The next packet positioned at its start, or null on any error (a monitor beyond the last
     // one, for one); after an error the next frame is a full one.
     std::unique_ptr<TqMemoryStream> Capture_Frame();
+    // The last packet, not yet sent, brought up to the screen as it is now: its tiles and those
+    // changed since, against the screen the agent still has. Null when neither the screen nor the
+    // cursor changed since (the last packet stands), and on error.
+    std::unique_ptr<TqMemoryStream> Update_Frame();
+    // The tile count of the last packet: -1 a full frame, 0 nothing changed.
+    int32_t Last_Tiles() const { return last_count_; }
+    // The last packet shows nothing the agent does not have: no tile, and the cursor where it was.
+    bool Last_Is_Empty() const { return last_count_ == 0 && last_cursor_ == agent_cursor_; }
     // Forgets the agent's screen, so that the next frame is a full one.
     void Forget_Screen() { have_screen_ = false; }
     const Tkvm_Bitmap* Previous_Screen() const { return have_screen_ ? &PrvScrBmp.Indexes() : nullptr; }
 
 private:
+    std::unique_ptr<TqMemoryStream> Make_Packet(bool update);
+    // The tile count of an update: the last packet's tiles joined to those the new capture changed.
+    int32_t Join_Last(int32_t count);
     Tkvm_Screen_Image Capture_Monitor(Tkvm_Monitor& monitor);
     // Brings the agent's screen up to the capture; the body's tile count: -1 for a full frame.
     int32_t Compare(const Tkvm_Screen_Image& image, const Tkvm_Monitor& monitor);
@@ -52,6 +63,11 @@ private:
     // Kept from frame to frame: the changed tiles' flags, the body, the compressor's state, its
     // working memory and its output.
     std::vector<uint8_t> flags_;
+    // The last packet's tile count, tiles and cursor, for an update of it.
+    int32_t last_count_ = 0;
+    std::vector<uint8_t> last_flags_;
+    std::array<uint8_t, 8> last_cursor_{};
+    std::array<uint8_t, 8> agent_cursor_{};
     std::vector<uint8_t> body_;
     std::unique_ptr<isal_zstream> stream_;
     std::vector<uint8_t> level_buffer_;

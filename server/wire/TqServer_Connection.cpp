@@ -344,6 +344,43 @@ void TqServer_Connection::On_Frame_Due()
           " bytes of it waiting)");
 }
 
+int64_t TqServer_Connection::Pace_Work() const
+{
+    // Input the server itself holds back is not the peer's to hurry.
+    return (paused_ ? 0 : expected_) + int64_t(queued_bytes_);
+}
+
+void TqServer_Connection::Start_Pace()
+{
+    if (pace_running_ || closed_ || Pace_Work() == 0)
+        return;
+    pace_running_ = true;
+    moved_at_window_ = moved_;
+    work_at_window_ = Pace_Work();
+    // Twice the inactivity limit: a connection that falls silent meets its deadline first.
+    pace_timer_.expires_after(std::chrono::seconds(2 * server_.Settings().Request_Seconds));
+    pace_timer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (auto self = weak.lock(); self && !error)
+            self->Check_Pace();
+    });
+}
+
+void TqServer_Connection::Check_Pace()
+{
+    pace_running_ = false;
+    if (closed_)
+        return;
+    const TqServer_Settings& settings = server_.Settings();
+    const int64_t moved = moved_ - moved_at_window_;
+    const int64_t seconds = 2 * int64_t(settings.Request_Seconds);
+    const int64_t required = std::min(settings.Min_Bytes_Per_Second * seconds, work_at_window_);
+    // Complete silence is the inactivity deadline's to end; this catches the trickle.
+    if (moved > 0 && moved < required)
+        return Close("moved " + std::to_string(moved) + " bytes in " + std::to_string(seconds) +
+                     " seconds (at least " + std::to_string(required) + " due)");
+    Start_Pace();
+}
+
 void TqServer_Connection::Set_Timeout(int seconds)
 {
     timeout_seconds_ = seconds;

@@ -33,8 +33,8 @@ std::string Address_Of(const asio::ip::tcp::socket& socket)
     return error ? std::string("?") : endpoint.address().to_string();
 }
 
-// What per-address limits count as one address: an IPv6 /64 is one subscriber's network, and its
-// addresses are the subscriber's to pick.
+}  // namespace
+
 std::string Address_Key(const std::string& address)
 {
     std::error_code error;
@@ -45,6 +45,8 @@ std::string Address_Key(const std::string& address)
     std::fill(bytes.begin() + 8, bytes.end(), 0);
     return asio::ip::address_v6(bytes).to_string() + "/64";
 }
+
+namespace {
 
 // The open-file limit raised to what the system allows; the limit in force.
 rlim_t Raise_Open_File_Limit()

@@ -38,6 +38,10 @@
 class TqHosted_Folder;
 class TqServer_Connection;
 
+// What per-address limits count as one address: an IPv6 /64 is one subscriber's network, whose
+// addresses the subscriber picks at will.
+std::string Address_Key(const std::string& address);
+
 class TqServer {
 public:
     TqServer(TqData_Folder data, TqServer_Settings settings);

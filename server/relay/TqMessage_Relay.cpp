@@ -121,11 +121,6 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     sender.Cipher().Decipher(plain);
     const uint8_t type = uint8_t(plain.back());
     const std::string_view content = std::string_view(plain).substr(0, plain.size() - 1);
-    outcome.Reason = Forgery_Of(sender, content, type);
-    if (!outcome.Reason.empty()) {
-        outcome.Result = TqRelay_Result::Forged;
-        return outcome;
-    }
     const TqLogin_Identity& identity = sender.Identity();
     const bool session_frame = type >= First_Frame_Type && type <= Last_Frame_Type &&
                                !Support_Login_Of(sender.User()).empty();
@@ -135,6 +130,11 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
                                               payload.size(), now_seconds);
     if (verdict != TqSend_Verdict::Pass) {
         outcome.Result = verdict == TqSend_Verdict::Flood ? TqRelay_Result::Flooding : TqRelay_Result::Throttled;
+        return outcome;
+    }
+    outcome.Reason = Forgery_Of(sender, content, type);
+    if (!outcome.Reason.empty()) {
+        outcome.Result = TqRelay_Result::Forged;
         return outcome;
     }
     // One frame per key: recipients of one folder share it. The buffers are the thread's own.

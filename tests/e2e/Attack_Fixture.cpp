@@ -1,5 +1,7 @@
 #include "e2e/Attack_Fixture.h"
 
+#include "data/App_Schema.h"
+#include "data/TqTable.h"
 #include "net/TqMemoryStream.h"
 #include "platform/Date_Time.h"
 #include "platform/Unicode.h"
@@ -36,6 +38,21 @@ bool Attack_Test::Log_Has(const std::string& text) const
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+void Attack_Test::Expect_Catalog_Works()
+{
+    auto client = Supervisor_Client();
+    auto apps = Create_Table(App_Updates_Table);
+    client->Reset();
+    client->Load(apps.get(), u"ORV Hello", u"N");
+    EXPECT_TRUE(client->Execute());
+}
+
+void Attack_Test::Expect_Memory_Below(long megabytes) const
+{
+    EXPECT_LT(Server_Memory_MB("VmRSS"), megabytes);
+    EXPECT_LT(Server_Memory_MB("VmHWM"), megabytes);
 }
 
 long Attack_Test::Server_Memory_MB(const std::string& figure) const

@@ -24,6 +24,10 @@ protected:
     std::string Log() const;
     // The log holds the text, within a few seconds.
     bool Log_Has(const std::string& text) const;
+    // The public catalog loads at once (the genuine query beside an attack).
+    void Expect_Catalog_Works();
+    // The server's resident memory, now and at its peak, stays below this many MB.
+    void Expect_Memory_Below(long megabytes) const;
     // A memory figure of the server process ("VmHWM": resident peak, "VmPeak": address space peak).
     long Server_Memory_MB(const std::string& figure) const;
 

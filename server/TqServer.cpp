@@ -10,6 +10,7 @@
 #include <asio/post.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -136,7 +136,7 @@ void Run_Frames(const uint8_t* data, size_t size)
     registry.Add(sender);
     registry.Add(recipient);
     const std::string_view payload(reinterpret_cast<const char*>(data), std::min<size_t>(size, Max_Message_Payload));
-    TqMessage_Relay(registry).Relay(*sender, u"recipient", payload, Wire_Checksum(payload.data(), payload.size()));
+    TqMessage_Relay(registry).Relay(*sender, u"recipient", payload, Wire_Checksum(payload.data(), payload.size()), 0);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <asio/post.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -30,6 +32,36 @@ std::string Address_Of(const asio::ip::tcp::socket& socket)
     std::error_code error;
     const auto endpoint = socket.remote_endpoint(error);
     return error ? std::string("?") : endpoint.address().to_string();
+}
+
+}  // namespace
+
+std::string Address_Key(const std::string& address)
+{
+    std::error_code error;
+    const auto ip = asio::ip::make_address(address, error);
+    if (error || !ip.is_v6() || ip.to_v6().is_v4_mapped())
+        return address;
+    auto bytes = ip.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+namespace {
+
+// The open-file limit raised to what the system allows; the limit in force.
+rlim_t Raise_Open_File_Limit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur;
 }
 
 }  // namespace
@@ -93,6 +125,7 @@ bool TqServer::Start(std::string& problem)
     }
     if (acceptors_.empty())
         return false;
+    open_file_limit_ = uint64_t(Raise_Open_File_Limit());
     if (!problem.empty())
         Server_Log(problem);
     problem.clear();
@@ -148,7 +181,8 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
     if (shutting_down_ || error == asio::error::operation_aborted)
         return;
     if (!error) {
-        const std::string address = Address_Of(socket);
+        const std::string peer = Address_Of(socket);
+        const std::string address = Address_Key(peer);
         std::string refusal;
         if (int(connections_.size()) >= settings_.Max_Connections)
             refusal = std::to_string(connections_.size()) + " connections are open (max_connections)";
@@ -165,7 +199,7 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
             socket.close(ignored);
         } else {
             const uint64_t id = next_connection_++;
-            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id, address);
+            auto connection = std::make_shared<TqServer_Connection>(*this, std::move(socket), id, peer);
             connections_.emplace(id, Open_Connection{connection, address});
             ++per_address_[address];
             connection->Start();
@@ -175,7 +209,11 @@ void TqServer::On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_cod
         const auto now = std::chrono::steady_clock::now();
         if (now - last_refusal_log_ >= Refusal_Log_Interval) {
             last_refusal_log_ = now;
-            Server_Log("accept failed: " + error.message());
+            const bool out_of_files = error == asio::error::no_descriptors || error.value() == ENFILE;
+            Server_Log("accept failed: " + error.message() +
+                       (out_of_files ? " (the open-file limit of " + std::to_string(open_file_limit_) +
+                                           " is reached: raise the hard limit, or lower max_connections)"
+                                     : std::string()));
         }
         auto pause = std::make_shared<asio::steady_timer>(*io_, Accept_Retry_Pause);
         pause->async_wait([this, pause, &acceptor](const std::error_code& failed) {
@@ -257,18 +295,25 @@ TqFile_Grant TqServer::Grant_Files(TqHosted_Folder& folder, std::u16string_view 
     grant.Store = &owner->Files();
     grant.Folder = owner->Name();
     grant.Mode = access.Mode(owner->Name(), server_folder);
-    grant.Limits = TqUpload_Limits{access.Quota(owner->Name(), server_folder), settings_.Free_Space_Reserve_Bytes};
+    const bool dropped = grant.Mode == TqFolder_Mode::Drop_Box && !asker.Staff;
+    grant.Limits = TqUpload_Limits{access.Quota(owner->Name(), server_folder), settings_.Free_Space_Reserve_Bytes,
+                                   dropped ? settings_.Drop_Box_Upload_Bytes : 0, &upload_reservations_};
     grant.Verdict = Decide_File_Access(grant.Mode, operation, asker);
     return grant;
 }
 
 std::vector<std::u16string> TqServer::Online_Users_For(std::u16string_view folder)
 {
-    std::vector<std::u16string> folders{std::u16string(folder)};
-    if (!Same_Text(folder, Supervisor_DB_Folder))
-        for (const std::u16string& reachable : policy_.Latest()->Access.Reachable_From(folder))
-            if (!Same_Text(reachable, folder))
-                folders.push_back(reachable);
+    // The supervisor's folder is everyone's, and customers beside agents see only the agents.
+    if (Same_Text(folder, Supervisor_DB_Folder))
+        return {};
+    const TqAccess_Rules& access = policy_.Latest()->Access;
+    std::vector<std::u16string> folders;
+    if (!access.Scope_Has_Agents(folder) || access.Is_Agents_Folder(folder))
+        folders.emplace_back(folder);
+    for (const std::u16string& reachable : access.Reachable_From(folder))
+        if (!Same_Text(reachable, folder))
+            folders.push_back(reachable);
     std::vector<std::u16string> users;
     for (const std::u16string& name : folders)
         for (std::u16string& user : registry_.Users_Of(name))

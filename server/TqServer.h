@@ -7,7 +7,7 @@
 // writing, so that no folder's requests wait behind another's downloads. Nothing on the network
 // thread waits for a disk or a database.
 //
-// Limits that hold under abuse: connections per address, a memory budget for requests and
+// Limits that hold under abuse: connections per address (an IPv6 /64 counting as one), a memory budget for requests and
 // answers, a bounded queue per folder, a minimum pace per frame (TqServer_Connection), and a
 // regular round that disconnects suspended users and removes expired unfinished uploads.
 
@@ -37,6 +37,10 @@
 
 class TqHosted_Folder;
 class TqServer_Connection;
+
+// What per-address limits count as one address: an IPv6 /64 is one subscriber's network, whose
+// addresses the subscriber picks at will.
+std::string Address_Key(const std::string& address);
 
 class TqServer {
 public:
@@ -71,7 +75,8 @@ public:
     // How a user at an address may reach a server folder of a hosted folder; any thread.
     TqFile_Grant Grant_Files(TqHosted_Folder& folder, std::u16string_view server_folder, std::u16string_view user,
                              const std::string& peer, TqFile_Operation operation);
-    // The users a login of the folder sees online: its folder's and those it may message.
+    // The users a login of the folder sees online: its folder's and those it may message; customers
+    // of a group with agents see only the agents, the supervisor's folder nobody.
     std::vector<std::u16string> Online_Users_For(std::u16string_view folder);
     // The hosted folder of a name from the wire (ASCII letters without case); folders added while
     // the server runs are found too. Nothing for an unknown or invalid name.
@@ -113,6 +118,8 @@ private:
     TqReplay_Guard replays_;
     TqPassword_Guard passwords_;
     TqMemory_Budget memory_;
+    // The bytes all running uploads hold against the disk's free space, in every folder.
+    std::atomic<int64_t> upload_reservations_{0};
 
     std::mutex folders_mutex_;
     std::map<std::u16string, std::unique_ptr<TqHosted_Folder>> folders_;
@@ -128,5 +135,6 @@ private:
     std::map<std::string, int> per_address_;
     uint64_t next_connection_ = 1;
     std::chrono::steady_clock::time_point last_refusal_log_{};
+    uint64_t open_file_limit_ = 0;
     std::atomic<bool> shutting_down_{false};
 };

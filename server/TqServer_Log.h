@@ -2,7 +2,8 @@
 // The server's log: one line per event, "YYYY-MM-DD HH:MM:SS.mmm UTC text", written to standard
 // error and appended to a file. Safe from any thread; a line goes out in one write, so lines of
 // several threads never interleave. Texts carry what clients sent (names, reasons), so control
-// characters and backslashes are escaped ("\x0a", "\\"): a client cannot write a line of its own.
+// characters and backslashes are escaped ("\x0a", "\\"): a client cannot write a line of its own,
+// nor, with C1 controls, line separators or bidirectional overrides, make a line read otherwise.
 
 #include <cstdio>
 #include <mutex>

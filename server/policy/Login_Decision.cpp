@@ -22,10 +22,14 @@ TqLogin_Verdict Decide_Login(const TqLogin_Request& login, const TqLogin_Facts& 
         return Verdict(TqLogin_Answer::Silence, "wrong session key");
     if (login.User.size() < 2)
         return Verdict(TqLogin_Answer::Silence, "no user name");
+    if (Has_Lone_Surrogate(login.User))
+        return Verdict(TqLogin_Answer::Silence, "a user name with a lone surrogate");
     if (facts.Replayed)
         return Verdict(TqLogin_Answer::Silence, "a replayed login");
     if (facts.Reserved_Elsewhere)
         return Verdict(TqLogin_Answer::Silence, "the name is reserved to the agents' folder");
+    if (facts.Session_Without_Support)
+        return Verdict(TqLogin_Answer::Silence, "a session's name without its support login at this address");
     if (policy.Is_Suspended(login.User))
         return Verdict(TqLogin_Answer::Suspended, "suspended");
     const double minutes = std::fabs(double(login.Client_Time) - facts.Server_Now_UTC) * Minutes_Per_Day;

@@ -29,6 +29,8 @@ struct TqLogin_Facts {
     bool Replayed = false;
     // The name is reserved to an agents' folder other than this one.
     bool Reserved_Elsewhere = false;
+    // A session's login name whose support login is not live at the same address.
+    bool Session_Without_Support = false;
     TDateTime Server_Now_UTC = 0;
 };
 

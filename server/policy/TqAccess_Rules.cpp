@@ -84,6 +84,29 @@ void Replace_Entry(TqIni_File& ini, std::string_view section, std::string_view k
         ini.Add(section, key, Wide_To_Utf8(std::u16string(subject) + u": " + std::u16string(value)));
 }
 
+// "MESSAGES_PER_SECOND KB_PER_SECOND [MAX_MESSAGE_BYTES]", each a positive whole number.
+bool Parse_Limit(const std::u16string& value, TqRelay_Limit& limit)
+{
+    const std::string text = Wide_To_Utf8(value);
+    int64_t numbers[3] = {0, 0, int64_t(limit.Max_Message_Bytes)};
+    size_t count = 0;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (at < end && count < 3) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, numbers[count]);
+        if (error != std::errc() || numbers[count] <= 0 || numbers[count] > (int64_t(1) << 30))
+            return false;
+        ++count;
+        at = next;
+    }
+    if (count < 2 || at != end)
+        return false;
+    limit = TqRelay_Limit{double(numbers[0]), double(numbers[1]) * 1024, size_t(numbers[2])};
+    return true;
+}
+
 bool Valid_Name(std::u16string_view name, const char* what, std::string& problem)
 {
     if (TqFile_Store::Is_Safe_Name(name))
@@ -144,6 +167,14 @@ TqAccess_Rules TqAccess_Rules::From_Ini(const TqIni_File& ini)
     for (const std::string& entry : ini.Get_All("relay", "agents"))
         if (Split_Entry(entry, subject, value))
             rules.agents_.push_back(Agents{subject, Split_List(value)});
+    const std::pair<const char*, std::vector<Limit_Rule>*> limits[] = {{"customer_limit", &rules.customer_limits_},
+                                                                        {"session_limit", &rules.session_limits_}};
+    for (const auto& [key, list] : limits)
+        for (const std::string& entry : ini.Get_All("relay", key)) {
+            Limit_Rule rule{{}, Default_Session_Limit};
+            if (Split_Entry(entry, rule.Group, value) && Parse_Limit(value, rule.Limit))
+                list->push_back(std::move(rule));
+        }
     return rules;
 }
 
@@ -223,6 +254,30 @@ std::vector<std::u16string> TqAccess_Rules::Reachable_From(std::u16string_view f
         if (!agents_only || Is_Agents_Folder(member))
             folders.push_back(member);
     return folders;
+}
+
+TqRelay_Limit TqAccess_Rules::Limit_Of(const std::vector<Limit_Rule>& rules, std::u16string_view folder,
+                                       const TqRelay_Limit& fallback) const
+{
+    const Group* group = Group_Of(folder);
+    const Limit_Rule* any = nullptr;
+    for (const Limit_Rule& rule : rules) {
+        if (group && Same_Text(rule.Group, group->Name))
+            return rule.Limit;
+        if (rule.Group == u"*")
+            any = &rule;
+    }
+    return any ? any->Limit : fallback;
+}
+
+TqRelay_Limit TqAccess_Rules::Customer_Limit(std::u16string_view folder) const
+{
+    return Limit_Of(customer_limits_, folder, Default_Customer_Limit);
+}
+
+TqRelay_Limit TqAccess_Rules::Session_Limit(std::u16string_view folder) const
+{
+    return Limit_Of(session_limits_, folder, Default_Session_Limit);
 }
 
 std::u16string TqAccess_Rules::Relay_Scope(std::u16string_view folder) const

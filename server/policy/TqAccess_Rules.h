@@ -5,16 +5,22 @@
 //            quota_mb = FOLDER/SERVER_FOLDER: MB
 //   [relay]  group = NAME: FOLDER | FOLDER ...
 //            agents = FOLDER: PREFIX | PREFIX ...
+//            customer_limit = GROUP: MESSAGES_PER_SECOND KB_PER_SECOND [MAX_MESSAGE_BYTES]
+//            session_limit = GROUP: MESSAGES_PER_SECOND KB_PER_SECOND [MAX_MESSAGE_BYTES]
 //
 // A server folder without a mode is private. Messages are relayed only inside one relay group (a
 // folder in no group is a group of its own); the supervisor's folder is in none and gets no
 // relayed message. An agents' folder is where its staff log in: login names that begin with one of
 // its prefixes are reserved to it, its logins see every file of the public folder's drop-boxes, and
 // in a group with an agents' folder the other folders' logins may message only the agents.
+// What one login may send through the relay: customers of a group with an agents' folder the
+// customer limit, everyone else (agents, a session's frames, peers of a group without agents) the
+// session limit; GROUP "*" sets the limit of every group without one of its own.
 // Names (folders, prefixes) compare by ASCII letters without case; ':' , '/' and '|' cannot occur
 // in folder names, so they separate the parts.
 
 #include "server/policy/TqIni_File.h"
+#include "server/relay/TqSend_Allowance.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +47,10 @@ public:
         std::u16string Folder;
         std::vector<std::u16string> Prefixes;
     };
+    struct Limit_Rule {
+        std::u16string Group;
+        TqRelay_Limit Limit;
+    };
 
     // Entries that do not parse are skipped.
     static TqAccess_Rules From_Ini(const TqIni_File& ini);
@@ -62,6 +72,9 @@ public:
     std::u16string Relay_Scope(std::u16string_view folder) const;
     // True when the folder's group has an agents' folder (so its customers may message only agents).
     bool Scope_Has_Agents(std::u16string_view folder) const;
+    // The relay limits of a folder's logins.
+    TqRelay_Limit Customer_Limit(std::u16string_view folder) const;
+    TqRelay_Limit Session_Limit(std::u16string_view folder) const;
 
     // The administrator's side: each replaces the entry of its subject in the INI (or removes it,
     // for an empty value). False with a problem when the value is not valid.
@@ -79,11 +92,14 @@ public:
 
 private:
     const Mode_Rule* Find_Mode(std::u16string_view folder, std::u16string_view server_folder) const;
+    TqRelay_Limit Limit_Of(const std::vector<Limit_Rule>& rules, std::u16string_view folder,
+                           const TqRelay_Limit& fallback) const;
 
     std::vector<Mode_Rule> modes_;
     std::vector<Quota_Rule> quotas_;
     std::vector<Group> groups_;
     std::vector<Agents> agents_;
+    std::vector<Limit_Rule> customer_limits_, session_limits_;
 };
 
 // The prefixes an agents' folder reserves when the administrator names none: the agents' own

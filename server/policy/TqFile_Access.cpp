@@ -10,7 +10,8 @@ TqFile_Verdict Refuse(std::string reason) { return TqFile_Verdict{false, false, 
 TqFile_Verdict Decide_File_Access(TqFolder_Mode mode, TqFile_Operation operation, const TqFile_Asker& asker)
 {
     const bool anyones = mode == TqFolder_Mode::Public_Read && operation == TqFile_Operation::Download;
-    if (asker.Suspended && !anyones)
+    // A suspended name is refused everywhere, even where anyone else may go.
+    if (asker.Suspended)
         return Refuse("the user is suspended");
     switch (mode) {
     case TqFolder_Mode::Public_Read:

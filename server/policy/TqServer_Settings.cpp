@@ -110,10 +110,14 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
     s.Request_Seconds = Number<int>(ini.Get("server", "request_seconds"), s.Request_Seconds, 1, 3600);
     s.Min_Bytes_Per_Second =
         Number<int64_t>(ini.Get("server", "min_bytes_per_second"), s.Min_Bytes_Per_Second, 1, int64_t(1) << 30);
+    s.Max_Queued_Bytes =
+        Number<int64_t>(ini.Get("server", "max_queued_kb"), s.Max_Queued_Bytes >> 10, 1, int64_t(1) << 30) << 10;
     s.Password_Queries_Per_Minute = Number<int>(ini.Get("server", "password_queries_per_minute"),
                                                 s.Password_Queries_Per_Minute, 1, 100000);
     s.Free_Space_Reserve_Bytes = Number<int64_t>(ini.Get("files", "free_space_reserve_mb"),
                                                  s.Free_Space_Reserve_Bytes >> 20, 0, int64_t(1) << 30) << 20;
+    s.Drop_Box_Upload_Bytes = Number<int64_t>(ini.Get("files", "drop_box_upload_mb"),
+                                              s.Drop_Box_Upload_Bytes >> 20, 1, int64_t(1) << 30) << 20;
     s.Partial_Expiry_Hours =
         Number<int>(ini.Get("files", "partial_expiry_hours"), s.Partial_Expiry_Hours, 1, 24 * 365);
     s.Deleted_Versions = Number<int>(ini.Get("files", "deleted_versions"), s.Deleted_Versions, 0, 100000);
@@ -151,15 +155,21 @@ std::string TqServer_Settings::Default_Text()
            "# A login connection silent this long is closed (clients ask every 10 seconds).\n"
            "idle_seconds = 60\n"
            "# An incomplete request or file transfer that stalls this long is dropped; frames must also\n"
-           "# move at min_bytes_per_second (measured over twice request_seconds).\n"
+           "# move at min_bytes_per_second (measured over twice request_seconds), and each frame head,\n"
+           "# the first one included, be complete within request_seconds of its first byte.\n"
            "request_seconds = 30\n"
            "min_bytes_per_second = 4096\n"
+           "# What one connection may have waiting to be sent (each frame with its overhead) before it\n"
+           "# is closed for not reading.\n"
+           "max_queued_kb = 16384\n"
            "# Catalog password queries an address may make a minute; then it waits, longer each time.\n"
            "password_queries_per_minute = 5\n"
            "\n"
            "[files]\n"
            "# Uploads that would leave less free disk than this are refused.\n"
            "free_space_reserve_mb = 1024\n"
+           "# The largest file a customer may upload to a drop-box.\n"
+           "drop_box_upload_mb = 2048\n"
            "# Unfinished uploads are removed after this long.\n"
            "partial_expiry_hours = 24\n"
            "# Previous versions kept in each server folder's Deleted sub-folder.\n"
@@ -180,6 +190,10 @@ std::string TqServer_Settings::Default_Text()
            "[relay]\n"
            "# Folders whose users message each other (orv-server relay group), and agents' folders with\n"
            "# the login name prefixes reserved to them (orv-server relay agents).\n"
+           "# What one login may send a second: customer_limit for the customers of a group with an\n"
+           "# agents' folder, session_limit for everyone else (GROUP * for every group):\n"
+           "#   customer_limit = GROUP: 50 256 16385   (messages, KB, largest message in bytes)\n"
+           "#   session_limit = GROUP: 5000 32768 16385\n"
            "\n"
            "[policy]\n"
            "# on: a second login under a name already connected to the folder is declined.\n"

@@ -4,8 +4,9 @@
 //   [server]   listen, port (one line each, several allowed), advertise, max_connections,
 //              max_connections_per_address, max_request_mb, memory_budget_mb, workers,
 //              file_workers, folder_queue, sync (full | normal), idle_seconds, request_seconds,
-//              min_bytes_per_second, password_queries_per_minute
-//   [files]    free_space_reserve_mb, partial_expiry_hours, deleted_versions; and the folders'
+//              min_bytes_per_second, max_queued_kb, password_queries_per_minute
+//   [files]    free_space_reserve_mb, drop_box_upload_mb, partial_expiry_hours, deleted_versions;
+//              and the folders'
 //              modes and quotas (TqAccess_Rules)
 //   [relay]    relay groups and agents' folders (TqAccess_Rules)
 //   [requests] max_text_kb, max_list_lines, request_cpu_seconds, max_rows_per_request,
@@ -65,10 +66,15 @@ struct TqServer_Settings {
     int Request_Seconds = 30;
     // Frames must move at least this fast (measured over twice request_seconds).
     int64_t Min_Bytes_Per_Second = 4096;
+    // What one connection may have waiting to be sent, each frame with its overhead, before it
+    // counts as not reading and is closed.
+    int64_t Max_Queued_Bytes = int64_t(16) << 20;
     // Catalog password queries one address may make a minute before it must wait (longer each time).
     int Password_Queries_Per_Minute = 5;
     // Uploads are refused when they would leave less free disk than this.
     int64_t Free_Space_Reserve_Bytes = int64_t(1024) << 20;
+    // The largest upload a customer may drop into a drop-box.
+    int64_t Drop_Box_Upload_Bytes = int64_t(2048) << 20;
     // Unfinished uploads are removed after this long.
     int Partial_Expiry_Hours = 24;
     // Previous versions a server folder's Deleted sub-folder keeps (the oldest go first).

@@ -28,3 +28,24 @@ bool TqLogin_Member::Greeted(std::u16string_view agent) const
     std::lock_guard lock(greeted_lock_);
     return greeted_.count(name) > 0;
 }
+
+void TqLogin_Member::Note_Session(std::u16string_view agent_session)
+{
+    std::lock_guard lock(greeted_lock_);
+    sessions_.insert(Lower_Text(agent_session));
+}
+
+bool TqLogin_Member::Named_Session(std::u16string_view agent_session) const
+{
+    const std::u16string name = Lower_Text(agent_session);
+    std::lock_guard lock(greeted_lock_);
+    return sessions_.count(name) > 0;
+}
+
+bool TqLogin_Member::Due_Drop_Log(double now_seconds)
+{
+    if (drop_logged_at_ >= 0 && now_seconds - drop_logged_at_ < 1)
+        return false;
+    drop_logged_at_ = now_seconds;
+    return true;
+}

@@ -3,6 +3,7 @@
 // logged in from, which folders it may message, and how to reach it.
 
 #include "server/relay/TqKeyed_Cipher.h"
+#include "server/relay/TqSend_Allowance.h"
 
 #include <memory>
 #include <mutex>
@@ -23,6 +24,10 @@ struct TqLogin_Identity {
     bool Agent = false;
     // In a scope with an agents' folder, where the others may message only agents.
     bool Scope_Has_Agents = false;
+    // What it may send: as a customer, and as an agent, a session's frames or a peer in a scope
+    // without agents.
+    TqRelay_Limit Customer_Limit = Default_Customer_Limit;
+    TqRelay_Limit Session_Limit = Default_Session_Limit;
 };
 
 class TqLogin_Member {
@@ -44,6 +49,15 @@ public:
     // session controls and input. Safe from any thread.
     void Note_Greeted(std::u16string_view agent);
     bool Greeted(std::u16string_view agent) const;
+    // The agents' session logins that an agent's session start to this login named: only they
+    // take the frames of this login's sessions. Safe from any thread.
+    void Note_Session(std::u16string_view agent_session);
+    bool Named_Session(std::u16string_view agent_session) const;
+
+    // What the member may still send, as a customer or with the session limit; on the network
+    // thread only. Dropped messages are logged at most once a second (Due_Drop_Log).
+    TqSend_Allowance& Allowance(bool session) { return session ? session_allowance_ : customer_allowance_; }
+    bool Due_Drop_Log(double now_seconds);
 
     // Queues a complete frame for the member's connection; never blocks.
     virtual void Deliver(std::shared_ptr<const std::string> frame) = 0;
@@ -56,4 +70,7 @@ private:
     mutable std::mutex greeted_lock_;
     // Lower-case names.
     std::set<std::u16string, std::less<>> greeted_;
+    std::set<std::u16string, std::less<>> sessions_;
+    TqSend_Allowance customer_allowance_, session_allowance_;
+    double drop_logged_at_ = -1;
 };

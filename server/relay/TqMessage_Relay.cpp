@@ -32,7 +32,8 @@ bool Short_String_At(std::string_view content, size_t offset, std::u16string& te
     return true;
 }
 
-// The support login a session login belongs to; empty for any other name.
+}  // namespace
+
 std::u16string Support_Login_Of(std::u16string_view user)
 {
     const size_t stamp = Session_Prefix.size() + 2;
@@ -41,8 +42,6 @@ std::u16string Support_Login_Of(std::u16string_view user)
         return {};
     return std::u16string(Support_Prefix) + std::u16string(user.substr(stamp));
 }
-
-}  // namespace
 
 std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, uint8_t type)
 {
@@ -72,22 +71,40 @@ bool Needs_Greeting(const TqLogin_Member& sender, std::string_view content, uint
 
 TqMessage_Relay::TqMessage_Relay(TqLogin_Registry& registry) : registry_(registry) {}
 
-bool TqMessage_Relay::Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender)
+template <typename Test>
+bool TqMessage_Relay::Support_Login_Has(const TqLogin_Member& session, const Test& test)
 {
-    const std::u16string support = Support_Login_Of(recipient.User());
+    const std::u16string support = Support_Login_Of(session.User());
     if (support.empty())
-        return recipient.Greeted(sender.User());
+        return false;
     thread_local std::vector<std::shared_ptr<TqLogin_Member>> logins;
     registry_.Connections_Of(support, logins);
-    const bool greeted = std::any_of(logins.begin(), logins.end(), [&](const auto& login) {
-        return login->Identity().Scope == recipient.Identity().Scope && login->Greeted(sender.User());
+    const bool found = std::any_of(logins.begin(), logins.end(), [&](const auto& login) {
+        return login->Identity().Scope == session.Identity().Scope && test(*login);
     });
     logins.clear();
-    return greeted;
+    return found;
+}
+
+bool TqMessage_Relay::Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender)
+{
+    if (Support_Login_Of(recipient.User()).empty())
+        return recipient.Greeted(sender.User());
+    return Support_Login_Has(recipient, [&](const TqLogin_Member& login) { return login.Greeted(sender.User()); });
+}
+
+bool TqMessage_Relay::Agent_Takes(const TqLogin_Member& agent, const TqLogin_Member& sender, uint8_t type)
+{
+    const bool frame = type >= First_Frame_Type && type <= Last_Frame_Type;
+    if (!frame && type != Clipboard_Type)
+        return true;
+    if (type == Clipboard_Type && sender.Greeted(agent.User()))
+        return true;
+    return Support_Login_Has(sender, [&](const TqLogin_Member& login) { return login.Named_Session(agent.User()); });
 }
 
 TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_view to_user,
-                                       std::string_view payload, uint16_t checksum)
+                                       std::string_view payload, uint16_t checksum, double now_seconds)
 {
     TqRelay_Outcome outcome;
     if (payload.empty() || payload.size() > Max_Message_Payload) {
@@ -104,6 +121,17 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     sender.Cipher().Decipher(plain);
     const uint8_t type = uint8_t(plain.back());
     const std::string_view content = std::string_view(plain).substr(0, plain.size() - 1);
+    const TqLogin_Identity& identity = sender.Identity();
+    const bool session_frame = type >= First_Frame_Type && type <= Last_Frame_Type &&
+                               !Support_Login_Of(sender.User()).empty();
+    const bool session_limit = identity.Agent || !identity.Scope_Has_Agents || session_frame;
+    const TqSend_Verdict verdict = sender.Allowance(session_limit)
+                                       .Admit(session_limit ? identity.Session_Limit : identity.Customer_Limit,
+                                              payload.size(), now_seconds);
+    if (verdict != TqSend_Verdict::Pass) {
+        outcome.Result = verdict == TqSend_Verdict::Flood ? TqRelay_Result::Flooding : TqRelay_Result::Throttled;
+        return outcome;
+    }
     outcome.Reason = Forgery_Of(sender, content, type);
     if (!outcome.Reason.empty()) {
         outcome.Result = TqRelay_Result::Forged;
@@ -114,7 +142,7 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     thread_local std::vector<std::pair<const std::u16string*, std::shared_ptr<const std::string>>> frames;
     registry_.Connections_Of(to_user, recipients);
     frames.clear();
-    bool out_of_reach = false, not_greeted = false;
+    bool out_of_reach = false, not_greeted = false, no_session = false;
     const bool needs_greeting = Needs_Greeting(sender, content, type);
     const bool greets = !sender.Identity().Agent && type == Control_Record_Type && !content.empty() &&
                         uint8_t(content[0]) == Hello_Kind;
@@ -127,13 +155,19 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
             not_greeted = true;
             continue;
         }
+        if (!identity.Agent && recipient->Identity().Agent && !Agent_Takes(*recipient, sender, type)) {
+            no_session = true;
+            continue;
+        }
         if (greets && recipient->Identity().Agent)
             sender.Note_Greeted(recipient->User());
         // The greeted agent's session login may then drive the session's stream.
         std::u16string session;
         if (needs_greeting && type == Control_Record_Type && uint8_t(content[0]) == Session_Start_Kind &&
-            !recipient->Identity().Agent && Short_String_At(content, Session_Offset, session))
+            !recipient->Identity().Agent && Short_String_At(content, Session_Offset, session)) {
             recipient->Note_Greeted(session);
+            recipient->Note_Session(session);
+        }
         auto shared = std::find_if(frames.begin(), frames.end(),
                                    [&](const auto& known) { return *known.first == recipient->Session_Key(); });
         if (shared == frames.end())
@@ -159,6 +193,9 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
     } else if (not_greeted) {
         outcome.Result = TqRelay_Result::Out_Of_Reach;
         outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" has not greeted the sender";
+    } else if (no_session) {
+        outcome.Result = TqRelay_Result::Out_Of_Reach;
+        outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" started no session with the sender";
     } else if (out_of_reach) {
         outcome.Result = TqRelay_Result::Out_Of_Reach;
         outcome.Reason = "\"" + Wide_To_Utf8(to_user) + "\" is beyond the sender's reach";

@@ -12,7 +12,14 @@
 // (kinds 3 and 4) and input (types 114 to 116) from an agent reach a customer's login only when
 // that login has greeted the agent since it logged in, and stream commands (type 111) reach a
 // customer's session login ("RemoteS" + slot + "_" + stamp) only when the support login it belongs
-// to ("kvmRemote_" + stamp) has.
+// to ("kvmRemote_" + stamp) has. The other way, a session's frames (types 111 to 113) and
+// clipboard text reach an agent only from the session login of a customer whose support login
+// got a session start naming that agent's login, or, for clipboard text, from a customer that
+// greeted the agent.
+//
+// Every sender has an allowance (TqSend_Allowance): customers in a scope with agents the
+// customer limit of their relay group, everyone else the session limit. What passes it is dropped
+// and logged; a sender that keeps flooding is closed, never the recipient.
 
 #include "server/relay/TqLogin_Member.h"
 
@@ -22,7 +29,9 @@
 
 class TqLogin_Registry;
 
-enum class TqRelay_Result : uint8_t { Delivered, Nobody, Bad_Checksum, Bad_Size, Forged, Out_Of_Reach };
+enum class TqRelay_Result : uint8_t {
+    Delivered, Nobody, Bad_Checksum, Bad_Size, Forged, Out_Of_Reach, Throttled, Flooding
+};
 
 struct TqRelay_Outcome {
     TqRelay_Result Result = TqRelay_Result::Nobody;
@@ -41,6 +50,10 @@ inline constexpr uint8_t Hello_Kind = 2;
 inline constexpr uint8_t Session_Start_Kind = 3;
 inline constexpr uint8_t Command_Kind = 4;
 inline constexpr uint8_t Stream_Command_Type = 111;
+// A session's frame chunks to the agent's session login: first, middle, last.
+inline constexpr uint8_t First_Frame_Type = 111;
+inline constexpr uint8_t Last_Frame_Type = 113;
+inline constexpr uint8_t Clipboard_Type = 116;
 inline constexpr uint8_t First_Input_Type = 114;
 inline constexpr uint8_t Last_Input_Type = 116;
 
@@ -48,17 +61,26 @@ class TqMessage_Relay {
 public:
     explicit TqMessage_Relay(TqLogin_Registry& registry);
 
-    // Payload and checksum as the sender's frame carried them; on the network thread.
+    // Payload and checksum as the sender's frame carried them, at a time in seconds of a steady
+    // clock; on the network thread.
     TqRelay_Outcome Relay(TqLogin_Member& sender, std::u16string_view to_user, std::string_view payload,
-                          uint16_t checksum);
+                          uint16_t checksum, double now_seconds);
 
 private:
     // Whether the recipient, or the support login its session belongs to, greeted the sender.
     bool Greeted(const TqLogin_Member& recipient, const TqLogin_Member& sender);
+    // Whether a customer's message of this type may reach that agent.
+    bool Agent_Takes(const TqLogin_Member& agent, const TqLogin_Member& sender, uint8_t type);
+    // Whether a live support login of the sender's session, in its scope, satisfies the test.
+    template <typename Test>
+    bool Support_Login_Has(const TqLogin_Member& session, const Test& test);
 
     TqLogin_Registry& registry_;
 };
 
+// The support login a session login ("RemoteS" + slot + "_" + stamp) belongs to ("kvmRemote_" +
+// stamp); empty for any other name.
+std::u16string Support_Login_Of(std::u16string_view user);
 // Why a deciphered message (content and type) may not come from this sender; empty when it may.
 std::string Forgery_Of(const TqLogin_Member& sender, std::string_view content, uint8_t type);
 // Whether a deciphered message needs the recipient's hello to the sender.

@@ -146,8 +146,8 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     answer.Begin_Document("UTF-8", true, false);
     answer.Add_Element("Your_IP", Utf8_To_Wide(context_.Peer_Address));
     bool ok = db.Is_Open() || Fail("the folder's database is not available");
-    // The public folder's user names are anyone's; elsewhere the policy holds for batches too.
-    ok = ok && (context_.Public_Folder || !context_.Suspended || !context_.Suspended(user_) ||
+    // The policy holds for batches too, whichever name a batch gives, in the public folder as well.
+    ok = ok && (!context_.Suspended || !context_.Suspended(user_) ||
                 Fail("\"" + Utf8(user_) + "\" is suspended"));
     // A statement that runs past the deadline stops there.
     db.Set_Interrupt([this] { return Out_Of_Time(); });

@@ -101,7 +101,8 @@ TqFile_Store::TqFile_Store(fs::path files_root, int deleted_versions)
 
 bool TqFile_Store::Is_Safe_Name(std::u16string_view name)
 {
-    if (name.empty() || name.size() > Max_Name_Length || name[0] == u'.' || Same_Text(name, Deleted_Folder))
+    if (name.empty() || name.size() > Max_Name_Length || name[0] == u'.' || Same_Text(name, Deleted_Folder) ||
+        Has_Lone_Surrogate(name))
         return false;
     if (name.find(u"..") != std::u16string_view::npos || name.find(u'/') != std::u16string_view::npos ||
         name.find(u'\\') != std::u16string_view::npos)
@@ -343,23 +344,36 @@ bool TqFile_Store::Reserve_Upload(std::u16string_view folder, std::u16string_vie
         problem = "another upload of this file is running";
         return false;
     }
+    if (limits.Max_Upload > 0 && bytes > limits.Max_Upload) {
+        problem = "the server folder takes files of up to " + std::to_string(limits.Max_Upload >> 20) + " MB";
+        return false;
+    }
     const int64_t others = Reserved_Bytes(folder);
     if (limits.Quota > 0 && Folder_Bytes(Folder_Path(folder, false)) + others + bytes > limits.Quota) {
         problem = "the server folder's quota of " + std::to_string(limits.Quota >> 20) + " MB would be exceeded";
         return false;
     }
-    if (Free_Bytes(root_) - others - bytes < limits.Free_Space_Reserve) {
+    // Every running upload on the disk holds its size, in whichever store: counted and checked in
+    // one step, so that two stores cannot both take the last of the headroom.
+    std::atomic<int64_t>& ledger = limits.All_Reserved ? *limits.All_Reserved : own_reserved_;
+    const int64_t held = ledger.fetch_add(bytes) + bytes;
+    if (Free_Bytes(root_) - held < limits.Free_Space_Reserve) {
+        ledger.fetch_sub(bytes);
         problem = "the server's disk is too full";
         return false;
     }
-    reserved_.emplace(key, Reservation{std::u16string(folder), bytes});
+    reserved_.emplace(key, Reservation{std::u16string(folder), bytes, &ledger});
     return true;
 }
 
 void TqFile_Store::Release(std::u16string_view folder, std::u16string_view name)
 {
     std::lock_guard lock(mutex_);
-    reserved_.erase(Reservation_Key(folder, name));
+    const auto found = reserved_.find(Reservation_Key(folder, name));
+    if (found == reserved_.end())
+        return;
+    found->second.ledger->fetch_sub(found->second.bytes);
+    reserved_.erase(found);
 }
 
 int TqFile_Store::Remove_Expired_Partials(std::time_t older_than)

@@ -16,6 +16,7 @@
 #include "server/storage/TqOpen_File.h"
 
 #include <ctime>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -37,6 +38,11 @@ struct TqUpload_Limits {
     int64_t Quota = 0;
     // Free disk that must remain.
     int64_t Free_Space_Reserve = 0;
+    // The largest upload; 0 for any size.
+    int64_t Max_Upload = 0;
+    // The bytes every running upload on this disk holds, across stores; the store's own count
+    // when none is given.
+    std::atomic<int64_t>* All_Reserved = nullptr;
 };
 
 class TqFile_Store {
@@ -98,6 +104,7 @@ private:
     struct Reservation {
         std::u16string folder;
         int64_t bytes = 0;
+        std::atomic<int64_t>* ledger = nullptr;
     };
 
     std::filesystem::path Dropped_Path(std::u16string_view folder) const;
@@ -114,6 +121,7 @@ private:
     TqChecksum_Cache checksums_;
     mutable std::mutex mutex_;
     std::map<std::u16string, Reservation> reserved_;
+    std::atomic<int64_t> own_reserved_{0};
 };
 
 // Whether a client's copy, described by its size (the low 32 bits suffice), its time and its

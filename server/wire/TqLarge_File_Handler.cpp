@@ -59,14 +59,16 @@ constexpr size_t Max_Name_Units = 255;
 
 std::shared_ptr<const std::string> Word(std::string_view word) { return std::make_shared<const std::string>(word); }
 
-// The facts of a source file that an upload continues only when they are the same.
-std::string Upload_Facts(const TqLarge_File_Head& head)
+// The facts of a source file that an upload continues only when they are the same; a customer's
+// drop into a drop-box continues only for the same uploader (name and address), so that nobody
+// seeds a partial file another customer's upload would be continued from.
+std::string Upload_Facts(const TqLarge_File_Head& head, const std::string& uploader)
 {
     char time_bits[32];
     uint64_t bits = 0;
     std::memcpy(&bits, &head.Time, sizeof(bits));
     std::snprintf(time_bits, sizeof(time_bits), "%016llx", static_cast<unsigned long long>(bits));
-    return std::to_string(head.Size) + " " + std::to_string(head.Checksum) + " " + time_bits + "\n";
+    return std::to_string(head.Size) + " " + std::to_string(head.Checksum) + " " + time_bits + uploader + "\n";
 }
 
 std::string Read_Text(const fs::path& path)
@@ -117,7 +119,8 @@ std::string Prepare_Download(const TqFile_Grant& grant, const TqLarge_File_Head&
 
 // Opens the partial file of an upload: continued when the same source was partly sent before,
 // otherwise a new file of its own (any stale one removed first) with the source's facts beside it.
-bool Prepare_Upload(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_Transfer& transfer)
+bool Prepare_Upload(TqFile_Store& files, const TqLarge_File_Head& head, const std::string& uploader,
+                    TqLarge_Transfer& transfer)
 {
     transfer.path = files.Partial_Path(head.Folder, head.Name);
     transfer.info_path = files.Partial_Info_Path(head.Folder, head.Name);
@@ -125,7 +128,7 @@ bool Prepare_Upload(TqFile_Store& files, const TqLarge_File_Head& head, TqLarge_
     std::error_code error;
     fs::create_directories(transfer.info_path.parent_path(), error);
     struct stat info {};
-    const std::string facts = Upload_Facts(head);
+    const std::string facts = Upload_Facts(head, uploader);
     const bool resume = Read_Text(transfer.info_path) == facts && lstat(transfer.path.c_str(), &info) == 0 &&
                         S_ISREG(info.st_mode) && info.st_size < head.Size;
     transfer.offset = resume ? info.st_size : 0;
@@ -227,7 +230,8 @@ size_t TqLarge_File_Handler::Read_Names(const uint8_t* data, size_t size)
         connection_.Close("large-file frame for the unknown folder \"" + Wide_To_Utf8(head_.DB_Folder) + "\"");
         return used;
     }
-    if (!TqFile_Store::Is_Safe_Name(head_.Folder) || !TqFile_Store::Is_Safe_Name(head_.Name)) {
+    if (!TqFile_Store::Is_Safe_Name(head_.Folder) || !TqFile_Store::Is_Safe_Name(head_.Name) ||
+        Has_Lone_Surrogate(head_.User)) {
         Refuse("not a plain folder and file name");
         return used;
     }
@@ -328,13 +332,16 @@ void TqLarge_File_Handler::Start_Upload()
     transfer_ = transfer;
     auto connection = connection_.shared_from_this();
     // Measuring the folder for its quota reads the disk: off the network thread.
-    asio::post(connection_.Server().File_Pool(), [this, connection, transfer, grant = grant_, head = head_] {
+    const bool dropped = grant_.Mode == TqFolder_Mode::Drop_Box && !grant_.Verdict.Staff_View;
+    const std::string uploader = dropped ? " " + Wide_To_Utf8(Lower_Text(head_.User)) + " " + connection_.Peer() : "";
+    asio::post(connection_.Server().File_Pool(), [this, connection, transfer, grant = grant_, head = head_,
+                                                  uploader] {
         std::string problem;
         if (grant.Store->Reserve_Upload(head.Folder, head.Name, head.Size, grant.Limits, problem)) {
             transfer->reserved_in = grant.Store;
             transfer->folder = head.Folder;
             transfer->name = head.Name;
-            if (!Prepare_Upload(*grant.Store, head, *transfer))
+            if (!Prepare_Upload(*grant.Store, head, uploader, *transfer))
                 problem = "the file cannot be stored";
         }
         connection->Post([this, problem] {

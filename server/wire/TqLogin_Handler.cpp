@@ -11,6 +11,7 @@
 #include "server/wire/TqServer_Connection.h"
 #include "server/wire/Wire_Frames.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -42,7 +43,8 @@ private:
 
 // What the registry and the rules say about a login that deciphered with the folder's key.
 void Gather_Facts(TqServer& server, const TqHosted_Folder& folder, const TqServer_Policy& policy,
-                  const TqLogin_Request& login, std::string_view exchange, TqLogin_Facts& facts)
+                  const TqLogin_Request& login, std::string_view exchange, const std::string& peer,
+                  TqLogin_Facts& facts)
 {
     const TqLogin_Registry& registry = server.Registry();
     facts.Already_Connected = registry.Is_Connected(folder.Name(), login.User);
@@ -51,6 +53,10 @@ void Gather_Facts(TqServer& server, const TqHosted_Folder& folder, const TqServe
     const std::u16string reserved_to = policy.Access.Reserved_To(login.User);
     facts.Reserved_Elsewhere = !reserved_to.empty() && !Same_Text(reserved_to, folder.Name());
     // Only exchanges made with the key count: anyone can send garbage twice.
+    // A session's name belongs to the support login it continues, at that login's address.
+    const std::u16string support = Support_Login_Of(login.User);
+    facts.Session_Without_Support =
+        !support.empty() && !registry.Is_Connected_From(folder.Name(), support, peer);
     if (login.Password == Login_Password_Word)
         facts.Replayed = !server.Replays().First_Time(exchange, login.Client_Time, facts.Server_Now_UTC,
                                                       policy.Clock_Tolerance_Minutes);
@@ -87,7 +93,7 @@ size_t TqLogin_Handler::Read_Exchange(const uint8_t* data, size_t size)
     if (folder) {
         Parse_Login_User_Part(data + Login_Word.size() + Login_Head_Bytes, folder->Key(), login);
         const std::string_view exchange(reinterpret_cast<const char*>(data) + 4, Login_Size - 4);
-        Gather_Facts(server, *folder, *policy, login, exchange, facts);
+        Gather_Facts(server, *folder, *policy, login, exchange, connection_.Peer(), facts);
     }
     const TqLogin_Verdict verdict = Decide_Login(login, facts, *policy);
     const std::string who = "\"" + Wide_To_Utf8(login.User) + "\" in \"" + Wide_To_Utf8(login.Folder) + "\" from " +
@@ -121,6 +127,8 @@ void TqLogin_Handler::Accept(TqHosted_Folder& folder, const std::u16string& user
         identity.Scope = access.Relay_Scope(folder.Name());
         identity.Agent = access.Is_Agents_Folder(folder.Name());
         identity.Scope_Has_Agents = access.Scope_Has_Agents(folder.Name());
+        identity.Customer_Limit = access.Customer_Limit(folder.Name());
+        identity.Session_Limit = access.Session_Limit(folder.Name());
     }
     member_ = std::make_shared<Login_Member>(std::move(identity), connection_.weak_from_this());
     registry_id_ = server.Registry().Add(member_);
@@ -137,7 +145,7 @@ size_t TqLogin_Handler::Read_Word(const uint8_t* data, size_t size)
         return 0;
     const std::string_view word(reinterpret_cast<const char*>(data), 4);
     if (word == Keep_Alive_Question) {
-        connection_.Send(std::make_shared<const std::string>(Keep_Alive_Answer));
+        connection_.Send_Keep_Alive();
         return 4;
     }
     if (word == Message_Magic)
@@ -181,8 +189,17 @@ size_t TqLogin_Handler::Read_Message(const uint8_t* data, size_t size)
     std::memcpy(to.data(), data + 5, 2 * name_units);
     const std::string_view payload(reinterpret_cast<const char*>(data + head), payload_size);
     TqServer& server = connection_.Server();
-    const TqRelay_Outcome outcome = server.Relay().Relay(*member_, to, payload, checksum);
-    if (outcome.Result == TqRelay_Result::Bad_Checksum)
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const TqRelay_Outcome outcome = server.Relay().Relay(*member_, to, payload, checksum, now);
+    if (outcome.Result == TqRelay_Result::Flooding) {
+        connection_.Close("flooding the relay: " + Who(*member_) + " kept sending beyond its allowance");
+        return size;
+    }
+    if (outcome.Result == TqRelay_Result::Throttled && member_->Due_Drop_Log(now)) {
+        const size_t dropped = member_->Allowance(false).Take_Dropped() + member_->Allowance(true).Take_Dropped();
+        Server_Log(std::to_string(dropped) + " messages from " + Who(*member_) +
+                   " dropped: beyond its relay allowance");
+    } else if (outcome.Result == TqRelay_Result::Bad_Checksum)
         Server_Log("message with a wrong checksum from " + Who(*member_) + " dropped");
     else if (outcome.Result == TqRelay_Result::Forged || outcome.Result == TqRelay_Result::Out_Of_Reach)
         Server_Log("message from " + Who(*member_) + " to \"" + Wide_To_Utf8(to) + "\" dropped: " + outcome.Reason);

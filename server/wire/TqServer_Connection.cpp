@@ -23,6 +23,12 @@ constexpr size_t Max_Gathered_Frames = 64;
 // The first frame of a connection is at most this long before its protocol is known.
 constexpr int64_t First_Frame_Bytes = 77;
 
+const std::shared_ptr<const std::string>& Keep_Alive_Frame()
+{
+    static const auto frame = std::make_shared<const std::string>(Keep_Alive_Answer);
+    return frame;
+}
+
 }  // namespace
 
 void TqConnection_Handler::On_Shutdown() { connection_.Close(); }
@@ -35,11 +41,16 @@ TqServer_Connection::TqServer_Connection(TqServer& server, asio::ip::tcp::socket
       peer_(std::move(peer)),
       input_(Input_Buffer_Size),
       deadline_(server.Io()),
-      pace_timer_(server.Io())
+      pace_timer_(server.Io()),
+      frame_timer_(server.Io())
 {
 }
 
-TqServer_Connection::~TqServer_Connection() = default;
+TqServer_Connection::~TqServer_Connection()
+{
+    if (!closed_)
+        server_.Memory().Give_Back(int64_t(queued_charge_));
+}
 
 void TqServer_Connection::Start()
 {
@@ -121,9 +132,14 @@ void TqServer_Connection::Process_Input()
         if (used == 0)
             break;
         input_begin_ += used;
+        // A frame (or a head) is complete unless the handler now waits for its payload.
+        if (expected_ == 0)
+            Clear_Frame_Due();
     }
     if (input_begin_ == input_end_)
         input_begin_ = input_end_ = 0;
+    else if (frame_due_ == std::chrono::steady_clock::time_point{} && !closed_ && !half_closed_)
+        Set_Frame_Due(0);
     processing_ = false;
 }
 
@@ -145,13 +161,21 @@ void TqServer_Connection::Send(std::shared_ptr<const std::string> bytes)
         return;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
     const size_t size = bytes->size();
-    Queue({std::move(bytes), data, size, nullptr});
+    Queue({std::move(bytes), data, size, nullptr, size + Frame_Overhead});
+}
+
+void TqServer_Connection::Send_Keep_Alive()
+{
+    if (keep_alive_waiting_)
+        return;
+    keep_alive_waiting_ = true;
+    Send(Keep_Alive_Frame());
 }
 
 void TqServer_Connection::Send_Readied(std::shared_ptr<const void> owner, const uint8_t* data, size_t size,
                                        const std::atomic<size_t>& ready)
 {
-    Queue({std::move(owner), data, size, &ready});
+    Queue({std::move(owner), data, size, &ready, Frame_Overhead});
 }
 
 void TqServer_Connection::Output_Ready()
@@ -163,13 +187,15 @@ void TqServer_Connection::Queue(Outgoing frame)
 {
     if (closed_ || close_after_write_ || frame.Size == 0)
         return;
+    if (!server_.Memory().Take(int64_t(frame.Charge)))
+        return Close("the memory budget is spent (" + std::to_string(server_.Memory().In_Use() >> 20) +
+                     " MB in use) by output waiting to be sent");
     queued_bytes_ += frame.Size;
+    queued_charge_ += frame.Charge;
     output_.push_back(std::move(frame));
-    // The frame being written may be of any size (an answer goes out as the peer takes it); what
-    // waits behind it is bounded.
-    const size_t behind = queued_bytes_ - (output_.front().Size - front_written_);
-    if (behind > Max_Queued_Bytes)
-        return Close("not reading what it is sent (" + std::to_string(behind >> 20) + " MB waiting)");
+    if (int64_t(queued_charge_) > server_.Settings().Max_Queued_Bytes)
+        return Close("not reading what it is sent (" + std::to_string(queued_charge_ >> 10) + " KB waiting in " +
+                     std::to_string(output_.size()) + " frames)");
     Write_More();
     Start_Pace();
 }
@@ -190,6 +216,7 @@ void TqServer_Connection::Half_Close()
     // reset the connection, and a reset may destroy the answer before the peer has read it.
     half_closed_ = true;
     expected_ = 0;
+    Clear_Frame_Due();
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     // A server on its way out does not wait for anyone.
@@ -248,7 +275,7 @@ void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
     front_written_ += bytes;
     while (!output_.empty() && front_written_ >= output_.front().Size) {
         front_written_ -= output_.front().Size;
-        output_.pop_front();
+        Release_Front();
     }
     if (closed_)
         return;
@@ -258,10 +285,63 @@ void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)
     Write_More();
 }
 
+void TqServer_Connection::Release_Front()
+{
+    const Outgoing& front = output_.front();
+    if (front.Data == reinterpret_cast<const uint8_t*>(Keep_Alive_Frame()->data()))
+        keep_alive_waiting_ = false;
+    // A closed connection gave its whole charge back at once.
+    if (!closed_) {
+        queued_charge_ -= front.Charge;
+        server_.Memory().Give_Back(int64_t(front.Charge));
+    }
+    output_.pop_front();
+}
+
 void TqServer_Connection::Expect_Bytes(int64_t bytes)
 {
     expected_ = std::max<int64_t>(0, bytes);
+    if (expected_ > 0)
+        Set_Frame_Due(expected_);
+    else
+        Clear_Frame_Due();
     Start_Pace();
+}
+
+void TqServer_Connection::Set_Frame_Due(int64_t bytes)
+{
+    const TqServer_Settings& settings = server_.Settings();
+    frame_due_ = std::chrono::steady_clock::now() + std::chrono::seconds(settings.Request_Seconds) +
+                 std::chrono::seconds(bytes / settings.Min_Bytes_Per_Second);
+    Arm_Frame_Timer();
+}
+
+void TqServer_Connection::Arm_Frame_Timer()
+{
+    // A timer that would fire later than the new deadline is set again (its wait ends aborted).
+    if (closed_ || (frame_timer_running_ && frame_timer_.expiry() <= frame_due_))
+        return;
+    frame_timer_running_ = true;
+    frame_timer_.expires_at(frame_due_);
+    frame_timer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+        if (auto self = weak.lock(); self && !error)
+            self->On_Frame_Due();
+    });
+}
+
+void TqServer_Connection::On_Frame_Due()
+{
+    frame_timer_running_ = false;
+    if (closed_ || frame_due_ == std::chrono::steady_clock::time_point{})
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    // While the server holds the input back, the time is its own, not the peer's.
+    if (paused_)
+        frame_due_ = std::max(frame_due_, now + std::chrono::seconds(server_.Settings().Request_Seconds));
+    if (now < frame_due_)
+        return Arm_Frame_Timer();
+    Close("a frame not complete within its deadline (" + std::to_string(input_end_ - input_begin_) +
+          " bytes of it waiting)");
 }
 
 int64_t TqServer_Connection::Pace_Work() const
@@ -346,6 +426,8 @@ void TqServer_Connection::Close(const std::string& reason)
     std::error_code ignored;
     deadline_.cancel();
     pace_timer_.cancel();
+    frame_timer_.cancel();
+    server_.Memory().Give_Back(int64_t(queued_charge_));
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     drained_ = nullptr;

@@ -2,7 +2,15 @@
 // One accepted TCP connection: buffered input handed to a protocol handler, a queue of outgoing
 // frames written without blocking (a large frame in slices, as the peer takes it), an inactivity
 // deadline, and a pace check: while a frame is expected or output waits, every two request_seconds
-// must move at least min_bytes_per_second's worth of it, so a peer that trickles is dropped.
+// must move at least min_bytes_per_second's worth of it, so a peer that trickles is dropped. Every
+// frame also has a deadline of its own: a head must be complete within request_seconds of its
+// first byte (the first frame within request_seconds of the connection), a payload within
+// request_seconds plus its size at the minimum pace.
+//
+// Each queued frame is charged, with what queuing it costs besides its bytes, to the connection's
+// cap (max_queued_kb) and to the memory budget (a readied frame's bytes are its owner's to charge);
+// a connection that passes either is closed. One keep-alive answer waiting is enough: more are not
+// queued behind it.
 // Everything runs on the network thread; work done elsewhere comes back through Post().
 
 #include <asio/ip/tcp.hpp>
@@ -22,9 +30,9 @@ class TqServer;
 
 class TqServer_Connection : public std::enable_shared_from_this<TqServer_Connection> {
 public:
-    // Bytes one connection may have waiting to be sent, besides the frame being written, before it
-    // counts as not reading.
-    static constexpr size_t Max_Queued_Bytes = size_t(16) << 20;
+    // What a queued frame costs besides its bytes: the queue's entry, its owner's control block and
+    // the allocation of a small frame.
+    static constexpr size_t Frame_Overhead = 128;
     // The most one write hands to the socket.
     static constexpr size_t Write_Slice = size_t(1) << 20;
     // How long a connection that has said everything waits for the peer to close its end.
@@ -40,6 +48,8 @@ public:
     const std::string& Peer() const { return peer_; }
 
     void Send(std::shared_ptr<const std::string> bytes);
+    // The answer to a keep-alive word, unless one is waiting to go out already.
+    void Send_Keep_Alive();
     // Sends Size bytes at Data, kept alive by Owner, as another thread readies them from the start:
     // Ready says how many are final so far, and that thread calls Output_Ready after each step.
     void Send_Readied(std::shared_ptr<const void> owner, const uint8_t* data, size_t size,
@@ -80,6 +90,12 @@ private:
     void Start_Pace();
     void Check_Pace();
     int64_t Pace_Work() const;
+    // The frame deadline: set for a frame of that many more bytes, cleared, and checked.
+    void Set_Frame_Due(int64_t bytes);
+    void Clear_Frame_Due() { frame_due_ = {}; }
+    void Arm_Frame_Timer();
+    void On_Frame_Due();
+    void Release_Front();
 
     TqServer& server_;
     asio::ip::tcp::socket socket_;
@@ -100,6 +116,8 @@ private:
         const uint8_t* Data = nullptr;
         size_t Size = 0;
         const std::atomic<size_t>* Ready = nullptr;
+        // What it is charged to the connection's cap and the memory budget.
+        size_t Charge = 0;
 
         size_t Ready_Bytes() const { return Ready ? std::min(Size, Ready->load(std::memory_order_acquire)) : Size; }
     };
@@ -110,6 +128,8 @@ private:
     size_t front_written_ = 0;
     bool writing_ = false;
     size_t queued_bytes_ = 0;
+    size_t queued_charge_ = 0;
+    bool keep_alive_waiting_ = false;
     bool close_after_write_ = false;
     bool half_closed_ = false;
     std::function<void()> drained_;
@@ -127,4 +147,9 @@ private:
     int64_t moved_ = 0;
     int64_t moved_at_window_ = 0;
     int64_t work_at_window_ = 0;
+
+    asio::steady_timer frame_timer_;
+    bool frame_timer_running_ = false;
+    // When the frame under way must be complete; none when no frame is under way.
+    std::chrono::steady_clock::time_point frame_due_{};
 };

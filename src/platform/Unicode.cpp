@@ -320,3 +320,16 @@ std::u16string From_Code_Page(std::string_view bytes, unsigned code_page)
     iconv_close(cd);
     return From_Utf16le_Bytes(wide);
 }
+
+bool Has_Lone_Surrogate(std::u16string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        if (unit >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+            return true;
+        ++i;
+    }
+    return false;
+}

@@ -7,6 +7,9 @@
 // UTF-8 <-> UTF-16. Malformed input never fails: each bad sequence (or lone surrogate) becomes U+FFFD.
 std::u16string Utf8_To_Wide(std::string_view text);
 std::string Wide_To_Utf8(std::u16string_view text);
+// Whether the text holds a surrogate without its partner (no valid character, so names holding one
+// map to the same file name or UTF-8 text as names holding U+FFFD).
+bool Has_Lone_Surrogate(std::u16string_view text);
 
 // Windows code page of a charset name ("UTF-8", "windows-1255", "iso-8859-8" ...), 0 when unknown.
 // Names are compared without ASCII case.

@@ -1,12 +1,17 @@
 // Correctness under attack: a file named like another upload's bookkeeping cannot spoil that
-// upload, answers larger than the output queue's limit are still delivered, and a name made to
-// look like a log line stays inside its own line.
+// upload, answers larger than the output queue's limit are still delivered, a name made to look
+// like a log line (or to reorder one) stays inside its own line as it was sent, names with lone
+// surrogates are refused, and the server runs with every descriptor the system allows it.
 
 #include "attack/Attack_Fixture.h"
 
+#include "client/Built_In_Identity.h"
 #include "platform/Date_Time.h"
 #include "platform/Paths.h"
 #include "server/wire/TqLarge_File_Handler.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -61,6 +66,55 @@ TEST_F(Attack_Correctness_Test, ANameCannotWriteALogLineOfItsOwn)
     EXPECT_TRUE(login.Accepted());
     ASSERT_TRUE(Log_Has("login \"x\\x0a2099-01-01 00:00:00.000 UTC login \"admin\""));
     EXPECT_EQ(Log().find("\n2099-01-01"), std::string::npos);
+
+    // C1 controls, separators and bidirectional overrides show as bytes, not as what they do.
+    const struct {
+        std::u16string name;
+        std::string logged;
+    } hidden[] = {{u"e2e-\u202Eexe.txt", "e2e-\\xe2\\x80\\xaeexe.txt"},
+                  {u"e2e-\u2067rtl\u2069", "e2e-\\xe2\\x81\\xa7rtl\\xe2\\x81\\xa9"},
+                  {u"e2e-\u2028line", "e2e-\\xe2\\x80\\xa8line"},
+                  {u"e2e-\u0085next", "e2e-\\xc2\\x85next"}};
+    for (const auto& c : hidden) {
+        Login_Client named(Port(), E2e_Folder, Key_Of(E2e_Folder), c.name);
+        EXPECT_TRUE(named.Accepted());
+        EXPECT_TRUE(Log_Has("login \"" + c.logged + "\"")) << c.logged;
+    }
+    EXPECT_EQ(Log().find("\u202E"), std::string::npos);
+}
+
+TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
+{
+    // Both map to the name with U+FFFD on disk and in text: they would pass for each other.
+    const std::u16string lone_high = u"e2e-\xD800x", lone_low = u"e2e-\xDC00x";
+    for (const std::u16string& name : {lone_high, lone_low}) {
+        Login_Client login(Port(), E2e_Folder, Key_Of(E2e_Folder), name);
+        EXPECT_EQ(login.Answer(), "");
+        TqLarge_File_Head head{Large_File_Upload, Supervisor_DB_Folder, 5, 0, 0, Now_UTC(), 0, 0, 0,
+                               u"e2e-customer", Uploads, name + u".txt"};
+        EXPECT_EQ(Large_File_Word(head), Large_File_Refused);
+        head.User = name;
+        head.Name = u"fine.txt";
+        EXPECT_EQ(Large_File_Word(head), Large_File_Refused);
+    }
+    EXPECT_TRUE(Log_Has("login not answered for"));
+    EXPECT_TRUE(Log_Has("a user name with a lone surrogate"));
+    // A name with a whole pair is a name like any other.
+    Login_Client paired(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-\xD83D\xDE00");
+    EXPECT_TRUE(paired.Accepted());
+    EXPECT_EQ(Upload(Supervisor_DB_Folder, Uploads, u"e2e-customer", "pair\xF0\x9F\x98\x80.txt", "hello"),
+              Large_File_Stored);
+}
+
+TEST_F(Attack_Correctness_Test, TheServerRunsWithTheHardOpenFileLimit)
+{
+    std::ifstream limits("/proc/" + std::to_string(Server_Pid()) + "/limits");
+    std::string line, soft, hard;
+    while (std::getline(limits, line))
+        if (line.rfind("Max open files", 0) == 0)
+            std::istringstream(line.substr(14)) >> soft >> hard;
+    ASSERT_FALSE(soft.empty());
+    EXPECT_EQ(soft, hard);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Enforcement beyond the login: a suspended user is disconnected and refused in request batches
-// and large-file frames too, and login bytes overheard and sent again are declined.
+// (of any folder, the public one too) and large-file frames (public-read and drop-box ones too),
+// and login bytes overheard and sent again are declined.
 
 #include "attack/Attack_Fixture.h"
 
@@ -11,14 +12,14 @@ namespace {
 class Attack_Enforcement_Test : public Attack_Test {
 protected:
     // A batch of E2E Folder under a user name (what a request carries): the server's error text.
-    std::u16string Batch_Error(const std::u16string& user)
+    std::u16string Batch_Error(const std::u16string& user, const std::u16string& folder = E2e_Folder)
     {
         Request_Writer request(user);
         request.Request(u"Get Online Users List");
         request.Text("PsKey", u"");
         request.End_Request();
         Answer_Reader answer;
-        EXPECT_TRUE(Run_Raw_Batch(Port(), request, answer, E2e_Folder, Key_Of(E2e_Folder)));
+        EXPECT_TRUE(Run_Raw_Batch(Port(), request, answer, folder, Key_Of(folder)));
         return answer.Error;
     }
     std::string Download_Word(const std::u16string& user)
@@ -46,6 +47,19 @@ TEST_F(Attack_Enforcement_Test, ASuspendedUserIsDisconnectedAndRefusedEverywhere
 
     EXPECT_EQ(Batch_Error(u"e2e-other"), u"");
     EXPECT_EQ(Download_Word(u"e2e-other"), Large_File_Follows);
+
+    // Where anyone may go, the suspended name may not.
+    const std::u16string supervisor = u"ORV Supervisor";
+    EXPECT_EQ(Batch_Error(u"e2e-suspect", supervisor), u"\"e2e-suspect\" is suspended");
+    EXPECT_EQ(Batch_Error(u"e2e-other", supervisor), u"");
+    for (const std::u16string& user : {std::u16string(u"e2e-suspect"), std::u16string(u"e2e-other")}) {
+        const bool allowed = user == u"e2e-other";
+        EXPECT_EQ(Large_File_Word(TqLarge_File_Head{Large_File_Download, supervisor, 0, 0, 0, Now_UTC(), 0, 0, 0, user,
+                                                    u"Connection Profiles", Support_Profile}),
+                  allowed ? Large_File_Follows : Large_File_Refused);
+        EXPECT_EQ(Upload(supervisor, Uploads, user, "note.txt", "a note"),
+                  allowed ? Large_File_Stored : Large_File_Refused);
+    }
 }
 
 TEST_F(Attack_Enforcement_Test, ReplayedLoginBytesAreDeclinedAndAFreshLoginIsNot)

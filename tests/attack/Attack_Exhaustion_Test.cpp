@@ -243,4 +243,73 @@ TEST_F(Attack_Exhaustion_Test, UnfinishedUploadsExpireAndDeletedVersionsAreBound
     EXPECT_TRUE(fs::exists(new_part));
 }
 
+TEST_F(Attack_Exhaustion_Test, KeepAliveFloodsHoldOneAnswerAndAReaderThatStopsIsClosed)
+{
+    Restart_With({{"server", "memory_budget_mb", "64"}, {"server", "max_queued_kb", "512"}});
+    // With the public key: four million keep-alive words, and not one answer read.
+    Login_Client flood(Port(), Supervisor_DB_Folder, Key_Of(Supervisor_DB_Folder), u"e2e-flood");
+    ASSERT_TRUE(flood.Accepted());
+    std::string words;
+    for (int i = 0; i < (1 << 20); ++i)
+        words += Keep_Alive_Question;
+    for (int round = 0; round < 4; ++round)
+        ASSERT_TRUE(flood.Wire().Send(words));
+    Expect_Catalog_Works();
+    Expect_Memory_Below(64);
+    // One answer waited at a time, so the flood's connection was never past its cap.
+    flood.Wire().Send(Logout_Word);
+    EXPECT_TRUE(Log_Has("logout \"e2e-flood\""));
+
+    // A login that stops reading what it is sent is closed once its queue passes the cap; its
+    // sender goes on.
+    Login_Client stuck(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-stuck");
+    Login_Client sender(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-sender");
+    Login_Client peer(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-peer");
+    ASSERT_TRUE(stuck.Accepted() && sender.Accepted() && peer.Accepted());
+    const std::string chunk = Noise(16000, 3);
+    const auto closed = [this] { return Log().find("not reading what it is sent") != std::string::npos; };
+    for (int i = 0; i < 2000 && (i % 50 != 0 || !closed()); ++i)
+        ASSERT_TRUE(sender.Send_Message(u"e2e-stuck", chunk, 42));
+    EXPECT_TRUE(Log_Has("not reading what it is sent"));
+    ASSERT_TRUE(sender.Send_Message(u"e2e-peer", "still here", 42));
+    std::string content;
+    uint8_t type = 0;
+    ASSERT_TRUE(peer.Receive_Message(content, type));
+    EXPECT_EQ(content, "still here");
+    Expect_Memory_Below(64);
+}
+
+TEST_F(Attack_Exhaustion_Test, UploadReservationsShareTheDisksHeadroomAndDropsAreCapped)
+{
+    // About 100 MB of headroom above the reserve, and drops of up to 80 MB.
+    const auto free_mb = int64_t(fs::space(Data()).available >> 20);
+    Restart_With({{"files", "free_space_reserve_mb", std::to_string(free_mb - 100)},
+                  {"files", "drop_box_upload_mb", "80"},
+                  {"files", "mode", "ORV Supervisor/Second Box: drop-box"}});
+    Put("ORV Supervisor", "Second Box", "readme.txt", "drop here too");
+    const auto head = [](const std::u16string& server_folder, int64_t megabytes) {
+        return TqLarge_File_Head{Large_File_Upload, Supervisor_DB_Folder, megabytes << 20, 0, 1, Now_UTC(), 0, 0, 0,
+                                 u"e2e-customer", server_folder, u"big.bin"};
+    };
+    EXPECT_EQ(Large_File_Word(head(Uploads, 90)), Large_File_Refused);
+    EXPECT_TRUE(Log_Has("the server folder takes files of up to 80 MB"));
+
+    // A slow upload holds 70 MB of the headroom; another drop-box cannot take 70 MB more meanwhile.
+    auto holder = std::make_unique<Wire_Client>(Port());
+    holder->Send(Build_Large_File_Frame(head(Uploads, 70)));
+    ASSERT_EQ(holder->Read(12).substr(0, 4), Large_File_Send);
+    EXPECT_EQ(Large_File_Word(head(u"Second Box", 70)), Large_File_Refused);
+    EXPECT_TRUE(Log_Has("the server's disk is too full"));
+    Expect_Catalog_Works();
+    EXPECT_EQ(Upload(Supervisor_DB_Folder, u"Second Box", u"e2e-customer", "small.txt", "a genuine drop"),
+              Large_File_Stored);
+
+    // Once the slow upload ends, its reservation is free again.
+    holder.reset();
+    EXPECT_TRUE(Log_Has("interrupted: bytes kept for a later attempt"));
+    Wire_Client next(Port());
+    next.Send(Build_Large_File_Frame(head(u"Second Box", 70)));
+    EXPECT_EQ(next.Read(4), Large_File_Send);
+}
+
 }  // namespace

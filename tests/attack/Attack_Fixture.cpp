@@ -43,6 +43,12 @@ bool Attack_Test::Log_Has(const std::string& text) const
     return false;
 }
 
+void Attack_Test::Expect_Memory_Below(long megabytes) const
+{
+    EXPECT_LT(Server_Memory_MB("VmRSS"), megabytes);
+    EXPECT_LT(Server_Memory_MB("VmHWM"), megabytes);
+}
+
 long Attack_Test::Server_Memory_MB(const std::string& figure) const
 {
     std::ifstream status("/proc/" + std::to_string(Server_Pid()) + "/status");

@@ -26,6 +26,10 @@ protected:
     std::string Log() const;
     // The log holds the text, within a few seconds.
     bool Log_Has(const std::string& text) const;
+    // The public catalog loads at once (the genuine query beside an attack).
+    void Expect_Catalog_Works();
+    // The server's resident memory, now and at its peak, stays below this many MB.
+    void Expect_Memory_Below(long megabytes) const;
     // A memory figure of the server process ("VmHWM": resident peak, "VmPeak": address space peak).
     long Server_Memory_MB(const std::string& figure) const;
 
@@ -45,8 +49,6 @@ protected:
     std::unique_ptr<Wire_Client> Send_To_Supervisor(const std::string& compressed);
     // The answer on such a connection; false when none came.
     static bool Read_Answer(Wire_Client& wire, Answer_Reader& answer);
-    // The public catalog still loads, at once.
-    void Expect_Catalog_Works();
 
     // Puts a file into a server folder as the administrator does.
     void Put(const std::string& folder, const std::string& server_folder, const std::string& name,

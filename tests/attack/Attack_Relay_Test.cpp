@@ -1,11 +1,16 @@
 // Eavesdropping through the relay and forged messages. A customer has the built-in keys and the
 // support folder's public profile; with them it may not log in under an agent's name or a
 // connected customer's, hears nothing in the supervisor's folder, and cannot send the server's
-// own message type, a control record in someone else's name, or input to another customer.
+// own message type, a control record in someone else's name, or input to another customer. It
+// cannot take another customer's session name, show an agent frames of a session the agent did
+// not start, nor flood an agent off the server: its excess is dropped and it is closed instead,
+// while a session's frames pass at full speed.
 // Each check ends on a positive sentinel: the next genuine message is exactly the first to arrive.
 
 #include "attack/Attack_Fixture.h"
 #include "e2e/Control_Records.h"
+
+#include <thread>
 
 namespace {
 
@@ -14,6 +19,8 @@ const std::u16string Agents = u"ORV Agents";
 const std::u16string Agent = u"kvmControl_Alpha";
 const std::u16string Victim = u"kvmRemote_0101_10:00:00";
 const std::u16string Attacker = u"kvmRemote_0101_10:00:09";
+const std::u16string Viewer = u"kvmSession_Alpha";
+const std::u16string Stream = u"RemoteS1_0101_10:00:00";
 
 struct Login_Case {
     const char* what;
@@ -23,6 +30,30 @@ struct Login_Case {
 
 class Attack_Relay_Test : public Attack_Test {
 protected:
+    // The genuine start of a session: the customer's hello, the agent's session start naming its
+    // session login, then that login and the customer's session login.
+    struct Session {
+        Login_Client agent, customer;
+        std::unique_ptr<Login_Client> viewer, stream;
+    };
+    std::unique_ptr<Session> Start_Session()
+    {
+        auto session = std::unique_ptr<Session>(new Session{{Port(), Agents, Key_Of(Agents), Agent},
+                                                            {Port(), Support_Folder, Key_Of(Support_Folder), Victim},
+                                                            nullptr, nullptr});
+        EXPECT_TRUE(session->agent.Accepted() && session->customer.Accepted());
+        const std::string hello = Hello_Record(Wide_To_Utf8(Victim));
+        session->customer.Send_Message(Agent, hello, 110);
+        EXPECT_EQ(Next(session->agent), "110:" + hello);
+        const std::string start = Session_Start_Record(Wide_To_Utf8(Agent), Wide_To_Utf8(Viewer));
+        session->agent.Send_Message(Victim, start, 110);
+        EXPECT_EQ(Next(session->customer), "110:" + start);
+        session->viewer = std::make_unique<Login_Client>(Port(), Agents, Key_Of(Agents), Viewer);
+        session->stream = std::make_unique<Login_Client>(Port(), Support_Folder, Key_Of(Support_Folder), Stream);
+        EXPECT_TRUE(session->viewer->Accepted() && session->stream->Accepted());
+        return session;
+    }
+
     // The next message of a login; "type:content", empty when none came.
     static std::string Next(Login_Client& login)
     {
@@ -132,6 +163,80 @@ TEST_F(Attack_Relay_Test, OnlyTheGreetedAgentControlsTheCustomer)
     ASSERT_TRUE(impostor.Send_Message(session, "Refresh", 111));
     ASSERT_TRUE(viewer.Send_Message(session, "Next", 111));
     EXPECT_EQ(Next(stream), "111:Next");
+}
+
+TEST_F(Attack_Relay_Test, SessionNamesAndFramesBelongToTheCustomerWhoseSessionItIs)
+{
+    const auto session = Start_Session();
+    // The victim's session name from another address is not answered.
+    Login_Client taken(Port(), Support_Folder, Key_Of(Support_Folder), u"RemoteS2_0101_10:00:00", 0, "127.0.0.2");
+    EXPECT_EQ(taken.Answer(), "");
+    EXPECT_TRUE(Log_Has("a session's name without its support login at this address"));
+
+    // The attacker's own session, which no agent started, shows the agent nothing.
+    Login_Client support(Port(), Support_Folder, Key_Of(Support_Folder), Attacker, 0, "127.0.0.2");
+    Login_Client own(Port(), Support_Folder, Key_Of(Support_Folder), u"RemoteS1_0101_10:00:09", 0, "127.0.0.2");
+    ASSERT_TRUE(support.Accepted() && own.Accepted());
+    ASSERT_TRUE(own.Send_Message(Viewer, "a fake desktop", 113));
+    ASSERT_TRUE(own.Send_Message(Viewer, "a fake clipboard", 116));
+    ASSERT_TRUE(support.Send_Message(Viewer, "a fake clipboard", 116));
+    ASSERT_TRUE(session->stream->Send_Message(Viewer, "the customer's screen", 113));
+    EXPECT_EQ(Next(*session->viewer), "113:the customer's screen");
+    EXPECT_TRUE(Log_Has("dropped: \"" + Wide_To_Utf8(Viewer) + "\" started no session with the sender"));
+    // The customer's clipboard reaches the agent it greeted.
+    ASSERT_TRUE(session->customer.Send_Message(Agent, "the customer's clipboard", 116));
+    EXPECT_EQ(Next(session->agent), "116:the customer's clipboard");
+    Expect_Catalog_Works();
+}
+
+TEST_F(Attack_Relay_Test, ACustomersFloodIsDroppedAndClosesTheCustomerNotTheAgent)
+{
+    Restart_With({{"relay", "customer_limit", "*: 20 64"}, {"server", "max_queued_kb", "512"}});
+    Login_Client agent(Port(), Agents, Key_Of(Agents), Agent);
+    Login_Client genuine(Port(), Support_Folder, Key_Of(Support_Folder), Victim);
+    Login_Client flooder(Port(), Support_Folder, Key_Of(Support_Folder), Attacker);
+    ASSERT_TRUE(agent.Accepted() && genuine.Accepted() && flooder.Accepted());
+    // 32 MB at an agent that reads none of it: far past the agent's queue, were it let through.
+    const std::string chunk = Noise(16000, 7);
+    for (int i = 0; i < 2000 && flooder.Send_Message(Agent, chunk, 42); ++i)
+        continue;
+    EXPECT_TRUE(flooder.Wire().Closed_By_Peer());
+    EXPECT_TRUE(Log_Has("dropped: beyond its relay allowance"));
+    EXPECT_TRUE(Log_Has("flooding the relay: \"" + Wide_To_Utf8(Attacker) + "\""));
+    Expect_Catalog_Works();
+    Expect_Memory_Below(128);
+
+    // The agent is still there: past the flood's first second, the genuine customer's hello.
+    const std::string hello = Hello_Record(Wide_To_Utf8(Victim));
+    ASSERT_TRUE(genuine.Send_Message(Agent, hello, 110));
+    std::string next;
+    for (int i = 0; i < 100 && next != "110:" + hello; ++i)
+        next = Next(agent);
+    EXPECT_EQ(next, "110:" + hello);
+}
+
+TEST_F(Attack_Relay_Test, ASessionsFramesPassAt16MegabytesAnd2500MessagesASecond)
+{
+    const auto session = Start_Session();
+    constexpr int Frames = 4000;
+    const std::string frame = Noise(6711, 9);
+    int arrived = 0;
+    std::thread reader([&] {
+        std::string content;
+        uint8_t type = 0;
+        while (arrived < Frames && session->viewer->Receive_Message(content, type))
+            arrived += content == frame && type == 113 ? 1 : 0;
+    });
+    // 25 frames every 10 ms: 2,500 frames and 16.8 MB a second, for 1.6 seconds.
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < Frames; ++i) {
+        if (i % 25 == 0)
+            std::this_thread::sleep_until(begin + std::chrono::milliseconds(i / 25 * 10));
+        ASSERT_TRUE(session->stream->Send_Message(Viewer, frame, 113));
+    }
+    reader.join();
+    EXPECT_EQ(arrived, Frames);
+    EXPECT_EQ(Log().find("beyond its relay allowance"), std::string::npos);
 }
 
 }  // namespace

@@ -1,23 +1,21 @@
 // Stalls: one address opening connection after connection, a frame trickled in a few bytes at a
-// time, and a folder flooded with requests while its database is held. Each is cut short at once
+// time (its payload, or any frame head, the first one included), and a folder flooded with
+// requests while its database is held. Each is cut short at once
 // or answered at once, and the genuine requests beside them go on.
 
 #include "attack/Attack_Fixture.h"
 
+#include "client/Built_In_Identity.h"
+#include "client/Login_Exchange.h"
+#include "platform/Date_Time.h"
 #include "server/storage/TqData_Folder.h"
 #include "server/storage/TqSql_Database.h"
+#include "server/wire/TqLarge_File_Handler.h"
 
 namespace {
 
 class Attack_Stalls_Test : public Attack_Test {
 protected:
-    void Expect_Catalog_Works()
-    {
-        auto client = Supervisor_Client();
-        client->Reset();
-        client->Get_Online_Users_List(u"");
-        EXPECT_TRUE(client->Execute());
-    }
     // A request that writes to E2E Folder, sealed with its key.
     std::string Write_Request()
     {
@@ -83,6 +81,53 @@ TEST_F(Attack_Stalls_Test, AFolderWithAFullQueueRefusesMoreAtOnce)
     lock.Exec("ROLLBACK");
     Wire_Client& waiting = answered == "first" ? second : first;
     EXPECT_EQ(waiting.Read(4, std::chrono::seconds(10)), Request_Magic);
+}
+
+TEST_F(Attack_Stalls_Test, EveryFrameHeadIsDueWithinTheRequestTime)
+{
+    Restart_With({{"server", "request_seconds", "1"}});
+    Login_Client genuine(Port(), Support_Folder, Key_Of(Support_Folder), u"kvmRemote_0101_10:00:00");
+    ASSERT_TRUE(genuine.Accepted());
+    TqLarge_File_Head names{Large_File_Upload, Supervisor_DB_Folder, 5, 0, 0, 0, 0, 0, 0,
+                            std::u16string(255, u'u'), std::u16string(255, u'f'), std::u16string(255, u'n')};
+    const struct {
+        const char* what;
+        bool logged_in;
+        std::string frame;
+    } cases[] = {
+        {"a login exchange past its first 77 bytes", false,
+         Build_Login_Exchange(Support_Folder, Key_Of(Support_Folder), u"kvmRemote_0101_10:00:01", Now_UTC())},
+        {"a large-file head with three long names", false, Build_Large_File_Frame(names)},
+        {"a message head after a login", true, Build_Message_From_Client(u"kvmControl_Alpha", "hello")},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Login_Client> login;
+        std::unique_ptr<Wire_Client> raw;
+        Wire_Client* wire = nullptr;
+        if (c.logged_in) {
+            login = std::make_unique<Login_Client>(Port(), Support_Folder, Key_Of(Support_Folder),
+                                                   u"kvmRemote_0101_10:00:02");
+            ASSERT_TRUE(login->Accepted()) << c.what;
+            wire = &login->Wire();
+        } else {
+            raw = std::make_unique<Wire_Client>(Port());
+            wire = raw.get();
+        }
+        // Never silent for the request time, and the first 77 bytes come at once.
+        size_t sent = c.logged_in ? 0 : 77;
+        wire->Send(std::string_view(c.frame).substr(0, sent));
+        bool closed = false;
+        for (int turn = 0; turn < 40 && !closed && sent + 1 < c.frame.size(); ++turn) {
+            wire->Send(std::string_view(c.frame).substr(sent++, 1));
+            closed = wire->Closed_By_Peer(std::chrono::milliseconds(200));
+        }
+        EXPECT_TRUE(closed) << c.what;
+    }
+    EXPECT_TRUE(Log_Has("a frame not complete within its deadline"));
+    // The genuine login beside them lives on and still has its answers.
+    ASSERT_TRUE(genuine.Wire().Send(Keep_Alive_Question));
+    EXPECT_EQ(genuine.Wire().Read(4), Keep_Alive_Answer);
+    Expect_Catalog_Works();
 }
 
 }  // namespace

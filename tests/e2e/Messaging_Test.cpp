@@ -107,7 +107,8 @@ TEST_F(Messaging_Test, TheSupportDeskLogsInWithTheProfileTheSupervisorGives)
     TqDB_Client support;
     ASSERT_TRUE(support.LogIN(From_Os_Path(kvm.string()), u"kvmRemote_0101_10:00:00", std::string()));
     EXPECT_EQ(support.Profile_DB_Folder, Support_Folder);
-    EXPECT_EQ(Online_Users(support), u"kvmRemote_0101_10:00:00");
+    auto agent = Logged_In(Agents_Profile, u"kvmControl_Alpha");
+    EXPECT_EQ(Online_Users(support), u"kvmControl_Alpha");
 }
 
 TEST_F(Messaging_Test, UsersOfDifferentFoldersExchangeMessages)
@@ -140,12 +141,13 @@ TEST_F(Messaging_Test, UsersOfDifferentFoldersExchangeMessages)
 
 TEST_F(Messaging_Test, TheOnlineUsersListHoldsTheFoldersLoggedInUsers)
 {
-    // The support folder's users see themselves and the agents they may call.
+    // The support folder's users see the agents they may call, never each other.
     auto customer = Logged_In(Support_Profile, u"kvmRemote_0101_10:00:00");
+    auto other_customer = Logged_In(Support_Profile, u"kvmRemote_0101_10:00:07");
     auto beta = Logged_In(Agents_Profile, u"kvmControl_Beta");
     auto alpha = Logged_In(Agents_Profile, u"KVMCONTROL_Alpha");
     auto elsewhere = Logged_In(E2e_Profile, u"e2e-elsewhere");
-    EXPECT_EQ(Online_Users(*customer), u"kvmRemote_0101_10:00:00\r\nkvmControl_Beta\r\nKVMCONTROL_Alpha");
+    EXPECT_EQ(Online_Users(*customer), u"kvmControl_Beta\r\nKVMCONTROL_Alpha");
     EXPECT_EQ(Online_Users(*customer, u"kvmControl_*"), u"kvmControl_Beta\r\nKVMCONTROL_Alpha");
     EXPECT_EQ(Online_Users(*elsewhere), u"e2e-elsewhere");
 
@@ -153,7 +155,7 @@ TEST_F(Messaging_Test, TheOnlineUsersListHoldsTheFoldersLoggedInUsers)
     // The server notices the logout as soon as it reads it.
     std::u16string after;
     EXPECT_TRUE(Wait_Until([&] { return (after = Online_Users(*customer)).find(u"Beta") == std::u16string::npos; }));
-    EXPECT_EQ(after, u"kvmRemote_0101_10:00:00\r\nKVMCONTROL_Alpha");
+    EXPECT_EQ(after, u"KVMCONTROL_Alpha");
 }
 
 TEST_F(Messaging_Test, ALoggedInClientReconnectsWhenTheServerComesBack)

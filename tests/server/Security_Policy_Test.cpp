@@ -7,6 +7,8 @@
 #include "server/policy/TqFile_Access.h"
 #include "server/policy/TqPassword_Guard.h"
 #include "server/policy/TqReplay_Guard.h"
+#include "server/relay/TqSend_Allowance.h"
+#include "server/TqServer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ TEST(Security_Policy, FileAccessFollowsTheModeAndWhatTheAskerProved)
 {
     const std::vector<Access_Case> cases{
         {Mode::Public_Read, Op::Download, Public_Client, true, false},
-        {Mode::Public_Read, Op::Download, Suspended, true, false},
+        {Mode::Public_Read, Op::Download, Suspended, false, false},
         {Mode::Public_Read, Op::Upload, Staff, false, false},
         {Mode::Public_Read, Op::List, Public_Client, false, false},
         {Mode::Public_Read, Op::List, Key_Holder, true, false},
@@ -138,6 +140,71 @@ TEST(Security_Policy, LoginBytesAreRememberedWhileTheirStampCouldPass)
     // Without a clock check they are kept a day.
     EXPECT_TRUE(guard.First_Time("login three", 0, now, 0));
     EXPECT_FALSE(guard.First_Time("login three", 0, now + 23 * 60 * minute, 0));
+}
+
+TEST(Security_Policy, RelayLimitsComeFromTheGroupThenTheWildcardThenTheDefaults)
+{
+    TqIni_File ini;
+    ini.Parse("[relay]\n"
+              "group = support: ORV Support | ORV Agents\n"
+              "group = pair: One | Two\n"
+              "customer_limit = support: 10 20 300\n"
+              "customer_limit = *: 7 8\n"
+              "session_limit = pair: 0 20\n"
+              "session_limit = support: 10 twenty\n");
+    const TqAccess_Rules rules = TqAccess_Rules::From_Ini(ini);
+    const TqRelay_Limit support = rules.Customer_Limit(u"orv support");
+    EXPECT_EQ(support.Messages_Per_Second, 10);
+    EXPECT_EQ(support.Bytes_Per_Second, 20 * 1024);
+    EXPECT_EQ(support.Max_Message_Bytes, 300u);
+    const TqRelay_Limit pair = rules.Customer_Limit(u"One");
+    EXPECT_EQ(pair.Messages_Per_Second, 7);
+    EXPECT_EQ(pair.Max_Message_Bytes, Default_Session_Limit.Max_Message_Bytes);
+    // Entries that do not parse leave the defaults.
+    EXPECT_EQ(rules.Session_Limit(u"One").Messages_Per_Second, Default_Session_Limit.Messages_Per_Second);
+    EXPECT_EQ(rules.Session_Limit(u"ORV Agents").Bytes_Per_Second, Default_Session_Limit.Bytes_Per_Second);
+    EXPECT_EQ(TqAccess_Rules::From_Ini(TqIni_File()).Customer_Limit(u"x").Messages_Per_Second,
+              Default_Customer_Limit.Messages_Per_Second);
+}
+
+TEST(Security_Policy, ASendersAllowanceRefillsDropsTheExcessAndEndsAFlood)
+{
+    const TqRelay_Limit limit{4, 1000, 600};
+    struct Step {
+        double at;
+        size_t bytes;
+        TqSend_Verdict verdict;
+    };
+    // A second's worth at once, then the excess; refilled after a pause; a message too large.
+    const std::vector<Step> steps{
+        {0, 100, TqSend_Verdict::Pass},   {0, 100, TqSend_Verdict::Pass},  {0, 100, TqSend_Verdict::Pass},
+        {0, 100, TqSend_Verdict::Pass},   {0, 100, TqSend_Verdict::Drop},  {0.5, 400, TqSend_Verdict::Pass},
+        {0.5, 400, TqSend_Verdict::Pass}, {0.5, 400, TqSend_Verdict::Drop}, {2, 601, TqSend_Verdict::Drop},
+        {2, 600, TqSend_Verdict::Pass},
+    };
+    TqSend_Allowance allowance;
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(allowance.Admit(limit, steps[i].bytes, steps[i].at), steps[i].verdict) << "step " << i;
+    EXPECT_EQ(allowance.Take_Dropped(), 3u);
+    EXPECT_EQ(allowance.Take_Dropped(), 0u);
+    // Sending on at full size: dropped until five seconds' worth of excess, then a flood.
+    TqSend_Verdict verdict = TqSend_Verdict::Drop;
+    int dropped = 0;
+    while (verdict == TqSend_Verdict::Drop && dropped < 100) {
+        verdict = allowance.Admit(limit, 600, 2);
+        dropped += verdict == TqSend_Verdict::Drop;
+    }
+    EXPECT_EQ(verdict, TqSend_Verdict::Flood);
+    EXPECT_GT(dropped, 5);
+}
+
+TEST(Security_Policy, PerAddressLimitsCountAnIpv6Slash64AsOneAddress)
+{
+    EXPECT_EQ(Address_Key("2001:db8:1:2:aaaa::1"), Address_Key("2001:db8:1:2:bbbb:cccc:dddd:eeee"));
+    EXPECT_NE(Address_Key("2001:db8:1:2::1"), Address_Key("2001:db8:1:3::1"));
+    EXPECT_EQ(Address_Key("2001:db8:1:2::1"), "2001:db8:1:2::/64");
+    EXPECT_EQ(Address_Key("192.0.2.7"), "192.0.2.7");
+    EXPECT_EQ(Address_Key("::ffff:192.0.2.7"), "::ffff:192.0.2.7");
 }
 
 }  // namespace

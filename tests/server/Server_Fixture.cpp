@@ -118,8 +118,8 @@ bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer
 }
 
 Login_Client::Login_Client(uint16_t port, const std::u16string& folder, const std::u16string& key,
-                           const std::u16string& user, Extended clock_offset_days)
-    : wire_(port), key_(key)
+                           const std::u16string& user, Extended clock_offset_days, const char* from_address)
+    : wire_(port, from_address), key_(key)
 {
     // Each login carries a stamp of its own, as a client's clock gives it: the server declines the
     // same login bytes twice as a replay. (The stamp counts in tenths of a microday.)

@@ -62,8 +62,9 @@ bool Run_Raw_Batch(uint16_t port, Request_Writer& request, Answer_Reader& answer
 // A login connection driven by hand.
 class Login_Client {
 public:
+    // From another loopback address (127.0.0.2, ...) when given.
     Login_Client(uint16_t port, const std::u16string& folder, const std::u16string& key, const std::u16string& user,
-                 Extended clock_offset_days = 0);
+                 Extended clock_offset_days = 0, const char* from_address = nullptr);
 
     // The server's answer word ("ORV_OK", "Suspnd", "AlrCon"), or empty when it closed unanswered.
     const std::string& Answer() const { return answer_; }

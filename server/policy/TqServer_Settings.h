@@ -10,6 +10,8 @@
 //   [relay]    relay groups and agents' folders (TqAccess_Rules)
 //   [policy]   single_login (on | off), clock_tolerance_minutes (0: not checked),
 //              suspend (one login name per line)
+//   [tls]      certificate, key (PEM files, relative to DIR or absolute), plain (a folder whose
+//              clients may still speak plain frames, one line each; * for every folder)
 //
 // [server] and the [files] limits are read when the server starts; [policy], the modes, quotas and
 // relay rules again whenever the file changed (TqPolicy_Watch), so that the administrator's
@@ -71,6 +73,13 @@ struct TqServer_Settings {
     // Previous versions a server folder's Deleted sub-folder keeps (the oldest go first).
     int Deleted_Versions = 20;
     TqServer_Policy Policy;
+    // The server's certificate chain and key; without them no client can connect by TLS.
+    std::string Tls_Certificate;
+    std::string Tls_Key;
+    // Folders whose clients may connect without TLS ("*": all).
+    std::vector<std::u16string> Plain_Folders;
+
+    bool Allows_Plain(std::u16string_view folder) const;
 
     // Values missing or out of range in the file keep their defaults.
     static TqServer_Settings From_Ini(const TqIni_File& ini);

@@ -6,6 +6,10 @@
 // the same number of bytes enciphered slice by slice on one thread and deciphered on another as the
 // slices come, as server and client overlap them. Wall time, since the server works in a process of
 // its own.
+//
+// Everything runs over TLS verified with the data folder's CA, as deployed; the same installation
+// from a second server that speaks plain frames (LegacyWire) is its baseline. Target: TLS within
+// 1.1 times plain, the folder's cipher still applied inside.
 
 #include "Bench_Report.h"
 
@@ -30,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
@@ -67,10 +72,33 @@ bool Run(const std::vector<std::string>& words)
     return std::system((command + " >/dev/null").c_str()) == 0;
 }
 
+// A server of plain frames only: no certificate, every folder plain.
+void Serve_Plain(const fs::path& ini)
+{
+    std::ifstream in(ini);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = "certificate = tls/server.crt";
+    if (const size_t at = text.find(line); at != std::string::npos)
+        text.replace(at, line.size(), "certificate =");
+    std::ofstream(ini) << text << "plain = *\n";
+}
+
+TqScm& Schema()
+{
+    static TqScm* schema = [] {
+        Application();
+        auto* scm = new TqScm(nullptr);
+        Define_App_Schema(*scm);
+        return scm;
+    }();
+    return *schema;
+}
+
 // A data folder with the application published in category 1 (files of random bytes, which do not
-// compress), a client connected through the supervisor, and the catalog row checked.
+// compress), a client connected through the supervisor, and the catalog row checked; with TLS, or
+// with a server that has no certificate and a client told LegacyWire.
 struct Bench_Setup {
-    Bench_Setup()
+    explicit Bench_Setup(bool tls)
     {
         char pattern[] = "/tmp/orv-bench-install-XXXXXX";
         root = mkdtemp(pattern);
@@ -88,15 +116,16 @@ struct Bench_Setup {
         const fs::path data = root / "data";
         ok = Run({"init", data.string()}) && Run({"publish", data.string(), "--name", Wide_To_Utf8(App_Name),
                                                   "--category", "1", "--from", from.string()});
+        if (!tls)
+            Serve_Plain(data / "server.ini");
         server = std::make_unique<TqServer_Process>(data);
         ok = ok && server->Running();
         if (!ok)
             return;
-        Application();
-        Define_App_Schema(schema);
-        Set_Command_Line(u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())));
-        Read_Connection_Switches();
-        Set_Server_Ports(server->Port(), server->Port());
+        Schema();
+        command_line = u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
+                       (tls ? u" CaFile=" + From_Os_Path((data / "tls" / "ca.crt").string()) : u" -LegacyWire");
+        Use();
         client.Loaded();
         client.Login_To_Supervisor_Server();
         setup = std::make_unique<TSetup_Controller>(client, view);
@@ -106,6 +135,13 @@ struct Bench_Setup {
         setup->Options().Menu = false;
         setup->Options().Desktop = false;
         ok = client.Connected_To_Server() && row >= 0;
+    }
+    // Points the process's client settings at this server.
+    void Use()
+    {
+        Set_Command_Line(command_line);
+        Read_Connection_Switches();
+        Set_Server_Ports(server->Port(), server->Port());
     }
     ~Bench_Setup()
     {
@@ -118,21 +154,24 @@ struct Bench_Setup {
     fs::path root;
     bool ok = false;
     std::unique_ptr<TqServer_Process> server;
-    TqScm schema{nullptr};
+    std::u16string command_line;
     TqDB_Client client;
     Quiet_View view;
     std::unique_ptr<TSetup_Controller> setup;
 };
 
-Bench_Setup& Setup()
+Bench_Setup& Setup(bool tls = true)
 {
-    static Bench_Setup setup;
+    static Bench_Setup secure(true);
+    static Bench_Setup plain(false);
+    Bench_Setup& setup = tls ? secure : plain;
+    setup.Use();
     return setup;
 }
 
-void BM_Install_Application(benchmark::State& state)
+void Install(benchmark::State& state, bool tls)
 {
-    Bench_Setup& bench = Setup();
+    Bench_Setup& bench = Setup(tls);
     if (!bench.ok) {
         state.SkipWithError("the server or the catalog did not come up");
         return;
@@ -147,6 +186,16 @@ void BM_Install_Application(benchmark::State& state)
             return;
         }
     }
+}
+
+void BM_Install_Application(benchmark::State& state)
+{
+    Install(state, true);
+}
+
+void BM_Install_Application_Plain_Wire(benchmark::State& state)
+{
+    Install(state, false);
 }
 
 void BM_Download_And_Extract_Baseline(benchmark::State& state)
@@ -215,6 +264,9 @@ void BM_Cipher_Floor(benchmark::State& state)
 void Compare(const Bench_Reporter& report)
 {
     const double install = report.Real_Seconds("BM_Install_Application") * 1000;
+    Print_Comparison("installing a 50 MB application over TLS", install,
+                     "the same installation from a server of plain frames (LegacyWire)",
+                     report.Real_Seconds("BM_Install_Application_Plain_Wire") * 1000, "ms", "target at most 1.1");
     Print_Comparison("installing a 50 MB application (request, expansion, cache deleted)", install,
                      "both packages as large-file downloads, expanded with Extract_Compressed_Bundle",
                      report.Real_Seconds("BM_Download_And_Extract_Baseline") * 1000, "ms", "target at most 1.2");
@@ -227,6 +279,7 @@ void Compare(const Bench_Reporter& report)
 }  // namespace
 
 BENCHMARK(BM_Install_Application)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Install_Application_Plain_Wire)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Download_And_Extract_Baseline)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cipher_Floor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

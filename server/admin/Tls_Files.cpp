@@ -48,9 +48,27 @@ std::vector<std::string> Default_Tls_Hosts(const fs::path& data_root)
     return hosts;
 }
 
+// A data folder from before TLS gets the [tls] lines that name the files.
+bool Name_In_Ini(const fs::path& data_root, std::string& problem)
+{
+    const std::string path = TqData_Folder(data_root).Ini_Path().string();
+    TqIni_File ini;
+    ini.Load(path);
+    if (!ini.Get("tls", "certificate").empty())
+        return true;
+    ini.Set("tls", "certificate", "tls/server.crt");
+    ini.Set("tls", "key", "tls/server.key");
+    if (ini.Save(path))
+        return true;
+    problem = "cannot write " + path;
+    return false;
+}
+
 bool Make_Tls_Files(const fs::path& data_root, const std::vector<std::string>& hosts, bool replace,
                     std::string& problem)
 {
+    if (!Name_In_Ini(data_root, problem))
+        return false;
     const TqTls_Files files = Tls_Files_Of(data_root);
     std::error_code error;
     fs::create_directories(files.Folder, error);

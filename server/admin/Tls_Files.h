@@ -21,7 +21,8 @@ TqTls_Files Tls_Files_Of(const std::filesystem::path& data_root);
 // The names a fresh server certificate is for: localhost, 127.0.0.1, this machine's name, and the
 // listen and advertised addresses of the data folder's server.ini.
 std::vector<std::string> Default_Tls_Hosts(const std::filesystem::path& data_root);
-// Makes the CA when there is none, and a server certificate when there is none or replace is set.
+// Makes the CA when there is none, and a server certificate when there is none or replace is set;
+// names them in server.ini when it names no certificate.
 bool Make_Tls_Files(const std::filesystem::path& data_root, const std::vector<std::string>& hosts, bool replace,
                     std::string& problem);
 

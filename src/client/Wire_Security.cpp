@@ -10,3 +10,11 @@ TqWire_Security Wire_Security()
     security.Legacy_Wire = Switch_Present(u"LegacyWire");
     return security;
 }
+
+void Add_Wire_Switches(std::vector<std::string>& line, const TqWire_Security& security)
+{
+    if (!security.Ca_File.empty())
+        line.push_back("CaFile=" + security.Ca_File);
+    if (security.Legacy_Wire)
+        line.push_back("-LegacyWire");
+}

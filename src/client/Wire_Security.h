@@ -6,6 +6,7 @@
 // server that does not speak TLS at all is spoken to in plain frames, as older servers are.
 
 #include <string>
+#include <vector>
 
 struct TqWire_Security {
     std::string Ca_File;
@@ -14,3 +15,5 @@ struct TqWire_Security {
 
 // The switches' values, read afresh each time (tests change the command line).
 TqWire_Security Wire_Security();
+// Appends the switches that say so to a command line a program builds for its client.
+void Add_Wire_Switches(std::vector<std::string>& line, const TqWire_Security& security);

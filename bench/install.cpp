@@ -12,6 +12,7 @@
 // 1.1 times plain, the folder's cipher still applied inside.
 
 #include "Bench_Report.h"
+#include "Wire_Servers.h"
 
 #include "app/setup/Setup_Controller.h"
 #include "client/Connection_Settings.h"
@@ -34,7 +35,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
@@ -64,24 +64,7 @@ struct Quiet_View : TSetup_View {
     void Process_Messages() override {}
 };
 
-bool Run(const std::vector<std::string>& words)
-{
-    std::string command = "'" + TqServer_Process::Program().string() + "'";
-    for (const std::string& word : words)
-        command += " '" + word + "'";
-    return std::system((command + " >/dev/null").c_str()) == 0;
-}
 
-// A server of plain frames only: no certificate, every folder plain.
-void Serve_Plain(const fs::path& ini)
-{
-    std::ifstream in(ini);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string line = "certificate = tls/server.crt";
-    if (const size_t at = text.find(line); at != std::string::npos)
-        text.replace(at, line.size(), "certificate =");
-    std::ofstream(ini) << text << "plain = *\n";
-}
 
 TqScm& Schema()
 {
@@ -114,17 +97,18 @@ struct Bench_Setup {
                 .write(reinterpret_cast<const char*>(words.data()), std::streamsize(File_Bytes));
         }
         const fs::path data = root / "data";
-        ok = Run({"init", data.string()}) && Run({"publish", data.string(), "--name", Wide_To_Utf8(App_Name),
-                                                  "--category", "1", "--from", from.string()});
+        ok = Run_Server_Command({"init", data.string()}) &&
+             Run_Server_Command({"publish", data.string(), "--name", Wide_To_Utf8(App_Name), "--category", "1",
+                                 "--from", from.string()});
         if (!tls)
-            Serve_Plain(data / "server.ini");
+            Serve_Plain(data);
         server = std::make_unique<TqServer_Process>(data);
         ok = ok && server->Running();
         if (!ok)
             return;
         Schema();
-        command_line = u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
-                       (tls ? u" CaFile=" + From_Os_Path((data / "tls" / "ca.crt").string()) : u" -LegacyWire");
+        command_line =
+            u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) + Wire_Switches(data, tls);
         Use();
         client.Loaded();
         client.Login_To_Supervisor_Server();

@@ -15,6 +15,7 @@ bool TqServer_Tls::Take_In(const uint8_t* data, size_t size, uint8_t* out, size_
                            std::string& reason)
 {
     got = 0;
+    room_filled_ = false;
     channel_->Feed(data, size);
     while (got < room) {
         size_t read = 0;
@@ -29,6 +30,7 @@ bool TqServer_Tls::Take_In(const uint8_t* data, size_t size, uint8_t* out, size_
             return false;
         }
     }
+    room_filled_ = got == room && room > 0;
     return true;
 }
 

@@ -22,8 +22,8 @@ public:
     // Feeds size bytes from the peer and deciphers up to room bytes to out (got). False when the
     // session ended (reason empty) or failed (reason says why).
     bool Take_In(const uint8_t* data, size_t size, uint8_t* out, size_t room, size_t& got, std::string& reason);
-    // Deciphered or undeciphered bytes wait that need no more from the socket.
-    bool Has_Pending() const { return channel_->Has_Pending_Input(); }
+    // The last Take_In filled its room: more data may wait without another byte from the socket.
+    bool Has_Pending() const { return room_filled_; }
 
     // Enciphers the buffers into Output(); false when the session failed.
     bool Encipher(const std::vector<asio::const_buffer>& buffers);
@@ -38,4 +38,5 @@ private:
     std::unique_ptr<TqTls_Channel> channel_;
     std::vector<uint8_t> raw_;
     std::string output_;
+    bool room_filled_ = false;
 };

@@ -36,8 +36,6 @@ public:
     virtual bool Handshake_Done() const = 0;
     // Up to size bytes of the peer's data; got is how many (more than 0 only with Done).
     virtual TqTls_Result Read(void* buffer, size_t size, size_t& got) = 0;
-    // Whether fed bytes may still give data without any more arriving.
-    virtual bool Has_Pending_Input() const = 0;
     // Enciphers data for the peer (after the handshake); false when the session failed.
     virtual bool Write(const void* data, size_t size) = 0;
     // Says goodbye to the peer (the farewell is then in the output).

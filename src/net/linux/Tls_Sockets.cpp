@@ -132,10 +132,9 @@ void Pull(int socket, Tls_Socket& secured)
     Drain(socket, secured);
 }
 
-bool Ready(int socket, Tls_Socket& secured)
+// Pull deciphers everything that came, so only what it left counts.
+bool Ready(const Tls_Socket& secured)
 {
-    if (secured.Available() == 0 && !secured.Ended && secured.Channel->Has_Pending_Input())
-        Drain(socket, secured);
     return secured.Available() > 0 || secured.Ended;
 }
 
@@ -223,7 +222,7 @@ ssize_t Tls_Receive(int socket, void* buffer, size_t size, bool peek)
     if (!secured)
         return recv(socket, buffer, size, peek ? MSG_PEEK : 0);
     std::lock_guard lock(secured->Mutex);
-    if (!Ready(socket, *secured))
+    if (!Ready(*secured))
         Pull(socket, *secured);
     const size_t count = std::min(size, secured->Available());
     if (count > 0) {
@@ -264,7 +263,7 @@ bool Tls_Wait_Readable(int socket, int timeout_ms)
     for (;;) {
         {
             std::lock_guard lock(secured->Mutex);
-            if (Ready(socket, *secured))
+            if (Ready(*secured))
                 return true;
         }
         const int left = Ms_Left(deadline);

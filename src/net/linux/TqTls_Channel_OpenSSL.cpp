@@ -73,7 +73,6 @@ public:
     TqTls_Result Handshake() override;
     bool Handshake_Done() const override { return SSL_is_init_finished(ssl_) == 1; }
     TqTls_Result Read(void* buffer, size_t size, size_t& got) override;
-    bool Has_Pending_Input() const override { return SSL_has_pending(ssl_) == 1 || BIO_ctrl_pending(in_) > 0; }
     bool Write(const void* data, size_t size) override;
     void Shutdown() override;
     std::string Peer_Description() const override;

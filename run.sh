@@ -14,8 +14,9 @@ server=build/server/orv-server
 cli=build/tools/cli/orv-cli
 data="${ORV_DEMO_DATA:-${XDG_DATA_HOME:-${HOME:-.}/.local/share}/orv-demo}"
 
-# A demo folder made before the support desk had its agents' folder gets it (and the access rules) too.
-if [ ! -f "$data/server.ini" ] || ! grep -q '^agents = ' "$data/server.ini"; then
+# A demo folder made before the support desk had its agents' folder gets it (and the access rules) too,
+# and one made before TLS its CA and certificate.
+if [ ! -f "$data/server.ini" ] || ! grep -q '^agents = ' "$data/server.ini" || [ ! -f "$data/tls/ca.crt" ]; then
   mkdir -p "$(dirname "$data")"
   "$server" demo "$data"
 fi
@@ -66,7 +67,7 @@ show_category() {
   local conditions=()
   for value in "$@"; do conditions+=("Category=$value"); done
   echo "== $title =="
-  if ! "$cli" --supervisor "$supervisor" query "ORV_Application Updates" \
+  if ! "$cli" --supervisor "$supervisor" --ca-file "$data/tls/ca.crt" query "ORV_Application Updates" \
     --fields "Application Name,Lastest Update,Category" --sort "Category,Application Name" \
     "${conditions[@]}" "Pw for Custom=$password" |
     tr -d '\r' | awk -F'\t' 'NR == 1 { $1 = "Application"; $2 = "Version" } { printf "    %-26s %-9s %s\n", $1, $2, $3 } END { if (NR < 2) print "    (no applications)" }'
@@ -88,10 +89,10 @@ setup=build/tools/setup/orv-setup
 echo "orv-setup shows the main job in silent mode first."
 install_folder="$(mktemp -d)"
 echo "== orv-setup -Silent -Category=1 =="
-"$setup" "Supervisor=$supervisor" -Silent -Category=1 || echo "    (the listing failed)"
+"$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" -Silent -Category=1 || echo "    (the listing failed)"
 echo
 echo "== orv-setup -Silent -Category=1 -Install=\"ORV Hello\" -Folder=$install_folder -NoMenu =="
-if "$setup" "Supervisor=$supervisor" -Silent -Category=1 -Install="ORV Hello" -Folder="$install_folder" -NoMenu; then
+if "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" -Silent -Category=1 -Install="ORV Hello" -Folder="$install_folder" -NoMenu; then
   echo "Installed files:"
   ls -l "$install_folder/ORV Hello" | sed 's/^/    /'
   echo "Running the installed program once:"
@@ -117,7 +118,7 @@ window_pictures() {
   for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
   screen=":$(head -n 1 "$display_file")"
   rm -f "$display_file"
-  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" &
+  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" &
   setup_pid=$!
   window="$(DISPLAY="$screen" timeout 20 xdotool search --sync --name '^ORV Setup$' | head -n 1)" || true
   if [ -n "$window" ]; then
@@ -151,15 +152,15 @@ echo
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "orv-setup opens its window on $DISPLAY; close it with its own close button (top right)."
-  "$setup" "Supervisor=$supervisor" || true
+  "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" || true
   echo
 fi
 
 cat <<EOF
 Try orv-cli against it, for example:
-  $cli --supervisor $supervisor files "Uploaded from Setup"
-  $cli --supervisor $supervisor --profile "$data/profiles/ORV Agents.orvprofile" --user kvmControl_Me listen
-  $cli --supervisor $supervisor send kvmControl_Me 116 "hello"
+  $cli --supervisor $supervisor --ca-file "$data/tls/ca.crt" files "Uploaded from Setup"
+  $cli --supervisor $supervisor --ca-file "$data/tls/ca.crt" --profile "$data/profiles/ORV Agents.orvprofile" --user kvmControl_Me listen
+  $cli --supervisor $supervisor --ca-file "$data/tls/ca.crt" send kvmControl_Me 116 "hello"
 EOF
 
 if [ -t 0 ]; then

@@ -105,7 +105,8 @@ public:
         Set_Server_Ports(peer.Port(), peer.Second_Port());
         Set_Profile_Folder(folder.Folder());
         Write_Connection_Profile_File(folder.File("bench.orvprofile"), {Folder_Name, Session_Key});
-        Set_Command_Line(u"bench -NoSupervisor");
+        // The scripted peer speaks plain frames, as a server from before TLS.
+        Set_Command_Line(u"bench -NoSupervisor -LegacyWire");
         Read_Connection_Switches();
     }
 

@@ -6,8 +6,13 @@
 // the same number of bytes enciphered slice by slice on one thread and deciphered on another as the
 // slices come, as server and client overlap them. Wall time, since the server works in a process of
 // its own.
+//
+// Everything runs over TLS verified with the data folder's CA, as deployed; the same installation
+// from a second server that speaks plain frames (LegacyWire) is its baseline. Target: TLS within
+// 1.1 times plain, the folder's cipher still applied inside.
 
 #include "Bench_Report.h"
+#include "Wire_Servers.h"
 
 #include "app/setup/Setup_Controller.h"
 #include "client/Connection_Settings.h"
@@ -59,18 +64,24 @@ struct Quiet_View : TSetup_View {
     void Process_Messages() override {}
 };
 
-bool Run(const std::vector<std::string>& words)
+
+
+TqScm& Schema()
 {
-    std::string command = "'" + TqServer_Process::Program().string() + "'";
-    for (const std::string& word : words)
-        command += " '" + word + "'";
-    return std::system((command + " >/dev/null").c_str()) == 0;
+    static TqScm* schema = [] {
+        Application();
+        auto* scm = new TqScm(nullptr);
+        Define_App_Schema(*scm);
+        return scm;
+    }();
+    return *schema;
 }
 
 // A data folder with the application published in category 1 (files of random bytes, which do not
-// compress), a client connected through the supervisor, and the catalog row checked.
+// compress), a client connected through the supervisor, and the catalog row checked; with TLS, or
+// with a server that has no certificate and a client told LegacyWire.
 struct Bench_Setup {
-    Bench_Setup()
+    explicit Bench_Setup(bool tls)
     {
         char pattern[] = "/tmp/orv-bench-install-XXXXXX";
         root = mkdtemp(pattern);
@@ -86,17 +97,19 @@ struct Bench_Setup {
                 .write(reinterpret_cast<const char*>(words.data()), std::streamsize(File_Bytes));
         }
         const fs::path data = root / "data";
-        ok = Run({"init", data.string()}) && Run({"publish", data.string(), "--name", Wide_To_Utf8(App_Name),
-                                                  "--category", "1", "--from", from.string()});
+        ok = Run_Server_Command({"init", data.string()}) &&
+             Run_Server_Command({"publish", data.string(), "--name", Wide_To_Utf8(App_Name), "--category", "1",
+                                 "--from", from.string()});
+        if (!tls)
+            Serve_Plain(data);
         server = std::make_unique<TqServer_Process>(data);
         ok = ok && server->Running();
         if (!ok)
             return;
-        Application();
-        Define_App_Schema(schema);
-        Set_Command_Line(u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())));
-        Read_Connection_Switches();
-        Set_Server_Ports(server->Port(), server->Port());
+        Schema();
+        command_line =
+            u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) + Wire_Switches(data, tls);
+        Use();
         client.Loaded();
         client.Login_To_Supervisor_Server();
         setup = std::make_unique<TSetup_Controller>(client, view);
@@ -106,6 +119,13 @@ struct Bench_Setup {
         setup->Options().Menu = false;
         setup->Options().Desktop = false;
         ok = client.Connected_To_Server() && row >= 0;
+    }
+    // Points the process's client settings at this server.
+    void Use()
+    {
+        Set_Command_Line(command_line);
+        Read_Connection_Switches();
+        Set_Server_Ports(server->Port(), server->Port());
     }
     ~Bench_Setup()
     {
@@ -118,21 +138,24 @@ struct Bench_Setup {
     fs::path root;
     bool ok = false;
     std::unique_ptr<TqServer_Process> server;
-    TqScm schema{nullptr};
+    std::u16string command_line;
     TqDB_Client client;
     Quiet_View view;
     std::unique_ptr<TSetup_Controller> setup;
 };
 
-Bench_Setup& Setup()
+Bench_Setup& Setup(bool tls = true)
 {
-    static Bench_Setup setup;
+    static Bench_Setup secure(true);
+    static Bench_Setup plain(false);
+    Bench_Setup& setup = tls ? secure : plain;
+    setup.Use();
     return setup;
 }
 
-void BM_Install_Application(benchmark::State& state)
+void Install(benchmark::State& state, bool tls)
 {
-    Bench_Setup& bench = Setup();
+    Bench_Setup& bench = Setup(tls);
     if (!bench.ok) {
         state.SkipWithError("the server or the catalog did not come up");
         return;
@@ -147,6 +170,16 @@ void BM_Install_Application(benchmark::State& state)
             return;
         }
     }
+}
+
+void BM_Install_Application(benchmark::State& state)
+{
+    Install(state, true);
+}
+
+void BM_Install_Application_Plain_Wire(benchmark::State& state)
+{
+    Install(state, false);
 }
 
 void BM_Download_And_Extract_Baseline(benchmark::State& state)
@@ -215,6 +248,9 @@ void BM_Cipher_Floor(benchmark::State& state)
 void Compare(const Bench_Reporter& report)
 {
     const double install = report.Real_Seconds("BM_Install_Application") * 1000;
+    Print_Comparison("installing a 50 MB application over TLS", install,
+                     "the same installation from a server of plain frames (LegacyWire)",
+                     report.Real_Seconds("BM_Install_Application_Plain_Wire") * 1000, "ms", "target at most 1.1");
     Print_Comparison("installing a 50 MB application (request, expansion, cache deleted)", install,
                      "both packages as large-file downloads, expanded with Extract_Compressed_Bundle",
                      report.Real_Seconds("BM_Download_And_Extract_Baseline") * 1000, "ms", "target at most 1.2");
@@ -227,6 +263,7 @@ void Compare(const Bench_Reporter& report)
 }  // namespace
 
 BENCHMARK(BM_Install_Application)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Install_Application_Plain_Wire)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Download_And_Extract_Baseline)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cipher_Floor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

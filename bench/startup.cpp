@@ -101,7 +101,8 @@ struct Catalog_Server {
         if (!server->Running())
             return;
         Screen_Once();
-        Set_Command_Line(u"orv-setup Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())));
+        Set_Command_Line(u"orv-setup Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
+                         u" CaFile=" + Utf8_To_Wide((root / "data" / "tls" / "ca.crt").string()));
         main = std::make_unique<TMain>();
         main->FormCreate({{}, false, [] { return std::make_unique<Fake_Desktop>(); }});
         main->FormShow();

@@ -9,7 +9,7 @@ preset="${1:-default}"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  zlib1g-dev libisal-dev libsqlite3-dev sqlite3
+  zlib1g-dev libisal-dev libsqlite3-dev sqlite3 libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev dnsmasq-base
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra fonts-noto-core

@@ -1,6 +1,7 @@
 #include "server/TqServer.h"
 
 #include "client/Built_In_Identity.h"
+#include "net/TqTls_Channel.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "server/storage/TqHosted_Folder.h"
@@ -97,8 +98,21 @@ TqServer::~TqServer()
     file_pool_.reset();
 }
 
+bool TqServer::Load_Tls(std::string& problem)
+{
+    if (settings_.Tls_Certificate.empty()) {
+        Server_Log("no certificate in server.ini's [tls]: only plain connections can be served");
+        return true;
+    }
+    const auto in_folder = [this](const std::string& path) { return (data_.Root() / path).string(); };
+    tls_ = New_Tls_Server_Context(in_folder(settings_.Tls_Certificate), in_folder(settings_.Tls_Key), problem);
+    return tls_ != nullptr;
+}
+
 bool TqServer::Start(std::string& problem)
 {
+    if (!Load_Tls(problem))
+        return false;
     // A port that cannot be opened (port 80 without the right to, say) is logged and skipped; the
     // server starts when it listens somewhere.
     for (const std::string& address : settings_.Listen) {

@@ -37,6 +37,7 @@
 
 class TqHosted_Folder;
 class TqServer_Connection;
+class TqTls_Server_Context;
 
 // What per-address limits count as one address: an IPv6 /64 is one subscriber's network, whose
 // addresses the subscriber picks at will.
@@ -72,6 +73,8 @@ public:
     TqReplay_Guard& Replays() { return replays_; }
     TqPassword_Guard& Passwords() { return passwords_; }
     TqMemory_Budget& Memory() { return memory_; }
+    // The certificate the connections speak TLS with; none when server.ini names none.
+    TqTls_Server_Context* Tls() const { return tls_.get(); }
     // How a user at an address may reach a server folder of a hosted folder; any thread.
     TqFile_Grant Grant_Files(TqHosted_Folder& folder, std::u16string_view server_folder, std::u16string_view user,
                              const std::string& peer, TqFile_Operation operation);
@@ -91,6 +94,7 @@ public:
 private:
     void Accept(asio::ip::tcp::acceptor& acceptor);
     void On_Accept(asio::ip::tcp::acceptor& acceptor, const std::error_code& error, asio::ip::tcp::socket socket);
+    bool Load_Tls(std::string& problem);
     void Begin_Shutdown();
     void Finish_If_Idle();
     void Register_Addresses();
@@ -103,6 +107,7 @@ private:
 
     TqData_Folder data_;
     TqServer_Settings settings_;
+    std::shared_ptr<TqTls_Server_Context> tls_;
     std::unique_ptr<asio::io_context> io_;
     std::unique_ptr<asio::thread_pool> pool_;
     std::unique_ptr<asio::thread_pool> file_pool_;

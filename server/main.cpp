@@ -5,6 +5,7 @@
 #include "server/admin/Serve_Command.h"
 #include "server/admin/Server_Admin.h"
 #include "server/admin/TqPublisher.h"
+#include "server/admin/Tls_Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,7 @@ const std::vector<Command>& Commands()
         {{"relay", "agents"}, "DIR FOLDER [PREFIX...|off]", Admin_Relay_Agents},
         {{"serve"}, "DIR [--listen ADDR]... [--port N]... [--quiet]", Admin_Serve},
         {{"demo"}, "DIR", Admin_Demo},
+        {{"tls", "issue"}, "DIR [HOST...]", Admin_Tls_Issue},
     };
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "platform/Unicode.h"
 #include "server/admin/Server_Admin.h"
 #include "server/admin/TqPublisher.h"
+#include "server/admin/Tls_Files.h"
 #include "server/policy/TqAccess_Rules.h"
 #include "server/Server_Names.h"
 #include "server/storage/TqData_Folder.h"
@@ -208,7 +209,8 @@ bool Welcome_File(const std::string& dir, std::string& problem)
 
 bool Build_Demo(const std::string& dir, std::string& problem)
 {
-    if (!TqData_Folder(dir).Init(problem) || !Support_Folders(dir, problem) || !Welcome_File(dir, problem))
+    if (!TqData_Folder(dir).Init(problem) || !Make_Tls_Files(dir, Default_Tls_Hosts(dir), false, problem) ||
+        !Support_Folders(dir, problem) || !Welcome_File(dir, problem))
         return false;
     for (const Demo_App& app : Demo_Apps())
         if (!Publish_Demo_App(dir, app, problem)) {
@@ -229,10 +231,11 @@ int Admin_Demo(const std::vector<std::string>& args)
                 "  catalog: %zu applications (custom ones behind the password \"%s\")\n"
                 "  support: folder \"%s\", profile \"%s%s\" in \"%s\" (a copy in %s/profiles)\n"
                 "  agents:  folder \"%s\", profile only in %s/profiles\n"
+                "  trust:   clients verify the server with CaFile=%s\n"
                 "  start it: orv-server serve %s\n",
                 args[0].c_str(), Demo_Apps().size(), Demo_Catalog_Password, Wide_To_Utf8(Support_DB_Folder).c_str(),
                 Wide_To_Utf8(Default_Support_Profile).c_str(), Wide_To_Utf8(Profile_File_Pattern.substr(1)).c_str(),
                 Wide_To_Utf8(Profiles_Folder).c_str(), args[0].c_str(), Wide_To_Utf8(Agents_DB_Folder).c_str(),
-                args[0].c_str(), args[0].c_str());
+                args[0].c_str(), Tls_Files_Of(args[0]).Ca_Certificate().c_str(), args[0].c_str());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "server/admin/Server_Admin.h"
 
+#include "server/admin/Tls_Files.h"
+
 #include "client/Connection_Profile.h"
 #include "platform/Unicode.h"
 #include "server/policy/TqAccess_Rules.h"
@@ -51,9 +53,11 @@ int Admin_Init(const TqAdmin_Args& args)
     if (args.size() != 1)
         return Admin_Usage("init DIR");
     std::string problem;
-    if (!TqData_Folder(args[0]).Init(problem))
+    if (!TqData_Folder(args[0]).Init(problem) || !Make_Tls_Files(args[0], Default_Tls_Hosts(args[0]), false, problem))
         return Admin_Fail(problem);
-    std::printf("data folder ready: %s\n", args[0].c_str());
+    std::printf("data folder ready: %s\n"
+                "  clients trust its server through %s (the CA's key stays beside it)\n",
+                args[0].c_str(), Tls_Files_Of(args[0]).Ca_Certificate().c_str());
     return 0;
 }
 

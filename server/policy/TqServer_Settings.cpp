@@ -38,6 +38,14 @@ bool TqServer_Policy::Is_Suspended(std::u16string_view user_name) const
     return false;
 }
 
+bool TqServer_Settings::Allows_Plain(std::u16string_view folder) const
+{
+    for (const std::u16string& name : Plain_Folders)
+        if (name == u"*" || Same_Text(name, folder))
+            return true;
+    return false;
+}
+
 bool Setting_Flag(std::string_view text, bool fallback)
 {
     const std::u16string t = Lower_Text(Utf8_To_Wide(text));
@@ -123,6 +131,10 @@ TqServer_Settings TqServer_Settings::From_Ini(const TqIni_File& ini)
     s.Deleted_Versions = Number<int>(ini.Get("files", "deleted_versions"), s.Deleted_Versions, 0, 100000);
     s.Requests = Requests_From_Ini(ini);
     s.Policy = Policy_From_Ini(ini);
+    s.Tls_Certificate = ini.Get("tls", "certificate");
+    s.Tls_Key = ini.Get("tls", "key");
+    for (const std::string& folder : ini.Get_All("tls", "plain"))
+        s.Plain_Folders.push_back(Utf8_To_Wide(folder));
     return s;
 }
 
@@ -200,5 +212,13 @@ std::string TqServer_Settings::Default_Text()
            "single_login = off\n"
            "# Logins from a clock further from the server's than this are not answered (0: any clock).\n"
            "clock_tolerance_minutes = 60\n"
-           "# Suspended login names, one line each: suspend = NAME\n";
+           "# Suspended login names, one line each: suspend = NAME\n"
+           "\n"
+           "[tls]\n"
+           "# The server's certificate chain and key (PEM, relative to this folder). Clients check the\n"
+           "# certificate against their trust store and the CA file they are given (tls/ca.crt of init).\n"
+           "certificate = tls/server.crt\n"
+           "key = tls/server.key\n"
+           "# Folders whose old clients may still connect without TLS, one line each: plain = FOLDER\n"
+           "# (* for every folder). Refused plain connections are logged.\n";
 }

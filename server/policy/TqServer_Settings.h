@@ -13,6 +13,8 @@
 //              database_quota_mb
 //   [policy]   single_login (on | off), clock_tolerance_minutes (0: not checked),
 //              suspend (one login name per line)
+//   [tls]      certificate, key (PEM files, relative to DIR or absolute), plain (a folder whose
+//              clients may still speak plain frames, one line each; * for every folder)
 //
 // [server], [requests] and the [files] limits are read when the server starts; [policy], the
 // modes, quotas and relay rules again whenever the file changed (TqPolicy_Watch), so that the
@@ -81,6 +83,13 @@ struct TqServer_Settings {
     int Deleted_Versions = 20;
     TqRequest_Limits Requests;
     TqServer_Policy Policy;
+    // The server's certificate chain and key; without them no client can connect by TLS.
+    std::string Tls_Certificate;
+    std::string Tls_Key;
+    // Folders whose clients may connect without TLS ("*": all).
+    std::vector<std::u16string> Plain_Folders;
+
+    bool Allows_Plain(std::u16string_view folder) const;
 
     // Values missing or out of range in the file keep their defaults.
     static TqServer_Settings From_Ini(const TqIni_File& ini);

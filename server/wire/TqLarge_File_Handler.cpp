@@ -225,6 +225,8 @@ size_t TqLarge_File_Handler::Read_Names(const uint8_t* data, size_t size)
     Parse_Large_File_Names(data, head_);
     const size_t used = head_.Names_Bytes();
     TqServer& server = connection_.Server();
+    if (connection_.Refuse_Plain(head_.DB_Folder))
+        return used;
     TqHosted_Folder* folder = server.Folder(head_.DB_Folder);
     if (!folder) {
         connection_.Close("large-file frame for the unknown folder \"" + Wide_To_Utf8(head_.DB_Folder) + "\"");

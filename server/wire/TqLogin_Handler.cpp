@@ -85,6 +85,8 @@ size_t TqLogin_Handler::Read_Exchange(const uint8_t* data, size_t size)
     TqServer& server = connection_.Server();
     TqLogin_Request login;
     Parse_Login_Folder_Part(data + 4, login);
+    if (connection_.Refuse_Plain(login.Folder))
+        return Login_Size;
     TqHosted_Folder* folder = server.Folder(login.Folder);
     const auto policy = server.Policy().Latest();
     TqLogin_Facts facts;

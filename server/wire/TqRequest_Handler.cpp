@@ -75,6 +75,8 @@ size_t TqRequest_Handler::Read_Head(const uint8_t* data, size_t size)
         return 0;
     Parse_Request_Head(data, head_);
     TqServer& server = connection_.Server();
+    if (connection_.Refuse_Plain(head_.Folder))
+        return Request_Head_Size;
     folder_ = server.Folder(head_.Folder);
     if (!folder_) {
         connection_.Close("request for the unknown folder \"" + Wide_To_Utf8(head_.Folder) + "\"");

@@ -7,7 +7,10 @@
 #include "server/wire/TqLarge_File_Handler.h"
 #include "server/wire/TqLogin_Handler.h"
 #include "server/wire/TqRequest_Handler.h"
+#include "server/wire/TqServer_Tls.h"
 #include "server/wire/Wire_Frames.h"
+
+#include "platform/Unicode.h"
 
 #include <asio/post.hpp>
 #include <asio/write.hpp>
@@ -81,10 +84,15 @@ void TqServer_Connection::Read_More()
     if (input_end_ == input_.size())
         return Close("a frame larger than the input buffer");
     reading_ = true;
-    socket_.async_read_some(asio::buffer(input_.data() + input_end_, input_.size() - input_end_),
-                            [self = shared_from_this()](const std::error_code& error, size_t bytes) {
-                                self->On_Read(error, bytes);
-                            });
+    auto on_read = [self = shared_from_this()](const std::error_code& error, size_t bytes) {
+        self->On_Read(error, bytes);
+    };
+    if (!tls_)
+        socket_.async_read_some(asio::buffer(input_.data() + input_end_, input_.size() - input_end_), on_read);
+    else if (tls_->Has_Pending())
+        asio::post(server_.Io(), [on_read] { on_read({}, 0); });
+    else
+        socket_.async_read_some(asio::buffer(tls_->Raw(), tls_->Raw_Size()), on_read);
 }
 
 void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
@@ -96,10 +104,14 @@ void TqServer_Connection::On_Read(const std::error_code& error, size_t bytes)
         // The peer went away (or reset): nothing to report unless a handler cares.
         return Close();
     }
-    input_end_ += bytes;
+    size_t plain = bytes;
+    if (tls_ && !Decipher(tls_->Raw(), bytes, plain))
+        return;
+    input_end_ += plain;
     moved_ += int64_t(bytes);
-    expected_ = std::max<int64_t>(0, expected_ - int64_t(bytes));
-    Note_Traffic();
+    expected_ = std::max<int64_t>(0, expected_ - int64_t(plain));
+    if (bytes > 0)
+        Note_Traffic();
     Process_Input();
     Read_More();
 }
@@ -118,6 +130,42 @@ bool TqServer_Connection::Choose_Handler()
     return handler_ != nullptr;
 }
 
+void TqServer_Connection::Start_Tls()
+{
+    TqTls_Server_Context* context = server_.Tls();
+    if (!context)
+        return Close("a TLS connection, but server.ini's [tls] names no usable certificate");
+    tls_ = std::make_unique<TqServer_Tls>(context->New_Channel());
+    // The ClientHello's first bytes are already here: they go to the channel.
+    const std::vector<uint8_t> hello(input_.begin() + ptrdiff_t(input_begin_), input_.begin() + ptrdiff_t(input_end_));
+    input_begin_ = input_end_ = 0;
+    size_t plain = 0;
+    if (!Decipher(hello.data(), hello.size(), plain))
+        return;
+    input_end_ = plain;
+}
+
+bool TqServer_Connection::Decipher(const uint8_t* data, size_t size, size_t& plain)
+{
+    std::string reason;
+    if (!tls_->Take_In(data, size, input_.data() + input_end_, input_.size() - input_end_, plain, reason)) {
+        Close(reason);
+        return false;
+    }
+    // The handshake's answers go out at once.
+    if (tls_->Has_Output())
+        Write_More();
+    return !closed_;
+}
+
+bool TqServer_Connection::Refuse_Plain(std::u16string_view folder)
+{
+    if (tls_ || server_.Settings().Allows_Plain(folder))
+        return false;
+    Close("plain frames for \"" + Wide_To_Utf8(folder) + "\" refused (TLS required; server.ini [tls] plain allows them)");
+    return true;
+}
+
 void TqServer_Connection::Process_Input()
 {
     if (processing_)
@@ -126,6 +174,10 @@ void TqServer_Connection::Process_Input()
     if (half_closed_)
         input_begin_ = input_end_;
     while (!closed_ && !paused_ && input_end_ > input_begin_) {
+        if (!handler_ && !tls_ && input_[input_begin_] == Tls_Handshake_Byte) {
+            Start_Tls();
+            continue;
+        }
         if (!handler_ && (input_end_ - input_begin_ < 4 || !Choose_Handler()))
             break;
         const size_t used = handler_->Consume(input_.data() + input_begin_, input_end_ - input_begin_);
@@ -218,6 +270,8 @@ void TqServer_Connection::Half_Close()
     expected_ = 0;
     Clear_Frame_Due();
     std::error_code ignored;
+    if (tls_)
+        asio::write(socket_, asio::buffer(tls_->Farewell()), ignored);
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     // A server on its way out does not wait for anyone.
     if (server_.Shutting_Down())
@@ -233,6 +287,8 @@ void TqServer_Connection::Write_More()
     if (writing_ || closed_)
         return;
     if (output_.empty()) {
+        if (tls_ && tls_->Has_Output())
+            return Write_Enciphered({}, 0);
         if (close_after_write_)
             return Half_Close();
         if (drained_) {
@@ -261,10 +317,25 @@ void TqServer_Connection::Write_More()
     }
     if (buffers.empty())
         return;
+    if (tls_)
+        return Write_Enciphered(buffers, total);
     writing_ = true;
     asio::async_write(socket_, buffers, [self = shared_from_this()](const std::error_code& error, size_t bytes) {
         self->On_Written(error, bytes);
     });
+}
+
+// The frames' bytes go out enciphered; the queue counts them as written once the cipher text is.
+void TqServer_Connection::Write_Enciphered(const std::vector<asio::const_buffer>& buffers, size_t plain_bytes)
+{
+    if (!tls_->Encipher(buffers))
+        return Close("TLS: " + tls_->Failure());
+    writing_ = true;
+    asio::async_write(socket_, asio::buffer(tls_->Output()),
+                      [self = shared_from_this(), plain_bytes](const std::error_code& error, size_t) {
+                          self->tls_->Written();
+                          self->On_Written(error, plain_bytes);
+                      });
 }
 
 void TqServer_Connection::On_Written(const std::error_code& error, size_t bytes)

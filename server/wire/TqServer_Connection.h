@@ -12,6 +12,8 @@
 // a connection that passes either is closed. One keep-alive answer waiting is enough: more are not
 // queued behind it.
 // Everything runs on the network thread; work done elsewhere comes back through Post().
+// A connection whose first byte begins a TLS handshake speaks TLS (TqServer_Tls) under the same
+// frames; a plain one is served only for folders that allow it (Refuse_Plain).
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
@@ -27,6 +29,7 @@
 
 class TqConnection_Handler;
 class TqServer;
+class TqServer_Tls;
 
 class TqServer_Connection : public std::enable_shared_from_this<TqServer_Connection> {
 public:
@@ -73,6 +76,11 @@ public:
     // minimum pace.
     void Expect_Bytes(int64_t bytes);
 
+    // True, after closing the connection with a note in the log, when it is plain and the folder
+    // does not allow plain connections.
+    bool Refuse_Plain(std::u16string_view folder);
+    bool Secure() const { return tls_ != nullptr; }
+
     // Runs a function on the network thread while the connection is open.
     void Post(std::function<void()> work);
 
@@ -81,7 +89,11 @@ private:
     void On_Read(const std::error_code& error, size_t bytes);
     void Process_Input();
     bool Choose_Handler();
+    void Start_Tls();
+    // Deciphers bytes from the peer into the input buffer; false when the connection closed.
+    bool Decipher(const uint8_t* data, size_t size, size_t& plain);
     void Write_More();
+    void Write_Enciphered(const std::vector<asio::const_buffer>& buffers, size_t plain_bytes);
     void On_Written(const std::error_code& error, size_t bytes);
     void Note_Traffic();
     void Arm_Deadline(std::chrono::steady_clock::time_point at);
@@ -102,6 +114,7 @@ private:
     uint64_t id_;
     std::string peer_;
     std::unique_ptr<TqConnection_Handler> handler_;
+    std::unique_ptr<TqServer_Tls> tls_;
 
     std::vector<uint8_t> input_;
     size_t input_begin_ = 0;

@@ -107,10 +107,11 @@ std::string TqDB_Client::IP_Address() const
     return IP;
 }
 
-void TqDB_Client::Set_IP_Address(const std::string& ip)
+void TqDB_Client::Set_IP_Address(const std::string& ip, const std::string& name)
 {
     std::lock_guard lock(IP_Lock);
     IP = ip;
+    Dialled_Name = name;
 }
 
 // Status sink ----------------------------------------------------------------------------------

@@ -135,7 +135,10 @@ public:
     int32_t Request_Count() const { return Item_Index; }
     const std::u16string& Connected_UserName() const { return UserName; }
     std::string IP_Address() const;
-    void Set_IP_Address(const std::string& ip);
+    // Name: the host name the address was found for, which the server's certificate must name;
+    // without one the certificate must name the address.
+    void Set_IP_Address(const std::string& ip, const std::string& name = {});
+    std::string Host_Name() const;
     const std::string& Last_Login_Answer() const { return Server_Login_Answer; }
     bool Last_Query_Had_Wheres() const { return Where_Condition_On_This_Query_Flag; }
     // The machine's UTC time minus the server's, in days.
@@ -235,6 +238,9 @@ private:
     void Save_Sub_Tables(TqTable& MainTable, const std::vector<TqTable*>& SubTables, const std::u16string& Attrib);
 
     // Transport.
+    // A connection to the server on Port, secured (TqDB_Client_Wire.cpp); -1 when none. Report
+    // publishes a refusal (otherwise it is only logged).
+    int32_t Open_Connection(uint16_t Port, bool Report = true);
     bool Transmit();
     // Connects to the server, trying once more after a quick failure; Bold marks the progress text.
     bool Connect_For_Request(int32_t& Socket, std::u16string& Step, bool Bold = true);
@@ -291,6 +297,7 @@ private:
     // IP is written by the receive thread when it reconnects.
     mutable std::mutex IP_Lock;
     std::string IP;
+    std::string Dialled_Name;
     std::atomic<double> Clock_Offset{0};
     // Items queued in the batch being parsed (Item_Index is reused during the parse).
     int32_t Parse_Item_Count = 0;

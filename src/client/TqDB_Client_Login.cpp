@@ -151,7 +151,7 @@ std::string TqDB_Client::Find_DB_Server_IP(bool Under_Thread)
 bool TqDB_Client::Login_Attempt(uint16_t Port, const std::u16string& User)
 {
     Server_Login_Answer.clear();
-    int32_t socket = Socket_Connect(IP_Address(), Port, false, rt_Bind_NIC_IP);
+    int32_t socket = Open_Connection(Port);
     if (socket <= 0)
         return false;
     TCP_Port = Port;
@@ -263,7 +263,7 @@ bool TqDB_Client::Assign_Login(TqDB_Client* FromClient, bool Flag_As_Under_Threa
     Profile_FileName = from->Profile_FileName;
     Profile_DB_Folder = from->Profile_DB_Folder;
     UserName = from->UserName;
-    Set_IP_Address(from->IP_Address());
+    Set_IP_Address(from->IP_Address(), from->Host_Name());
     TCP_Port = from->TCP_Port;
     SappKey = from->SappKey;
     // The offset was measured on the lender's clock.
@@ -290,7 +290,7 @@ void TqDB_Client::Login_To_Supervisor_Server()
         Write_Log(u"cannot resolve DNS for \"" + From_Ansi(where.Host) + u"\"");
         return;
     }
-    Set_IP_Address(ip);
+    Set_IP_Address(ip, where.Host);
     TCP_Port = where.Port != 0 ? where.Port : Ports_In_Order()[0];
     Profile_DB_Folder = Supervisor_DB_Folder;
     UserName = Supervisor_User_Name;

@@ -238,7 +238,7 @@ void TqDB_Client_Rcv_Messages_Thread::Reconnect()
         MyClient->Set_IP_Address(MyClient->Find_DB_Server_IP(true));
     else
         MyClient->Set_IP_Address(MyClient->Login_To_Static_IP);
-    int32_t socket = Socket_Connect(MyClient->IP_Address(), MyClient->TCP_Port, false, MyClient->rt_Bind_NIC_IP);
+    int32_t socket = MyClient->Open_Connection(MyClient->TCP_Port, false);
     if (socket > 0 && Socket_Set_Buffers(socket)) {
         MyClient->Send_Login(socket, MyClient->UserName);
         const std::string answer = MyClient->Receive_Login_Answer(

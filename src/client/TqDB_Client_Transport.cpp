@@ -143,15 +143,15 @@ bool TqDB_Client::Connect_For_Request(int32_t& Socket, std::u16string& Step, boo
     const std::u16string text = (Bold ? u"<b>" : u"") + Step;
     Post_Progress(text + u"... (1/2)", Kind_Server, 40);
     const int64_t attempt_ms = rt_Clock->Now_Ms();
-    const std::string ip = IP_Address();
-    Socket = Socket_Connect(ip, TCP_Port, false, rt_Bind_NIC_IP);
+    Socket = Open_Connection(TCP_Port);
     if (Socket > 0)
         return true;
-    // A quick refusal is worth a second try; an attempt that took long is not.
-    if (rt_Clock->Now_Ms() - attempt_ms > Retry_Connect_Within_Ms)
+    // A quick refusal is worth a second try; an attempt that took long, or a server that failed
+    // its checks, is not.
+    if (rt_Clock->Now_Ms() - attempt_ms > Retry_Connect_Within_Ms || Error_Msg_Already_Published)
         return false;
     Post_Progress(text + u"... (2/2)", Kind_Server, 80);
-    Socket = Socket_Connect(ip, TCP_Port, false, rt_Bind_NIC_IP);
+    Socket = Open_Connection(TCP_Port);
     return Socket > 0;
 }
 

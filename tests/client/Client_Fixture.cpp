@@ -54,7 +54,8 @@ public:
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new Client_Environment);
 
-const std::u16string Default_Command_Line = u"client_tests -NoSupervisor";
+// The scripted peer speaks plain frames, as a server from before TLS.
+const std::u16string Default_Command_Line = u"client_tests -NoSupervisor -LegacyWire";
 
 }  // namespace
 
@@ -135,5 +136,5 @@ bool Client_Test::Error_Posted(std::u16string_view text) const
 
 void Client_Test::Use_Switches(const std::u16string& switches)
 {
-    Set_Command_Line(u"client_tests " + switches);
+    Set_Command_Line(u"client_tests -LegacyWire " + switches);
 }

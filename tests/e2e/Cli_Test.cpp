@@ -42,7 +42,8 @@ protected:
     // orv-cli with the test server as its supervisor, then the arguments.
     std::vector<std::string> Command(const std::vector<std::string>& args) const
     {
-        std::vector<std::string> argv{Cli_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port())};
+        std::vector<std::string> argv{Cli_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
+                                      "--ca-file", Ca_File()};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }

@@ -112,7 +112,7 @@ E2e_Test::E2e_Test()
     server_ = std::make_unique<TqServer_Process>(data_);
     port_ = server_->Port();
     EXPECT_TRUE(server_->Running()) << "orv-server did not start";
-    Set_Command_Line(u"e2e_tests Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(port_)));
+    Set_Command_Line(u"e2e_tests Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(port_) + " " + Ca_Switch()));
     Read_Connection_Switches();
     Set_Server_Ports(port_, port_);
 }

@@ -47,6 +47,9 @@ protected:
     uint16_t Port() const { return port_; }
     pid_t Server_Pid() const { return server_->Pid(); }
     const std::filesystem::path& Data() const { return data_; }
+    // The CA the server's certificate is from (the data folder's own), and the switch naming it.
+    std::string Ca_File() const { return (data_ / "tls" / "ca.crt").string(); }
+    std::string Ca_Switch() const { return "CaFile=" + Ca_File(); }
     // Kills the server at once (SIGKILL), or stops it as the administrator would (SIGTERM), giving
     // the exit status; Restart serves the same data folder on the same port again.
     void Kill_Server();

@@ -83,7 +83,7 @@ protected:
         env_.Set("XDG_DATA_HOME", (temp_.Path() / "xdg").string());
         fs::create_directories(Home());
         supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
-        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_));
+        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_ + " " + Ca_Switch()));
         const TRect screen{0, 0, Screen_Width, Screen_Height};
         host_.Monitor_List = {TqMonitor{screen, screen, true}};
         Set_Window_Host(&host_);
@@ -157,6 +157,7 @@ protected:
     std::vector<std::string> Agent_Arguments(const std::vector<std::string>& more) const
     {
         std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
+                                      "--ca-file", Ca_File(),
                                       "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
                                       "--name", "Ann", "--snapshot", (temp_.Path() / "Ann").string(), "--frames", "2"};
         argv.insert(argv.end(), more.begin(), more.end());
@@ -208,7 +209,7 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 
     // The cache the window fills while it installs and empties when it closes.
     const fs::path cache = Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""));
-    Child_Program setup({Setup_Program().string(), supervisor_});
+    Child_Program setup({Setup_Program().string(), supervisor_, Ca_Switch()});
     ASSERT_TRUE(setup.Started());
     // The window appears where the twin was placed: centred on the same screen.
     origin_ = {twin.Left(), twin.Top()};
@@ -245,7 +246,7 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 TEST_F(Main_Window_Xvfb_Test, TheCustomerConnectsToAnAgentWhoSeesTheScreenAndEndsTheProgram)
 {
     // The support switch opens the support page, whose refresh logs the support connection in.
-    Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
+    Child_Program setup({Setup_Program().string(), supervisor_, Ca_Switch(), "-support"});
     ASSERT_TRUE(setup.Started());
     std::u16string customer;
     ASSERT_TRUE(Wait_Until([&] { return !(customer = Online(u"kvmRemote_")).empty(); }, std::chrono::seconds(30)));
@@ -271,7 +272,7 @@ TEST_F(Main_Window_Xvfb_Test, AnAgentFindsTheCustomerAndASignalEndsTheSessionWit
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(screen_.Show_Desktop_Picture(0xFF0000));
-        Child_Program setup({Setup_Program().string(), supervisor_, "-support"});
+        Child_Program setup({Setup_Program().string(), supervisor_, Ca_Switch(), "-support"});
         ASSERT_TRUE(setup.Started());
         Child_Program agent(Agent_Arguments({}));
         ASSERT_TRUE(Connect_Until_Frames(agent)) << agent.Error();

@@ -141,6 +141,7 @@ protected:
                              bool windowed = false)
     {
         std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
+                                      "--ca-file", Ca_File(),
                                       "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
                                       "--name", name, "--customer", Wide_To_Utf8(Customer)};
         if (!windowed)

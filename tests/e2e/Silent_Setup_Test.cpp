@@ -34,7 +34,8 @@ protected:
     }
     Program_Result Setup(std::vector<std::string> words) const
     {
-        words.insert(words.begin(), {Setup_Program().string(), "Supervisor=127.0.0.1:" + std::to_string(Port())});
+        words.insert(words.begin(),
+                     {Setup_Program().string(), "Supervisor=127.0.0.1:" + std::to_string(Port()), Ca_Switch()});
         return Run_Program(words);
     }
     fs::path Folder() const { return temp_.Path() / "Programs"; }

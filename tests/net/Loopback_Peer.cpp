@@ -81,6 +81,14 @@ std::string Loopback_Peer::Receive(size_t count)
     return bytes;
 }
 
+std::string Loopback_Peer::Receive_Any()
+{
+    std::string bytes(65536, '\0');
+    ssize_t part = connection_ >= 0 && Readable(connection_, Wait_Ms) ? recv(connection_, bytes.data(), bytes.size(), 0) : 0;
+    bytes.resize(part > 0 ? size_t(part) : 0);
+    return bytes;
+}
+
 void Loopback_Peer::Close(bool reset)
 {
     if (connection_ < 0)

@@ -20,6 +20,8 @@ public:
     bool Send(const std::string& bytes);
     // Receives exactly Count bytes (waiting up to 5 seconds in all); what arrived before a failure.
     std::string Receive(size_t count);
+    // Whatever arrives in one receive (waiting up to 5 seconds); empty when the connection ended.
+    std::string Receive_Any();
     // Closes the accepted connection: with Reset the peer sees a connection reset instead of an
     // orderly end.
     void Close(bool reset = false);

@@ -54,6 +54,8 @@ void Server_Test::Start(const std::function<void(TqServer_Settings&)>& adjust)
     settings.Listen = {"127.0.0.1"};
     settings.Ports = {0};
     settings.Sync_Full = false;
+    // These tests speak the frames themselves, without TLS.
+    settings.Plain_Folders = {u"*"};
     if (adjust)
         adjust(settings);
     server_ = std::make_unique<TqServer>(*data_, settings);

@@ -156,6 +156,8 @@ void Scripted_Peer::Serve(int fd)
         links_.push_back(link);
     }
     const std::string word = link->Receive(4);
+    if (word == "ORV!" || word == "LOG!" || word == "SHF!")
+        ++framed_;
     if (word == "ORV!")
         Serve_Request(*link);
     else if (word == "LOG!")
@@ -403,8 +405,7 @@ void Scripted_Peer::Close_Logins()
 
 int Scripted_Peer::Connections() const
 {
-    std::lock_guard lock(lock_);
-    return int(links_.size());
+    return framed_;
 }
 
 int Scripted_Peer::Open_Logins() const

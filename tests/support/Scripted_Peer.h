@@ -115,7 +115,7 @@ public:
     void Send_To_Logins(const std::string& bytes);
     void Close_Logins();
     int Open_Logins() const;
-    // Connections accepted so far, of any kind.
+    // Connections so far that began with a frame (not the TLS attempts it hangs up on).
     int Connections() const;
 
     // Waits until the condition holds (true) or timeout_ms passes.
@@ -137,6 +137,7 @@ private:
     int listeners_[2] = {-1, -1};
     uint16_t ports_[2] = {0, 0};
     std::atomic<bool> stopping_{false};
+    std::atomic<int> framed_{0};
     std::thread acceptor_;
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;

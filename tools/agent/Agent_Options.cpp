@@ -15,6 +15,8 @@ bool To_Int(const std::string& text, int& value)
 const char* const Agent_Usage =
     "usage: orv-agent --profile FILE --name NAME [OPTIONS]\n"
     "  --supervisor ADDR[:PORT]  the supervisor (orv-server); with a PORT, servers are asked on that port\n"
+    "  --ca-file FILE            trust the server certificates this CA issued (besides the system's)\n"
+    "  --legacy-wire             speak plain frames to a server that does not speak TLS\n"
     "  --profile FILE            the agents' connection profile (orv-server profile DIR \"ORV Agents\" FILE)\n"
     "  --name NAME               log in as kvmControl_NAME, frames to kvmSession_NAME (default Agent)\n"
     "  --customer LOGIN          the customer's login (default: the first kvmRemote_ login online)\n"
@@ -46,13 +48,16 @@ bool Parse_Agent_Options(const std::vector<std::string>& args, Agent_Options& op
                             : word == "--snapshot" ? &options.Snapshot_Dir
                             : word == "--type"     ? &options.Type_Text
                             : word == "--clipboard" ? &options.Clipboard_Text
+                            : word == "--ca-file"   ? &options.Wire.Ca_File
                                                     : nullptr;
         int* number = word == "--monitor" ? &options.Monitor
                       : word == "--frames" ? &options.Frames
                       : word == "--timeout" ? &options.Timeout_Seconds
                       : word == "--every"   ? &options.Every
                                             : nullptr;
-        if (word == "--share-clipboard")
+        if (word == "--legacy-wire")
+            options.Wire.Legacy_Wire = true;
+        else if (word == "--share-clipboard")
             options.Share_Clipboard = true;
         else if (word == "--slower")
             options.Slower = true;

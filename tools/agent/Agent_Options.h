@@ -2,12 +2,15 @@
 // The command line of orv-agent.
 
 #include <optional>
+#include "client/Wire_Security.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 struct Agent_Options {
     std::string Supervisor;  // ADDR[:PORT]
+    TqWire_Security Wire;    // --ca-file, --legacy-wire
     std::string Profile;     // the agents' connection profile
     std::string Name = "Agent";
     std::string Customer;  // a customer's login; empty: the first online

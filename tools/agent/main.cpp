@@ -15,8 +15,9 @@
 
 namespace {
 
-// The Supervisor switch the server client reads, and the port its servers are asked on.
-void Use_Supervisor(const std::string& supervisor)
+// The Supervisor switch the server client reads, and the port its servers are asked on; and the
+// switches of its trust in the server.
+void Use_Supervisor(const std::string& supervisor, const TqWire_Security& wire)
 {
     std::vector<std::string> line{Wide_To_Utf8(Program_Path())};
     if (!supervisor.empty()) {
@@ -30,6 +31,7 @@ void Use_Supervisor(const std::string& supervisor)
                 Set_Server_Ports(uint16_t(port), uint16_t(port));
         }
     }
+    Add_Wire_Switches(line, wire);
     Set_Command_Line(Command_Line_From_Arguments(line));
     Read_Connection_Switches();
 }
@@ -48,6 +50,6 @@ int main(int argc, char** argv)
     if (!options.Snapshot_Dir.empty())
         std::filesystem::create_directories(options.Snapshot_Dir, ignored);
     Application();
-    Use_Supervisor(options.Supervisor);
+    Use_Supervisor(options.Supervisor, options.Wire);
     return Agent_Viewer(std::move(options)).Run();
 }

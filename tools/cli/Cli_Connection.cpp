@@ -71,9 +71,14 @@ bool Cli_Take_Global_Options(Cli_Args& args, std::string& problem)
     for (; i < args.size(); ++i) {
         bool missing = false;
         const size_t at = i;
+        if (args[i] == "--legacy-wire") {
+            options.Wire.Legacy_Wire = true;
+            continue;
+        }
         if (!Take_Option(args, i, "--supervisor", options.Supervisor, missing) &&
             !Take_Option(args, i, "--profile", options.Profile, missing) &&
-            !Take_Option(args, i, "--user", options.User, missing))
+            !Take_Option(args, i, "--user", options.User, missing) &&
+            !Take_Option(args, i, "--ca-file", options.Wire.Ca_File, missing))
             break;
         if (missing) {
             problem = args[at] + " needs a value";
@@ -100,7 +105,10 @@ std::string Cli_Global_Options_Help()
            "                             asked on that port only (orv-server is supervisor and database server)\n"
            "  --profile FILE             log in with this connection profile (default: the supervisor's own\n"
            "                             client; messages use the support folder's profile from the supervisor)\n"
-           "  --user NAME                the login name (default orv-cli)\n";
+           "  --user NAME                the login name (default orv-cli)\n"
+           "  --ca-file FILE             trust the server certificates this CA issued (the data folder's\n"
+           "                             tls/ca.crt), besides the system's trust store\n"
+           "  --legacy-wire              speak plain frames to a server that does not speak TLS\n";
 }
 
 Cli_Connection::Cli_Connection()
@@ -118,6 +126,7 @@ Cli_Connection::Cli_Connection()
         if (port != 0)
             Set_Server_Ports(port, port);
     }
+    Add_Wire_Switches(line, options.Wire);
     Set_Command_Line(Command_Line_From_Arguments(line));
     Read_Connection_Switches();
     client_.Loaded();

@@ -10,6 +10,7 @@
 #include "tools/cli/Cli_Command.h"
 
 #include "client/TqDB_Client.h"
+#include "client/Wire_Security.h"
 #include "data/TqScm.h"
 
 #include <functional>
@@ -17,6 +18,7 @@
 
 struct Cli_Options {
     std::string Supervisor;  // ADDR[:PORT]; empty: the built-in supervisor host
+    TqWire_Security Wire;    // --ca-file, --legacy-wire
     std::string Profile;     // a connection profile file; empty: none
     std::string User = "orv-cli";
 };

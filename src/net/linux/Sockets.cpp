@@ -1,7 +1,10 @@
 // The socket calls of the socket layer over POSIX sockets: non-blocking connect bounded by poll,
-// readiness through poll, and the error screening mapped from errno.
+// readiness through poll, and the error screening mapped from errno. Receives and sends on a
+// secured socket go through its TLS channel (Tls_Sockets.cpp).
 
 #include "net/Sockets.h"
+
+#include "net/Tls_Sockets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -74,6 +77,9 @@ bool Connected(int socket)
 // Polls until ready or the limit (0: look once, no wait); a signal does not cut the wait short.
 bool Poll_Ready(int socket, bool for_read, int timeout_ms)
 {
+    // A secured socket is readable when deciphered data (or the session's end) is there.
+    if (for_read && Tls_Attached(socket))
+        return Tls_Wait_Readable(socket, timeout_ms);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     pollfd entry{socket, short(for_read ? POLLIN : POLLOUT), 0};
     for (int attempt = 0; attempt < Max_Interruptions; ++attempt) {
@@ -179,6 +185,7 @@ void Socket_Close(int32_t& socket, bool graceful)
         return;
     linger option{graceful ? 1 : 0, graceful ? Graceful_Linger_Seconds : 0};
     setsockopt(socket, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+    Tls_Detach(socket);
     close(socket);
     socket = -1;
 }
@@ -244,7 +251,7 @@ int32_t Socket_Receive(int32_t& socket, void* buffer, int32_t size, bool peek, u
     if (socket <= 0 || size <= 0 || !Socket_Wait(socket, timeout, false, true))
         return 0;
     int fd = socket;
-    ssize_t result = Transfer([&] { return recv(fd, buffer, size_t(size), peek ? MSG_PEEK : 0); });
+    ssize_t result = Transfer([&] { return Tls_Receive(fd, buffer, size_t(size), peek); });
     if (result < size)
         Socket_Check_Error(socket);
     return int32_t(result);
@@ -260,7 +267,7 @@ bool Socket_Send(int32_t& socket, const void* buffer, int32_t size)
     if (socket < 1 || size < 0)
         return false;
     int fd = socket;
-    ssize_t result = Transfer([&] { return send(fd, buffer, size_t(size), MSG_NOSIGNAL); });
+    ssize_t result = Transfer([&] { return Tls_Send(fd, buffer, size_t(size)); });
     if (result == size)
         return true;
     Socket_Check_Error(socket);
@@ -280,7 +287,7 @@ void Socket_Receive_Text(int32_t& socket, uint16_t max_len, uint8_t timeout, std
     int32_t length = max_len >= 1 && max_len <= Max_Text_Receive ? max_len : Max_Text_Receive;
     text.resize(size_t(length));
     int fd = socket;
-    ssize_t result = Transfer([&] { return recv(fd, text.data(), text.size(), 0); });
+    ssize_t result = Transfer([&] { return Tls_Receive(fd, text.data(), text.size(), false); });
     text.resize(result > 0 ? size_t(result) : 0);
     if (result <= 0)
         Socket_Check_Error(socket);

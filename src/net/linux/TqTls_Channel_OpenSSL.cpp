@@ -1,0 +1,344 @@
+// TqTls_Channel over OpenSSL with memory BIOs: the SSL object reads what Feed stored and writes
+// what Take_Output hands on. Client contexts are kept per CA file, and with them the last session
+// of each host, so that the many short request connections of a client resume instead of paying
+// for a full handshake each time.
+
+#include "net/TqTls_Channel.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// TLS 1.2 suites with ephemeral keys only; every TLS 1.3 suite is forward-secret.
+constexpr const char* Tls12_Suites = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
+// Fed bytes beyond this are not taken until the channel has read what it holds.
+constexpr int Max_Read_Chunk = 1 << 20;
+
+std::string Last_Error_Text()
+{
+    const unsigned long error = ERR_peek_last_error();
+    ERR_clear_error();
+    if (error == 0)
+        return "the connection ended during the handshake";
+    const char* reason = ERR_reason_error_string(error);
+    return reason ? reason : "error " + std::to_string(error);
+}
+
+std::string Verify_Failure_Text(long result)
+{
+    switch (result) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "the server's certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "the server's certificate is not valid yet";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "the server's certificate is for another host";
+    default:
+        return std::string("the server's certificate is not trusted (") + X509_verify_cert_error_string(result) + ")";
+    }
+}
+
+bool Is_Address(const std::string& host)
+{
+    in_addr ignored{};
+    return inet_pton(AF_INET, host.c_str(), &ignored) == 1;
+}
+
+void Restrict_Protocols(SSL_CTX* context)
+{
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(context, TLS1_3_VERSION);
+    SSL_CTX_set_cipher_list(context, Tls12_Suites);
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+}
+
+class Client_Context;
+
+class OpenSSL_Channel final : public TqTls_Channel {
+public:
+    OpenSSL_Channel(SSL_CTX* context, bool server, Client_Context* client = nullptr, std::string host = {});
+    ~OpenSSL_Channel() override { SSL_free(ssl_); }
+
+    void Feed(const uint8_t* data, size_t size) override;
+    void Take_Output(std::string& out) override;
+    bool Has_Output() const override { return BIO_ctrl_pending(out_) > 0; }
+    TqTls_Result Handshake() override;
+    bool Handshake_Done() const override { return SSL_is_init_finished(ssl_) == 1; }
+    TqTls_Result Read(void* buffer, size_t size, size_t& got) override;
+    bool Write(const void* data, size_t size) override;
+    void Shutdown() override;
+    std::string Peer_Description() const override;
+    const std::string& Failure() const override { return failure_; }
+
+    SSL* Ssl() { return ssl_; }
+    const std::string& Host() const { return host_; }
+
+private:
+    TqTls_Result Fail(int code);
+
+    SSL* ssl_;
+    BIO* in_;
+    BIO* out_;
+    bool server_;
+    Client_Context* client_;
+    std::string host_;
+    std::string failure_;
+};
+
+// A client context per CA file, living as long as the process, with the last session of each host.
+class Client_Context {
+public:
+    explicit Client_Context(const std::string& ca_file, std::string& error);
+    ~Client_Context();
+    SSL_CTX* Get() const { return context_; }
+
+    void Remember(const std::string& host, SSL_SESSION* session);
+    // Puts the host's last session on the SSL object, when there is one.
+    void Resume(const std::string& host, SSL* ssl);
+
+private:
+    SSL_CTX* context_ = nullptr;
+    std::mutex mutex_;
+    std::map<std::string, SSL_SESSION*> sessions_;
+};
+
+int On_New_Session(SSL* ssl, SSL_SESSION* session)
+{
+    auto* channel = static_cast<OpenSSL_Channel*>(SSL_get_app_data(ssl));
+    auto* client = static_cast<Client_Context*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+    if (!channel || !client)
+        return 0;
+    client->Remember(channel->Host(), session);
+    return 1;  // the context keeps the reference
+}
+
+Client_Context::Client_Context(const std::string& ca_file, std::string& error)
+{
+    context_ = SSL_CTX_new(TLS_client_method());
+    if (!context_) {
+        error = Last_Error_Text();
+        return;
+    }
+    Restrict_Protocols(context_);
+    SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_default_verify_paths(context_);
+    if (!ca_file.empty() && SSL_CTX_load_verify_locations(context_, ca_file.c_str(), nullptr) != 1) {
+        error = "the CA file " + ca_file + " cannot be read (" + Last_Error_Text() + ")";
+        SSL_CTX_free(context_);
+        context_ = nullptr;
+        return;
+    }
+    SSL_CTX_set_app_data(context_, this);
+    SSL_CTX_set_session_cache_mode(context_, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(context_, On_New_Session);
+}
+
+Client_Context::~Client_Context()
+{
+    for (auto& [host, session] : sessions_)
+        SSL_SESSION_free(session);
+    SSL_CTX_free(context_);
+}
+
+void Client_Context::Remember(const std::string& host, SSL_SESSION* session)
+{
+    std::lock_guard lock(mutex_);
+    SSL_SESSION*& slot = sessions_[host];
+    if (slot)
+        SSL_SESSION_free(slot);
+    slot = session;
+}
+
+void Client_Context::Resume(const std::string& host, SSL* ssl)
+{
+    std::lock_guard lock(mutex_);
+    auto found = sessions_.find(host);
+    if (found != sessions_.end())
+        SSL_set_session(ssl, found->second);
+}
+
+// The client context of a CA file, made on first use.
+Client_Context* Client_Context_For(const std::string& ca_file, std::string& error)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Client_Context>> contexts;
+    std::lock_guard lock(mutex);
+    auto& slot = contexts[ca_file];
+    if (!slot || !slot->Get()) {
+        slot = std::make_unique<Client_Context>(ca_file, error);
+        if (!slot->Get())
+            return nullptr;
+    }
+    return slot.get();
+}
+
+OpenSSL_Channel::OpenSSL_Channel(SSL_CTX* context, bool server, Client_Context* client, std::string host)
+    : ssl_(SSL_new(context)),
+      in_(BIO_new(BIO_s_mem())),
+      out_(BIO_new(BIO_s_mem())),
+      server_(server),
+      client_(client),
+      host_(std::move(host))
+{
+    // An empty input is "wait for more", never the end of the stream.
+    BIO_set_mem_eof_return(in_, -1);
+    SSL_set_bio(ssl_, in_, out_);
+    SSL_set_app_data(ssl_, this);
+    if (server_) {
+        SSL_set_accept_state(ssl_);
+        return;
+    }
+    SSL_set_connect_state(ssl_);
+    X509_VERIFY_PARAM* check = SSL_get0_param(ssl_);
+    if (Is_Address(host_)) {
+        X509_VERIFY_PARAM_set1_ip_asc(check, host_.c_str());
+    } else {
+        SSL_set_tlsext_host_name(ssl_, host_.c_str());
+        X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        X509_VERIFY_PARAM_set1_host(check, host_.c_str(), 0);
+    }
+    client_->Resume(host_, ssl_);
+}
+
+void OpenSSL_Channel::Feed(const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const int chunk = int(std::min<size_t>(size, Max_Read_Chunk));
+        BIO_write(in_, data, chunk);
+        data += chunk;
+        size -= size_t(chunk);
+    }
+}
+
+void OpenSSL_Channel::Take_Output(std::string& out)
+{
+    const size_t waiting = BIO_ctrl_pending(out_);
+    if (waiting == 0)
+        return;
+    const size_t at = out.size();
+    out.resize(at + waiting);
+    const int taken = BIO_read(out_, out.data() + at, int(waiting));
+    out.resize(at + size_t(std::max(taken, 0)));
+}
+
+TqTls_Result OpenSSL_Channel::Fail(int code)
+{
+    const int error = SSL_get_error(ssl_, code);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+        return TqTls_Result::Want_More;
+    if (error == SSL_ERROR_ZERO_RETURN)
+        return TqTls_Result::Closed;
+    if (failure_.empty()) {
+        const long verified = SSL_get_verify_result(ssl_);
+        failure_ = !server_ && verified != X509_V_OK ? Verify_Failure_Text(verified) : Last_Error_Text();
+    }
+    ERR_clear_error();
+    return TqTls_Result::Failed;
+}
+
+TqTls_Result OpenSSL_Channel::Handshake()
+{
+    if (Handshake_Done())
+        return TqTls_Result::Done;
+    const int code = SSL_do_handshake(ssl_);
+    return code == 1 ? TqTls_Result::Done : Fail(code);
+}
+
+TqTls_Result OpenSSL_Channel::Read(void* buffer, size_t size, size_t& got)
+{
+    got = 0;
+    if (!Handshake_Done()) {
+        const TqTls_Result state = Handshake();
+        if (state != TqTls_Result::Done)
+            return state;
+    }
+    if (size == 0)
+        return TqTls_Result::Want_More;
+    const int code = SSL_read_ex(ssl_, buffer, size, &got);
+    return code == 1 ? TqTls_Result::Done : Fail(code);
+}
+
+bool OpenSSL_Channel::Write(const void* data, size_t size)
+{
+    size_t written = 0;
+    if (size == 0)
+        return true;
+    if (SSL_write_ex(ssl_, data, size, &written) == 1 && written == size)
+        return true;
+    Fail(0);
+    return false;
+}
+
+void OpenSSL_Channel::Shutdown()
+{
+    if (Handshake_Done())
+        SSL_shutdown(ssl_);
+    ERR_clear_error();
+}
+
+std::string OpenSSL_Channel::Peer_Description() const
+{
+    std::string text = std::string(SSL_get_version(ssl_)) + " " + SSL_get_cipher_name(ssl_);
+    if (SSL_session_reused(ssl_))
+        text += " (resumed)";
+    if (X509* certificate = SSL_get0_peer_certificate(ssl_)) {
+        char subject[256] = {};
+        X509_NAME_oneline(X509_get_subject_name(certificate), subject, sizeof subject);
+        text += std::string(", certificate ") + subject;
+    }
+    return text;
+}
+
+class OpenSSL_Server_Context final : public TqTls_Server_Context {
+public:
+    explicit OpenSSL_Server_Context(SSL_CTX* context) : context_(context) {}
+    ~OpenSSL_Server_Context() override { SSL_CTX_free(context_); }
+    std::unique_ptr<TqTls_Channel> New_Channel() override
+    {
+        return std::make_unique<OpenSSL_Channel>(context_, true);
+    }
+
+private:
+    SSL_CTX* context_;
+};
+
+}  // namespace
+
+std::shared_ptr<TqTls_Server_Context> New_Tls_Server_Context(const std::string& certificate_file,
+                                                             const std::string& key_file, std::string& error)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context) {
+        error = Last_Error_Text();
+        return nullptr;
+    }
+    Restrict_Protocols(context);
+    // One ticket is enough for the next connection of the same client.
+    SSL_CTX_set_num_tickets(context, 1);
+    if (SSL_CTX_use_certificate_chain_file(context, certificate_file.c_str()) != 1) {
+        error = "the certificate " + certificate_file + " cannot be used (" + Last_Error_Text() + ")";
+    } else if (SSL_CTX_use_PrivateKey_file(context, key_file.c_str(), SSL_FILETYPE_PEM) != 1 ||
+               SSL_CTX_check_private_key(context) != 1) {
+        error = "the key " + key_file + " cannot be used (" + Last_Error_Text() + ")";
+    } else {
+        return std::make_shared<OpenSSL_Server_Context>(context);
+    }
+    SSL_CTX_free(context);
+    return nullptr;
+}
+
+std::unique_ptr<TqTls_Channel> New_Tls_Client_Channel(const TqTls_Client_Options& options, std::string& error)
+{
+    Client_Context* client = Client_Context_For(options.Ca_File, error);
+    if (!client)
+        return nullptr;
+    return std::make_unique<OpenSSL_Channel>(client->Get(), false, client, options.Host);
+}

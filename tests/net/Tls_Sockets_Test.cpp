@@ -1,0 +1,247 @@
+// TLS on the socket layer against a real OpenSSL server channel on loopback: which certificates a
+// client accepts and how it names the ones it refuses, records that arrive in pieces, data both
+// ways, and a peer that speaks no TLS.
+
+#include "net/Loopback_Peer.h"
+#include "net/Sockets.h"
+#include "net/Tls_Authority.h"
+#include "net/Tls_Sockets.h"
+#include "support/Temp_Folder.h"
+#include "support/Wait_Until.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+constexpr int64_t Day = 24 * 3600;
+
+// A CA and the files of certificates it issued, in a temporary folder.
+class Test_Authority {
+public:
+    explicit Test_Authority(const std::string& name) : name_(name)
+    {
+        std::string error;
+        EXPECT_TRUE(Make_Tls_Authority({name, {}, -Day, 10 * Day}, Path("ca.key"), Ca_File(), error)) << error;
+    }
+    std::string Ca_File() const { return Path("ca.crt"); }
+    std::string Path(const std::string& file) const { return (folder_.Path() / (name_ + "-" + file)).string(); }
+
+    // Issues server-N.crt and server-N.key.
+    std::pair<std::string, std::string> Issue(const std::string& tag, const std::vector<std::string>& hosts,
+                                              int64_t from = -Day, int64_t length = 30 * Day) const
+    {
+        std::string error;
+        const std::string certificate = Path(tag + ".crt"), key = Path(tag + ".key");
+        EXPECT_TRUE(Issue_Tls_Certificate(Path("ca.key"), Ca_File(), {"server", hosts, from, length}, key, certificate,
+                                          error))
+            << error;
+        return {certificate, key};
+    }
+
+private:
+    std::string name_;
+    Temp_Folder folder_;
+};
+
+// Serves one TLS connection on a loopback peer from a thread: the handshake, then whatever the
+// test asks for.
+class Tls_Server {
+public:
+    Tls_Server(const std::pair<std::string, std::string>& files)
+    {
+        std::string error;
+        context_ = New_Tls_Server_Context(files.first, files.second, error);
+        EXPECT_TRUE(context_) << error;
+    }
+    ~Tls_Server()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    uint16_t Port() const { return peer_.Port(); }
+
+    // Accepts and runs the handshake on the server's thread; the future says whether it completed.
+    std::future<bool> Serve()
+    {
+        auto done = std::make_shared<std::promise<bool>>();
+        auto result = done->get_future();
+        thread_ = std::thread([this, done] { done->set_value(Handshake()); });
+        return result;
+    }
+    void Join() { thread_.join(); }
+
+    // After the handshake: data enciphered as one record each.
+    std::string Record(const std::string& text)
+    {
+        channel_->Write(text.data(), text.size());
+        std::string out;
+        channel_->Take_Output(out);
+        return out;
+    }
+    Loopback_Peer& Peer() { return peer_; }
+    // Deciphers what arrives until count bytes came.
+    std::string Read(size_t count)
+    {
+        std::string text;
+        while (text.size() < count) {
+            char buffer[16384];
+            size_t got = 0;
+            const TqTls_Result state = channel_->Read(buffer, sizeof buffer, got);
+            text.append(buffer, got);
+            if (state == TqTls_Result::Want_More) {
+                const std::string bytes = peer_.Receive_Any();
+                if (bytes.empty())
+                    break;
+                channel_->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            } else if (state != TqTls_Result::Done) {
+                break;
+            }
+        }
+        return text;
+    }
+
+private:
+    bool Handshake()
+    {
+        if (!peer_.Accept())
+            return false;
+        channel_ = context_->New_Channel();
+        for (;;) {
+            const TqTls_Result state = channel_->Handshake();
+            std::string out;
+            channel_->Take_Output(out);
+            peer_.Send(out);
+            if (state != TqTls_Result::Want_More)
+                return state == TqTls_Result::Done;
+            const std::string bytes = peer_.Receive_Any();
+            if (bytes.empty())
+                return false;
+            channel_->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
+
+    std::shared_ptr<TqTls_Server_Context> context_;
+    std::unique_ptr<TqTls_Channel> channel_;
+    Loopback_Peer peer_;
+    std::thread thread_;
+};
+
+struct Certificate_Case {
+    const char* Name;
+    std::vector<std::string> Hosts;
+    int64_t From, Length;
+    const char* Dialled;
+    bool Own_Ca;  // the client trusts the CA that issued the certificate
+    TqTls_Start Expected;
+    const char* Error;
+};
+
+}  // namespace
+
+TEST(Tls_Sockets, Accepts_Only_A_Trusted_Current_Certificate_For_The_Host_Dialled)
+{
+    const Test_Authority ca("trusted"), stranger("stranger");
+    const Certificate_Case cases[] = {
+        {"address", {"127.0.0.1"}, -Day, 30 * Day, "127.0.0.1", true, TqTls_Start::Secure, ""},
+        {"name", {"localhost"}, -Day, 30 * Day, "localhost", true, TqTls_Start::Secure, ""},
+        {"untrusted", {"127.0.0.1"}, -Day, 30 * Day, "127.0.0.1", false, TqTls_Start::Refused,
+         "the server's certificate is not trusted"},
+        {"other host", {"orv.example", "10.1.2.3"}, -Day, 30 * Day, "127.0.0.1", true, TqTls_Start::Refused,
+         "the server's certificate is for another host"},
+        {"other name", {"localhost"}, -Day, 30 * Day, "orv.example", true, TqTls_Start::Refused,
+         "the server's certificate is for another host"},
+        {"expired", {"127.0.0.1"}, -3 * Day, Day, "127.0.0.1", true, TqTls_Start::Refused,
+         "the server's certificate has expired"},
+        {"not yet valid", {"127.0.0.1"}, 2 * Day, Day, "127.0.0.1", true, TqTls_Start::Refused,
+         "the server's certificate is not valid yet"},
+    };
+    for (const Certificate_Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tls_Server server(ca.Issue(c.Name, c.Hosts, c.From, c.Length));
+        auto handshake = server.Serve();
+        int32_t socket = Socket_Connect("127.0.0.1", server.Port(), false, "");
+        ASSERT_GT(socket, 0);
+        std::string error;
+        const TqTls_Start start =
+            Socket_Start_Tls(socket, {c.Dialled, c.Own_Ca ? ca.Ca_File() : stranger.Ca_File()}, 5000, error);
+        EXPECT_EQ(start, c.Expected) << error;
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+        EXPECT_EQ(handshake.get(), c.Expected == TqTls_Start::Secure);
+        EXPECT_EQ(socket > 0, c.Expected == TqTls_Start::Secure);
+        EXPECT_EQ(Socket_Is_Secure(socket), c.Expected == TqTls_Start::Secure);
+        Socket_Close(socket, false);
+    }
+}
+
+TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Ways)
+{
+    const Test_Authority ca("pieces");
+    Tls_Server server(ca.Issue("server", {"127.0.0.1"}));
+    auto handshake = server.Serve();
+    int32_t socket = Socket_Connect("127.0.0.1", server.Port(), false, "");
+    std::string error;
+    ASSERT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ca.Ca_File()}, 5000, error), TqTls_Start::Secure) << error;
+    ASSERT_TRUE(handshake.get());
+    server.Join();
+    EXPECT_NE(Socket_Tls_Description(socket).find("TLSv1.3"), std::string::npos) << Socket_Tls_Description(socket);
+
+    // The session ticket that followed the handshake is taken in; it is no data.
+    EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
+    // The first five bytes of a record are all the client has: not readable, not closed.
+    const std::string record = server.Record("ORV!answer");
+    ASSERT_TRUE(server.Peer().Send(record.substr(0, 5)));
+    ASSERT_TRUE(Wait_Until([&] {
+        int waiting = 0;
+        return ioctl(socket, FIONREAD, &waiting) == 0 && waiting == 5;
+    }));
+    EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
+    EXPECT_GT(socket, 0);
+    char word[4] = {};
+    EXPECT_LE(Socket_Receive(socket, word, 4, false, 241), 0);
+    EXPECT_GT(socket, 0) << "a receive that found only part of a record closed the socket";
+
+    // The rest, a byte at a time; peeking leaves the data for the receive after it.
+    for (size_t i = 5; i < record.size(); ++i)
+        ASSERT_TRUE(server.Peer().Send(record.substr(i, 1)));
+    ASSERT_TRUE(Socket_Wait(socket, 5, false, true));
+    EXPECT_TRUE(Socket_Receive_Exact(socket, word, 4, true, 5));
+    std::string text(10, '\0');
+    EXPECT_TRUE(Socket_Receive_Exact(socket, text.data(), 10, false, 5));
+    EXPECT_EQ(text, "ORV!answer");
+
+    // A megabyte the other way arrives whole and unchanged.
+    std::string bulk(size_t(1) << 20, '\0');
+    for (size_t i = 0; i < bulk.size(); ++i)
+        bulk[i] = char(i * 7 + i / 4096);
+    auto read = std::async(std::launch::async, [&] { return server.Read(bulk.size()); });
+    EXPECT_TRUE(Socket_Send(socket, bulk.data(), int32_t(bulk.size())));
+    EXPECT_TRUE(read.get() == bulk);
+
+    // The server's goodbye is the end of the connection.
+    server.Peer().Close();
+    EXPECT_TRUE(Socket_Wait(socket, 5, false, true));
+    EXPECT_EQ(Socket_Receive(socket, word, 4, false, 241), 0);
+    Socket_Close(socket, false);
+    EXPECT_FALSE(Socket_Is_Secure(socket));
+}
+
+TEST(Tls_Sockets, A_Peer_Without_Tls_Is_Named_As_Such)
+{
+    Loopback_Peer peer;
+    std::thread plain([&] {
+        // An old server reads the first word, finds no frame and hangs up.
+        if (peer.Accept() && peer.Receive(4).size() == 4)
+            peer.Close();
+    });
+    int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
+    std::string error;
+    EXPECT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ""}, 5000, error), TqTls_Start::Plain_Peer);
+    EXPECT_EQ(error, "the server does not speak TLS");
+    EXPECT_LE(socket, 0);
+    plain.join();
+}

@@ -106,6 +106,19 @@ std::string Manifest_Version_Text(long double version)
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
+bool Parse_Shortcut_Option(std::string_view text, TqManifest_Shortcut& shortcut)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0)
+        return false;
+    const std::string_view target = text.substr(eq + 1);
+    const size_t comma = target.find(',');
+    shortcut.Title = std::string(text.substr(0, eq));
+    shortcut.Target = std::string(target.substr(0, comma));
+    shortcut.Parameters = comma == std::string_view::npos ? std::string() : std::string(target.substr(comma + 1));
+    return !shortcut.Target.empty();
+}
+
 std::string Manifest_Body(const TqPackage_Manifest& manifest)
 {
     std::string out(Header);

@@ -63,6 +63,10 @@ struct TqPackage_Manifest {
 // The version as the manifest writes it: the shortest decimal text that reads back exactly.
 std::string Manifest_Version_Text(long double version);
 
+// A shortcut as the publishing commands take it: "TITLE=TARGET[,PARAMETERS]"; false without a
+// title or a target.
+bool Parse_Shortcut_Option(std::string_view text, TqManifest_Shortcut& shortcut);
+
 // The signed part: the header and every field before the signature.
 std::string Manifest_Body(const TqPackage_Manifest& manifest);
 // The whole file: the body and its signature; empty when signing failed.

@@ -5,8 +5,9 @@
 #                                and each named sub-folder with its own linux/ folder
 # orv_program(TARGET)            gives a program its version note (read back by File_Version_Text)
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
-# orv_fuzz(NAME MAX_LEN DEPS...) fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
-#                                bytes), corpus replay test otherwise
+# orv_fuzz(NAME MAX_LEN [RSS_MB N] DEPS...)
+#                                fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
+#                                bytes, at most N MB of memory when given), corpus replay test otherwise
 # orv_bench(NAME DEPS...)        bench/<NAME>.cpp as a Google Benchmark program
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
@@ -54,6 +55,12 @@ function(orv_test name)
 endfunction()
 
 function(orv_fuzz name max_len)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "RSS_MB" "")
+  set(limits -max_len=${max_len})
+  if(arg_RSS_MB)
+    list(APPEND limits -rss_limit_mb=${arg_RSS_MB})
+  endif()
+  list(JOIN limits " " limits_text)
   set(source ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   if(ORV_FUZZ)
@@ -61,21 +68,21 @@ function(orv_fuzz name max_len)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${name}_fuzz)
     # The seed corpus once through the instrumented program, as a smoke test of the fuzz build.
-    add_test(NAME fuzz_${name} COMMAND ${name}_fuzz -max_len=${max_len} -runs=0 ${corpus})
+    add_test(NAME fuzz_${name} COMMAND ${name}_fuzz ${limits} -runs=0 ${corpus})
     set(lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp")
     set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${lsan}")
     # fuzz/run_<name>: a fuzzing session that grows a corpus of its own from the seeds, for example
     # build-fuzz/fuzz/run_decompress -max_total_time=600
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/run_${name}
       CONTENT "#!/bin/sh\ncd \"$(dirname \"$0\")\" && mkdir -p corpus_${name} && export ${lsan} &&\
- exec ./${name}_fuzz -max_len=${max_len} corpus_${name} ${corpus} \"$@\"\n"
+ exec ./${name}_fuzz ${limits_text} corpus_${name} ${corpus} \"$@\"\n"
       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   else()
     add_executable(${name}_fuzz ${source} ${PROJECT_SOURCE_DIR}/fuzz/Replay_Main.cpp)
     add_test(NAME fuzz_${name} COMMAND ${name}_fuzz ${corpus})
   endif()
   target_compile_options(${name}_fuzz PRIVATE ${ORV_WARNINGS})
-  target_link_libraries(${name}_fuzz PRIVATE ${ARGN})
+  target_link_libraries(${name}_fuzz PRIVATE ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 function(orv_bench name)

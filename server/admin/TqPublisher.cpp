@@ -212,6 +212,7 @@ bool Write_Install_Note(const fs::path& folder, const TqPublish_Options& options
 
 bool Publish_Application(const std::string& dir, const TqPublish_Options& options, std::string& problem)
 {
+    problem.clear();
     TqSigning_Key key;
     if (!Check_Options(options, problem) || (!options.Unsigned && !Load_Publish_Key(dir, options.Key_File, key, problem)))
         return false;

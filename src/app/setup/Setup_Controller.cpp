@@ -6,6 +6,7 @@
 #include "app/setup/Desktop_Refresh.h"
 #include "app/setup/Install_Folders.h"
 #include "app/setup/Package_Expansion.h"
+#include "app/setup/Package_Trust.h"
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"
 #include "platform/Files.h"
@@ -284,8 +285,11 @@ bool TSetup_Controller::Install_One_Application(int32_t row)
     if (!Target_Folder(row, base, folder))
         return false;
     Set_Install_Progress(2);
-    if (!Fetch_Packages(name, base))
+    TSetup_Package_Trust trust(Client_, std::u16string(Packages_Folder), base);
+    if (!trust.Fetch(*ShortcutsTb, name))
         return false;
+    if (const std::u16string distrust = trust.Problem(*App_UpdatesQry, row, *ShortcutsTb); !distrust.empty())
+        return Fail(distrust);
     Set_Install_Progress(3);
     Kill_Processes(App_UpdatesQry->GetField(u"Kill Process Before Installing", row));
     if (!Expand_Packages(base, folder))
@@ -321,16 +325,6 @@ bool TSetup_Controller::Find_Zelto_Folder(std::u16string& folder)
     if (folder.empty())
         return Fail(u"Cannot find a local ORV Zelto installation");
     return true;
-}
-
-bool TSetup_Controller::Fetch_Packages(const std::u16string& name, const std::u16string& base)
-{
-    const std::u16string packages(Packages_Folder);
-    Client_.Reset();
-    Client_.Load(ShortcutsTb.get(), name, u"N");
-    Client_.LoadFile(packages, base + u".zip");
-    Client_.LoadFile(packages, base + u"_Inst.zip");
-    return Client_.Execute();
 }
 
 bool TSetup_Controller::Expand_Packages(const std::u16string& base, const std::u16string& folder)

@@ -14,12 +14,15 @@ server=build/server/orv-server
 cli=build/tools/cli/orv-cli
 data="${ORV_DEMO_DATA:-${XDG_DATA_HOME:-${HOME:-.}/.local/share}/orv-demo}"
 
-# A demo folder made before the support desk had its agents' folder gets it (and the access rules) too,
-# and one made before TLS its CA and certificate.
-if [ ! -f "$data/server.ini" ] || ! grep -q '^agents = ' "$data/server.ini" || [ ! -f "$data/tls/ca.crt" ]; then
+# A demo folder made before the support desk had its agents' folder, before TLS or before its packages
+# were signed, is made again (its signing key and data kept).
+if [ ! -f "$data/server.ini" ] || ! grep -q '^agents = ' "$data/server.ini" || [ ! -f "$data/tls/ca.crt" ] ||
+  [ ! -f "$data/signing/orv-signing.key.pub" ]; then
   mkdir -p "$(dirname "$data")"
   "$server" demo "$data"
 fi
+# orv-setup trusts the demo maker's key for the packages it installs.
+signing_key="SigningKey=$(cat "$data/signing/orv-signing.key.pub")"
 
 output="$(mktemp)"
 server_pid=""
@@ -89,10 +92,10 @@ setup=build/tools/setup/orv-setup
 echo "orv-setup shows the main job in silent mode first."
 install_folder="$(mktemp -d)"
 echo "== orv-setup -Silent -Category=1 =="
-"$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" -Silent -Category=1 || echo "    (the listing failed)"
+"$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" "$signing_key" -Silent -Category=1 || echo "    (the listing failed)"
 echo
 echo "== orv-setup -Silent -Category=1 -Install=\"ORV Hello\" -Folder=$install_folder -NoMenu =="
-if "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" -Silent -Category=1 -Install="ORV Hello" -Folder="$install_folder" -NoMenu; then
+if "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" "$signing_key" -Silent -Category=1 -Install="ORV Hello" -Folder="$install_folder" -NoMenu; then
   echo "Installed files:"
   ls -l "$install_folder/ORV Hello" | sed 's/^/    /'
   echo "Running the installed program once:"
@@ -118,7 +121,7 @@ window_pictures() {
   for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
   screen=":$(head -n 1 "$display_file")"
   rm -f "$display_file"
-  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" &
+  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" "$signing_key" &
   setup_pid=$!
   window="$(DISPLAY="$screen" timeout 20 xdotool search --sync --name '^ORV Setup$' | head -n 1)" || true
   if [ -n "$window" ]; then
@@ -152,7 +155,7 @@ echo
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "orv-setup opens its window on $DISPLAY; close it with its own close button (top right)."
-  "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" || true
+  "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" "$signing_key" || true
   echo
 fi
 

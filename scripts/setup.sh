@@ -11,7 +11,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   zlib1g-dev libisal-dev libsqlite3-dev sqlite3 libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libasio-dev dnsmasq-base
+  libasio-dev dnsmasq-base libgcrypt20-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   libhunspell-dev hunspell-en-us
   libpng-dev libjpeg62-turbo-dev librsvg2-dev tango-icon-theme breeze-icon-theme

@@ -2,6 +2,7 @@
 
 #include "server/admin/Access_Commands.h"
 #include "server/admin/Demo_Data.h"
+#include "server/admin/Package_Signer.h"
 #include "server/admin/Serve_Command.h"
 #include "server/admin/Server_Admin.h"
 #include "server/admin/TqPublisher.h"
@@ -35,8 +36,10 @@ const std::vector<Command>& Commands()
         {{"files", "get"}, "DIR FOLDER SERVER_FOLDER NAME OUT", Admin_Files_Get},
         {{"profile"}, "DIR FOLDER OUT", Admin_Profile},
         {{"publish"}, "DIR --name APP --category N --from FOLDER [--inst FOLDER] [--shortcut TITLE=TARGET[,ARGS]]... "
-                      "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X]",
+                      "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X] "
+                      "[--key KEYFILE | --unsigned]",
          Admin_Publish},
+        {{"keygen"}, "KEYFILE", Admin_Keygen},
         {{"user", "suspend"}, "DIR NAME", [](const TqAdmin_Args& a) { return Admin_User(a, true); }},
         {{"user", "resume"}, "DIR NAME", [](const TqAdmin_Args& a) { return Admin_User(a, false); }},
         {{"policy"}, "DIR single_login on|off | DIR clock_tolerance_minutes MINUTES", Admin_Policy},

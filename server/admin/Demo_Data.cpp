@@ -4,6 +4,7 @@
 #include "client/Connection_Profile.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
+#include "server/admin/Package_Signer.h"
 #include "server/admin/Server_Admin.h"
 #include "server/admin/TqPublisher.h"
 #include "server/admin/Tls_Files.h"
@@ -205,12 +206,24 @@ bool Welcome_File(const std::string& dir, std::string& problem)
                             (folder / "Welcome.txt").string(), u"Welcome.txt", problem);
 }
 
+// The demo's own maker key, made once and kept for every later run, in DIR/signing/.
+bool Demo_Signing_Key(const std::string& dir, TqSigning_Key& key, std::string& problem)
+{
+    const fs::path file = Default_Signing_Key(dir);
+    std::error_code error;
+    if (fs::exists(file, error))
+        return Read_Signing_Key(file, key, problem);
+    fs::create_directories(file.parent_path(), error);
+    return Write_New_Signing_Key(file, key, problem);
+}
+
 }  // namespace
 
 bool Build_Demo(const std::string& dir, std::string& problem)
 {
+    TqSigning_Key key;
     if (!TqData_Folder(dir).Init(problem) || !Make_Tls_Files(dir, Default_Tls_Hosts(dir), false, problem) ||
-        !Support_Folders(dir, problem) || !Welcome_File(dir, problem))
+        !Demo_Signing_Key(dir, key, problem) || !Support_Folders(dir, problem) || !Welcome_File(dir, problem))
         return false;
     for (const Demo_App& app : Demo_Apps())
         if (!Publish_Demo_App(dir, app, problem)) {
@@ -225,15 +238,20 @@ int Admin_Demo(const std::vector<std::string>& args)
     if (args.size() != 1)
         return Admin_Usage("demo DIR");
     std::string problem;
-    if (!Build_Demo(args[0], problem))
+    TqSigning_Key key;
+    if (!Build_Demo(args[0], problem) || !Read_Signing_Key(Default_Signing_Key(args[0]), key, problem))
         return Admin_Fail("demo: " + problem);
     std::printf("demo data folder ready: %s\n"
                 "  catalog: %zu applications (custom ones behind the password \"%s\")\n"
+                "  signed with the demo's maker key %s; its public key (also in %s.pub):\n"
+                "           %s  (start orv-setup with SigningKey=<it>)\n"
                 "  support: folder \"%s\", profile \"%s%s\" in \"%s\" (a copy in %s/profiles)\n"
                 "  agents:  folder \"%s\", profile only in %s/profiles\n"
                 "  trust:   clients verify the server with CaFile=%s\n"
                 "  start it: orv-server serve %s\n",
-                args[0].c_str(), Demo_Apps().size(), Demo_Catalog_Password, Wide_To_Utf8(Support_DB_Folder).c_str(),
+                args[0].c_str(), Demo_Apps().size(), Demo_Catalog_Password, Default_Signing_Key(args[0]).c_str(),
+                Default_Signing_Key(args[0]).c_str(), Hex_Text(key.Public.data(), key.Public.size()).c_str(),
+                Wide_To_Utf8(Support_DB_Folder).c_str(),
                 Wide_To_Utf8(Default_Support_Profile).c_str(), Wide_To_Utf8(Profile_File_Pattern.substr(1)).c_str(),
                 Wide_To_Utf8(Profiles_Folder).c_str(), args[0].c_str(), Wide_To_Utf8(Agents_DB_Folder).c_str(),
                 args[0].c_str(), Tls_Files_Of(args[0]).Ca_Certificate().c_str(), args[0].c_str());

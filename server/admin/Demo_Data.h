@@ -4,8 +4,9 @@
 // password "orv-demo" and one hidden, the support desk's folder "ORV Support" with its default
 // support profile in "Connection Profiles", the agents' folder "ORV Agents" (its profile only in
 // DIR/profiles) in one relay group with it, and a welcome file from the staff in the drop-box
-// "Uploaded from Setup". The applications' sources stay in DIR/demo/. Running it again refreshes
-// the catalog.
+// "Uploaded from Setup". The applications' sources stay in DIR/demo/. Every application is signed
+// with the demo's own maker key, made once in DIR/signing/ (Default_Signing_Key). Running it again
+// refreshes the catalog.
 
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
+#include "server/admin/Package_Signer.h"
 #include "server/admin/Server_Admin.h"
 #include "server/Server_Names.h"
 #include "server/storage/Server_Schema.h"
@@ -171,6 +172,30 @@ bool Write_Catalog(const std::string& dir, const TqServer_Row& app, const std::v
     return ok;
 }
 
+// What the manifest signs besides the packages: exactly the catalog row's texts and the shortcut rows.
+TqPackage_Manifest Signed_Texts(const TqPublish_Options& options)
+{
+    TqPackage_Manifest manifest;
+    manifest.Application = Wide_To_Utf8(options.Name);
+    manifest.Version = Manifest_Version_Text(options.Version);
+    manifest.Category = options.Category;
+    manifest.Kill = Wide_To_Utf8(Joined_Lines(options.Kill));
+    manifest.Run = Wide_To_Utf8(Joined_Lines(options.Run));
+    for (const TqShortcut_Entry& entry : options.Shortcuts)
+        manifest.Shortcuts.push_back(
+            {Wide_To_Utf8(entry.Title), Wide_To_Utf8(entry.Target), Wide_To_Utf8(entry.Parameters)});
+    return manifest;
+}
+
+bool Sign_Or_Unsign(TqFile_Store& store, const TqPublish_Options& options, const std::u16string& base,
+                    const TqSigning_Key& key, std::string& problem)
+{
+    if (!options.Unsigned)
+        return Store_Signed_Manifest(store, base, Signed_Texts(options), key, problem);
+    Remove_Manifest(store, base);
+    return true;
+}
+
 // A note for applications published without installation extras.
 bool Write_Install_Note(const fs::path& folder, const TqPublish_Options& options, std::vector<std::u16string>& files)
 {
@@ -187,7 +212,9 @@ bool Write_Install_Note(const fs::path& folder, const TqPublish_Options& options
 
 bool Publish_Application(const std::string& dir, const TqPublish_Options& options, std::string& problem)
 {
-    if (!Check_Options(options, problem))
+    problem.clear();
+    TqSigning_Key key;
+    if (!Check_Options(options, problem) || (!options.Unsigned && !Load_Publish_Key(dir, options.Key_File, key, problem)))
         return false;
     TqFile_Store store = Admin_File_Store(dir, std::u16string(Supervisor_DB_Folder));
     if (!store.Create_Folder(App_Updates_Folder)) {
@@ -215,22 +242,18 @@ bool Publish_Application(const std::string& dir, const TqPublish_Options& option
     TqServer_Row app;
     std::vector<TqServer_Row> shortcuts;
     return Catalog_Rows(options, double(app_size + inst_size) / Bytes_Per_MB, app, shortcuts, problem) &&
-           Write_Catalog(dir, app, shortcuts, problem);
+           Sign_Or_Unsign(store, options, base, key, problem) && Write_Catalog(dir, app, shortcuts, problem);
 }
 
 namespace {
 
 bool Parse_Shortcut(const std::string& text, TqShortcut_Entry& entry)
 {
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+    TqManifest_Shortcut shortcut;
+    if (!Parse_Shortcut_Option(text, shortcut))
         return false;
-    const std::string target = text.substr(eq + 1);
-    const size_t comma = target.find(',');
-    entry.Title = Utf8_To_Wide(text.substr(0, eq));
-    entry.Target = Utf8_To_Wide(target.substr(0, comma));
-    entry.Parameters = comma == std::string::npos ? u"" : Utf8_To_Wide(target.substr(comma + 1));
-    return !entry.Target.empty();
+    entry = {Utf8_To_Wide(shortcut.Title), Utf8_To_Wide(shortcut.Target), Utf8_To_Wide(shortcut.Parameters)};
+    return true;
 }
 
 }  // namespace
@@ -239,13 +262,19 @@ int Admin_Publish(const std::vector<std::string>& args)
 {
     static const std::string usage =
         "publish DIR --name APP --category N --from FOLDER [--inst FOLDER] [--shortcut TITLE=TARGET[,ARGS]]... "
-        "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X]";
-    if (args.empty() || args.size() % 2 == 0)
-        return Admin_Usage(usage);
+        "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X] [--key KEYFILE | --unsigned]";
     TqPublish_Options options;
-    for (size_t i = 1; i + 1 < args.size(); i += 2) {
-        const std::string& option = args[i];
-        const std::string& value = args[i + 1];
+    std::vector<std::string> words = args;
+    const auto unsigned_flag = std::find(words.begin(), words.end(), "--unsigned");
+    if (unsigned_flag != words.end()) {
+        options.Unsigned = true;
+        words.erase(unsigned_flag);
+    }
+    if (words.empty() || words.size() % 2 == 0)
+        return Admin_Usage(usage);
+    for (size_t i = 1; i + 1 < words.size(); i += 2) {
+        const std::string& option = words[i];
+        const std::string& value = words[i + 1];
         TqShortcut_Entry entry;
         if (option == "--name")
             options.Name = Utf8_To_Wide(value);
@@ -267,14 +296,17 @@ int Admin_Publish(const std::vector<std::string>& args)
             options.Password = Utf8_To_Wide(value);
         else if (option == "--version")
             options.Version = Lenient_Real(Utf8_To_Wide(value));
+        else if (option == "--key")
+            options.Key_File = value;
         else
             return Admin_Usage(usage);
     }
-    if (!Admin_Data_Folder_Exists(args[0]))
-        return 1;
+    if (!Admin_Data_Folder_Exists(words[0]) || (options.Unsigned && !options.Key_File.empty()))
+        return options.Unsigned ? Admin_Usage(usage) : 1;
     std::string problem;
-    if (!Publish_Application(args[0], options, problem))
+    if (!Publish_Application(words[0], options, problem))
         return Admin_Fail("cannot publish \"" + Wide_To_Utf8(options.Name) + "\": " + problem);
-    std::printf("published \"%s\" in category %d\n", Wide_To_Utf8(options.Name).c_str(), options.Category);
+    std::printf("published \"%s\" in category %d, %s\n", Wide_To_Utf8(options.Name).c_str(), options.Category,
+                options.Unsigned ? "unsigned (installers refuse it unless started with AllowUnsigned)" : "signed");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "server/admin/Demo_Data.h"
+#include "server/admin/Package_Signer.h"
 #include "server/admin/Server_Admin.h"
 #include "server/Server_Names.h"
 #include "server/storage/Server_Schema.h"
@@ -19,6 +20,7 @@
 #include "server/admin/TqPublisher.h"
 #include "server/policy/TqPolicy_Watch.h"
 #include "server/storage/TqTable_Layout.h"
+#include "signing/Manifest_Check.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,14 @@ protected:
         std::string problem;
         EXPECT_TRUE(data.Init(problem)) << problem;
         dir = data.Root().string();
+        EXPECT_TRUE(Write_New_Signing_Key(key_file, key, problem)) << problem;
+    }
+
+    std::string Stored(const std::u16string& name)
+    {
+        TqFile_Store store(data.Files_Path(Supervisor_DB_Folder));
+        std::ifstream in(store.File_Path(App_Updates_Folder, name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     fs::path Source(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
@@ -82,10 +92,13 @@ protected:
         options.Category = category;
         options.From = Source(name + " files", {{"run.sh", "#!/bin/sh\necho run\n"}, {"README.txt", "read me first\n"}})
                            .string();
+        options.Key_File = key_file.string();
         return options;
     }
 
     Temp_Folder temp;
+    fs::path key_file = temp.Path() / "maker.key";
+    TqSigning_Key key;
     TqData_Folder data;
     std::string dir;
 };
@@ -134,6 +147,36 @@ TEST_F(Admin_Test, PublishStoresBothPackagesAndTheCatalogRows)
     ASSERT_EQ(shortcuts.size(), 2u);
     EXPECT_EQ(shortcuts[0][2].Text, u"run.sh");
     EXPECT_EQ(shortcuts[0][3].Text, u"--fast");
+
+    // The manifest beside the packages signs exactly those rows and package bytes.
+    TqPackage_Manifest held{"Tool: One/Two", "2.5", 6, {}, "run.sh\r\nhelper", "run.sh --first-time",
+                            {{"Tool", "run.sh", "--fast"}, {"Read me", "README.txt", ""}}};
+    TqFile_Store store(data.Files_Path(Supervisor_DB_Folder));
+    ASSERT_TRUE(Describe_Package_File(store.File_Path(App_Updates_Folder, u"Tool_ One_Two.zip"), held.Packages[0]));
+    ASSERT_TRUE(Describe_Package_File(store.File_Path(App_Updates_Folder, u"Tool_ One_Two_Inst.zip"), held.Packages[1]));
+    EXPECT_EQ(Check_Manifest(Stored(u"Tool_ One_Two.manifest"), key.Public, held), TqManifest_Verdict::Signed);
+}
+
+TEST_F(Admin_Test, PublishSignsWithTheMakersKeyOrExplicitlyNot)
+{
+    TqPublish_Options options = Options("Keyed", 6);
+    std::string problem;
+    ASSERT_TRUE(Publish_Application(dir, options, problem)) << problem;
+    EXPECT_FALSE(Stored(u"Keyed.manifest").empty());
+    // Publishing unsigned takes the earlier manifest away, so that it cannot vouch for new packages.
+    options.Unsigned = true;
+    ASSERT_TRUE(Publish_Application(dir, options, problem)) << problem;
+    EXPECT_TRUE(Stored(u"Keyed.manifest").empty());
+    // Without a key file nothing is published; the data folder's own key serves when it has one.
+    TqPublish_Options keyless = Options("Keyless", 6);
+    keyless.Key_File.clear();
+    EXPECT_FALSE(Publish_Application(dir, keyless, problem));
+    EXPECT_NE(problem.find("keygen"), std::string::npos) << problem;
+    EXPECT_TRUE(Supervisor_Rows(App_Updates_Table, u"Keyless").empty());
+    fs::create_directories(Default_Signing_Key(dir).parent_path());
+    fs::copy_file(key_file, Default_Signing_Key(dir));
+    EXPECT_TRUE(Publish_Application(dir, keyless, problem)) << problem;
+    EXPECT_FALSE(Stored(u"Keyless.manifest").empty());
 }
 
 TEST_F(Admin_Test, PublishingAgainReplacesPackagesAndShortcuts)

@@ -7,6 +7,7 @@
 #include "app/support/Tkvm_Support_Desk.h"
 #include "app/setup/Catalog_Categories.h"
 #include "app/setup/Desktop_Refresh.h"
+#include "app/setup/Package_Trust.h"
 #include "client/Connection_Settings.h"
 #include "client/TqDB_Client.h"
 #include "platform/Files.h"
@@ -39,7 +40,9 @@ TMain::~TMain()
 void TMain::FormCreate(const TMain_Start& start)
 {
     Prepare_Transport();
-    SB->SetText_And_MeasureWidth(2, Program_Version_Text());
+    // A run that installs unsigned packages says so beside the version, in red, all the time.
+    const std::u16string unsigned_note = Unsigned_Packages_Note();
+    SB->SetText_And_MeasureWidth(2, Program_Version_Text() + (unsigned_note.empty() ? u"" : u"   " + unsigned_note));
     HPC->Set_rt_UserInt_Enabled(false);
     Run_Startup_Checks(start.Instance_Check);
     // The caption "Version", the status sink, the stale profile and the login to the supervisor run

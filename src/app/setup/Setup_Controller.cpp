@@ -6,6 +6,7 @@
 #include "app/setup/Desktop_Refresh.h"
 #include "app/setup/Install_Folders.h"
 #include "app/setup/Package_Expansion.h"
+#include "app/setup/Package_Trust.h"
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"
 #include "platform/Files.h"
@@ -328,10 +329,15 @@ bool TSetup_Controller::Install_One_Application(int32_t row)
     if (!Target_Folder(row, base, folder))
         return false;
     Set_Install_Progress(2);
+    // A custom application's shortcuts and packages come only to a request that offers its password.
+    const auto unlock = Create_Catalog_Table();
+    TSetup_Package_Trust trust(Client_, std::u16string(Packages_Folder), base, [&] { Offer_Password(*unlock); });
     // A cancel stops the download, and nothing is ended or expanded after it.
-    const bool fetched = Fetch_Packages(name, base);
+    const bool fetched = trust.Fetch(*ShortcutsTb, name);
     if (Cancelled() || !fetched)
         return false;
+    if (const std::u16string distrust = trust.Problem(*App_UpdatesQry, row, *ShortcutsTb); !distrust.empty())
+        return Fail(distrust);
     Set_Install_Progress(3);
     Kill_Processes(App_UpdatesQry->GetField(u"Kill Process Before Installing", row));
     if (!Expand_Packages(base, folder))
@@ -369,21 +375,13 @@ bool TSetup_Controller::Find_Zelto_Folder(std::u16string& folder)
     return true;
 }
 
-bool TSetup_Controller::Fetch_Packages(const std::u16string& name, const std::u16string& base)
+void TSetup_Controller::Offer_Password(TqTable& catalog)
 {
-    const std::u16string packages(Packages_Folder);
-    Client_.Reset();
-    // A custom application's shortcuts and packages come only to a request that offers its password.
-    const auto unlock = Create_Catalog_Table();
-    if (Category_ == Category_Custom) {
-        Client_.Query(unlock.get(), true, u"", u"N");
-        Client_.Where_SameVal(u"Pw for Custom", Password_);
-        Client_.Close_Query();
-    }
-    Client_.Load(ShortcutsTb.get(), name, u"N");
-    Client_.LoadFile(packages, base + u".zip");
-    Client_.LoadFile(packages, base + u"_Inst.zip");
-    return Client_.Execute();
+    if (Category_ != Category_Custom)
+        return;
+    Client_.Query(&catalog, true, u"", u"N");
+    Client_.Where_SameVal(u"Pw for Custom", Password_);
+    Client_.Close_Query();
 }
 
 bool TSetup_Controller::Expand_Packages(const std::u16string& base, const std::u16string& folder)

@@ -6,7 +6,8 @@
 //
 // Installing one application: make its folder (or, for plug-ins of the Zelto client, find that
 // client's folder), fetch its shortcut rows and both packages in one request, end the processes
-// named for it, expand both packages, create its shortcuts and run its start commands. The four
+// named for it, expand both packages, create its shortcuts and run its start commands. Nothing is
+// ended, expanded or run before the maker's signature on all of it holds (TSetup_Package_Trust). The four
 // numbered progress lines follow these steps. Whatever happens, the downloaded packages are deleted
 // from the client's cache at the end of the run.
 
@@ -104,7 +105,6 @@ public:
 private:
     bool Target_Folder(int32_t row, const std::u16string& base, std::u16string& folder);
     bool Find_Zelto_Folder(std::u16string& folder);
-    bool Fetch_Packages(const std::u16string& name, const std::u16string& base);
     bool Expand_Packages(const std::u16string& base, const std::u16string& folder);
     void Kill_Processes(const std::u16string& lines);
     void Run_Start_Commands(const std::u16string& lines, const std::u16string& folder);
@@ -112,6 +112,8 @@ private:
     bool Fail(const std::u16string& text);
     // True, with a status line, once Cancel_Install was pressed.
     bool Cancelled();
+    // Adds to the request being built the query that offers the custom category's password.
+    void Offer_Password(TqTable& catalog);
     void Delete_Cache();
 
     TqDB_Client& Client_;

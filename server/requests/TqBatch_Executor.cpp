@@ -344,14 +344,15 @@ bool TqBatch_Executor::Read_Rows(const TqServer_Request& item, const TqScmTable&
     // selected.
     size_t column = selected;
     if (passwords.Field >= 0) {
+        if (!Protection())
+            return false;
+        // Only wrong passwords count as tries; while the address waits, no password goes through.
         const int64_t wait = passwords.Offered.empty() || !context_.Password_Tries
                                  ? 0
-                                 : context_.Password_Tries(int(passwords.Offered.size()));
+                                 : context_.Password_Tries(Protection()->Guesses(passwords.Offered));
         if (wait > 0)
             return Fail("too many catalog password tries from your address; try again in " + std::to_string(wait) +
                         " seconds");
-        if (!Protection())
-            return false;
         Protection()->Offer(passwords.Offered);
         column = Column_Of(fields, passwords.Field);
     } else if (shortcuts) {

@@ -98,7 +98,7 @@ bool TqBatch_Executor::Writes_Fit(const TqServer_Batch& batch)
     for (const TqServer_Request& item : batch.Requests)
         adds += std::max<int64_t>(item.Data_Size, 0);
     std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(db.Path()).parent_path(), error);
+    const auto space = std::filesystem::space(std::filesystem::path(db.Path()).parent_path(), error);
     if (!error && int64_t(space.available) - adds < context_.Free_Space_Reserve)
         return Fail("the server's disk is too full");
     return true;

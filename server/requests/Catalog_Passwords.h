@@ -2,8 +2,8 @@
 // The catalog's passwords in the public folder, whose key every client holds. "Pw for Custom" of
 // "ORV_Application Updates" is never sent, and a row that has a password comes only to a query
 // that offered exactly that password (a condition on the field, not negated); loads by name and
-// every other read get the rows without one. Offered passwords are tries, which the server
-// rate-limits per address.
+// every other read get the rows without one. Offered passwords that are no application's are
+// tries, which the server rate-limits per address.
 
 #include "server/requests/TqServer_Request.h"
 #include "server/storage/TqServer_Row.h"

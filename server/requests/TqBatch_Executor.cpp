@@ -98,7 +98,7 @@ bool TqBatch_Executor::Writes_Fit(const TqServer_Batch& batch)
     for (const TqServer_Request& item : batch.Requests)
         adds += std::max<int64_t>(item.Data_Size, 0);
     std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(db.Path()).parent_path(), error);
+    const auto space = std::filesystem::space(std::filesystem::path(db.Path()).parent_path(), error);
     if (!error && int64_t(space.available) - adds < context_.Free_Space_Reserve)
         return Fail("the server's disk is too full");
     return true;
@@ -344,14 +344,15 @@ bool TqBatch_Executor::Read_Rows(const TqServer_Request& item, const TqScmTable&
     // selected.
     size_t column = selected;
     if (passwords.Field >= 0) {
+        if (!Protection())
+            return false;
+        // Only wrong passwords count as tries; while the address waits, no password goes through.
         const int64_t wait = passwords.Offered.empty() || !context_.Password_Tries
                                  ? 0
-                                 : context_.Password_Tries(int(passwords.Offered.size()));
+                                 : context_.Password_Tries(Protection()->Guesses(passwords.Offered));
         if (wait > 0)
             return Fail("too many catalog password tries from your address; try again in " + std::to_string(wait) +
                         " seconds");
-        if (!Protection())
-            return false;
         Protection()->Offer(passwords.Offered);
         column = Column_Of(fields, passwords.Field);
     } else if (shortcuts) {

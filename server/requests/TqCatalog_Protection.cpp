@@ -37,6 +37,14 @@ void TqCatalog_Protection::Offer(const std::vector<std::u16string>& passwords)
             application.unlocked = true;
 }
 
+int TqCatalog_Protection::Guesses(const std::vector<std::u16string>& passwords) const
+{
+    return int(std::count_if(passwords.begin(), passwords.end(), [this](const std::u16string& password) {
+        return std::none_of(applications_.begin(), applications_.end(),
+                            [&](const Application& application) { return application.password == password; });
+    }));
+}
+
 bool TqCatalog_Protection::Locked_Application(std::u16string_view name) const
 {
     return std::any_of(applications_.begin(), applications_.end(), [name](const Application& application) {

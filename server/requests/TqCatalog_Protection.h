@@ -23,6 +23,8 @@ public:
     bool Load(TqSql_Database& sql, const TqScm& schema);
     // The applications with one of these passwords are unlocked from now on.
     void Offer(const std::vector<std::u16string>& passwords);
+    // How many of the passwords are no application's: the guesses among them.
+    int Guesses(const std::vector<std::u16string>& passwords) const;
 
     bool Locked_Application(std::u16string_view name) const;
     // A file of a server folder that is a package of a locked application.

@@ -105,11 +105,13 @@ TEST_F(Attack_Catalog_Test, PasswordRowsComeOnlyForTheirPasswordAndThePasswordNe
 
 TEST_F(Attack_Catalog_Test, PasswordTriesFromOneAddressGetSlowerAndSlower)
 {
-    // Five tries a minute go through (the genuine one among them), then the address waits, twice
-    // as long for each try while it should wait; the right password too.
-    for (const std::u16string& guess : std::vector<std::u16string>{Catalog_Password, u"guess1", u"guess2", u"guess3", u"guess4"})
+    // Five wrong tries a minute go through (the right password is no guess: installations offer it
+    // again), then the address waits, twice as long for each try while it should wait; the right
+    // password too.
+    for (const std::u16string& guess :
+         std::vector<std::u16string>{u"guess1", Catalog_Password, u"guess2", u"guess3", u"guess4", u"guess5"})
         ASSERT_TRUE(Query({{u"Pw for Custom", guess}})) << Wide_To_Utf8(guess);
-    EXPECT_FALSE(Query({{u"Pw for Custom", u"guess5"}}));
+    EXPECT_FALSE(Query({{u"Pw for Custom", u"guess6"}}));
     EXPECT_TRUE(status.Error_Has(u"too many catalog password tries from your address; try again in 60 seconds"));
     EXPECT_FALSE(Query({{u"Pw for Custom", Catalog_Password}}));
     EXPECT_TRUE(status.Error_Has(u"try again in 120 seconds"));

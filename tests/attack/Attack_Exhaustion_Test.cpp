@@ -86,7 +86,8 @@ TEST_F(Attack_Exhaustion_Test, ParseBombsAreRefusedWithinTheBudget)
     const std::string users = Request_Opening("Get Online Users List", "", "PsKey");
     const std::string key = Request_Opening("Load", "ORV_IP Signals", "PsKey");
     const Bomb bombs[] = {
-        {"a field list of 16 MB of line ends", select, "\r", 16u << 20, "a text of the document is longer than 65536"},
+        {"a field list of 16 MB of line ends", select, "\r", 16u << 20,
+         "a text of the document is longer than 65536 bytes"},
         {"an online-users list of 16 MB of names", users, "a\r", 8u << 20, "a text of the document is longer than"},
         {"a key of 16 MB of entities", key, "&lt;", 4u << 20, "a text of the document is longer than"},
         {"a field list of short lines past the count", select, "a\r", 2000, "more than 1000 fields in one list"},

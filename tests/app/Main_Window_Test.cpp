@@ -6,6 +6,7 @@
 
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
+#include "app/main/TSession_Bar.h"
 #include "app/remote/Kvm_Records.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/support/TSupport_Page.h"
@@ -36,6 +37,7 @@
 #include "ui/pages/TqPageControl.h"
 #include "ui/pages/TqStatusBar.h"
 #include "ui/pages/TqTitleBar.h"
+#include "ui/windows/TCustomForm.h"
 
 #include <gtest/gtest.h>
 
@@ -522,6 +524,34 @@ TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInsta
     EXPECT_EQ(main.SB->Panels()[0].Text, u"The installation was cancelled.");
     EXPECT_FALSE(main.Install_Cancel_BA->Visible());
     EXPECT_TRUE(fs::is_empty(temp_.Path() / "Programs" / "ORV Clock"));
+}
+
+// While an agent's session runs, a bar on top of every window names the agent; its Stop ends every
+// session and the consent, and the bar goes with them.
+TEST_F(Main_Window_Test, ASessionShowsTheStopBarAndStopEndsEverySession)
+{
+    // Nothing of this machine's desktop is touched.
+    env_.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    env_.Set("DISPLAY", std::nullopt);
+    TMain& main = *main_;
+    Tkvm_Customer& customer = *main.Customer();
+    customer.Connect_To_Agent(u"Ann");
+    EXPECT_FALSE(main.Session_Bar->Visible());
+    customer.KVM_ClientNew_Message(Kvm_Control, Encode_Peer_Request({qe_Session_Start, "kvmControl_Ann", "kvmSession_x"}));
+    ASSERT_TRUE(customer.Session(1));
+    TSession_Bar& bar = *main.Session_Bar;
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.FormStyle(), fsStayOnTop);
+    EXPECT_EQ(bar.Agent_Lb->Caption(), u"<b>Ann</b> controls this screen");
+    EXPECT_EQ(bar.Top(), Screen_Monitor.Work_Area.Top);
+    EXPECT_EQ(bar.Left(), (Screen_Monitor.Work_Area.Width() - TSession_Bar::Bar_Width) / 2);
+    Pump_Past_Timer(100);
+    EXPECT_TRUE(host_.Save_Png(bar, Gallery("app-session-bar.png")));
+    bar.Stop_BA->PostClick(u"stop");
+    Pump_Past_Posted();
+    EXPECT_FALSE(customer.Session(1));
+    EXPECT_FALSE(customer.KVM_Allow_Incoming_Viewers_Flag());
+    EXPECT_FALSE(bar.Visible());
 }
 
 // A second copy started while this one runs ends at its single-instance check, before it deletes

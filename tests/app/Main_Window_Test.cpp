@@ -43,6 +43,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -130,6 +131,28 @@ protected:
         Pump_Past_Posted();
     }
     bool Continue_Enabled() const { return main_->Step3_Navigation->Button(u"continue")->Enabled(); }
+    // The install page for these catalog rows, all ticked, into the test's "Programs" folder.
+    void Open_Install_Page_For(const std::vector<std::u16string>& names)
+    {
+        main_->Menu_BA->PostClick(u"zelto_rap");
+        Pump_Past_Posted();
+        Fill_Catalog(names);
+        for (size_t row = 0; row < names.size(); ++row)
+            Click_Check_Box(int32_t(row));
+        main_->Setup().Open_Install_Page();
+        main_->Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    }
+    // Runs also after each status line of the main client, as the installation reports.
+    void On_Client_Status(std::function<void()> also)
+    {
+        const TqTable_Statusbar_Msg status = main_->Supervisor_Client->rt_SB_Msg_Ptr;
+        main_->Supervisor_Client->rt_SB_Msg_Ptr = [status, also](TqTable_Statusbar_Msg_Purpose purpose,
+                                                                 const std::u16string& note, double position,
+                                                                 double total, const std::u16string& icon) {
+            status(purpose, note, position, total, icon);
+            also();
+        };
+    }
     // The picture once the controls' deferred repaints (60 ms timers) have run.
     void Save(const std::string& name)
     {
@@ -378,12 +401,7 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
 TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsableAgain)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Hello"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    Open_Install_Page_For({u"ORV Hello"});
     main.Install_BA->PostClick(u"install");
     Pump_Past_Posted();
     // The server refuses: the download fails and the run stops on the install page.
@@ -426,11 +444,7 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
 TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Clock"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
+    Open_Install_Page_For({u"ORV Clock"});
     main.Install_BA2->PostClick(u"create_standard_menu_shortcuts");
     main.Install_BA2->PostClick(u"create_shortcuts_on_desktop");
     Pump_Past_Posted();
@@ -462,22 +476,14 @@ TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
 TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Hello"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
-    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
+    Open_Install_Page_For({u"ORV Hello"});
     bool sent = false;
-    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
-                                                double position, double total, const std::u16string& icon) {
-        status(purpose, note, position, total, icon);
+    On_Client_Status([&] {
         if (main.Setup().Installing() && !sent) {
             sent = true;
             main.Customer()->KVM_ClientNew_Message(Kvm_System_Text, "Terminate");
         }
-    };
+    });
     int ends = 0;
     bool installing_at_end = true;
     main.Terminate_Application = [&] {
@@ -497,25 +503,16 @@ TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
 TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInstalled)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Clock", u"ORV Hello"});
-    Click_Check_Box(0);
-    Click_Check_Box(1);
-    main.Setup().Open_Install_Page();
+    Open_Install_Page_For({u"ORV Clock", u"ORV Hello"});
     EXPECT_FALSE(main.Install_Cancel_BA->Visible());
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
-    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
     bool offered = false;
-    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
-                                                double position, double total, const std::u16string& icon) {
-        status(purpose, note, position, total, icon);
+    On_Client_Status([&] {
         if (!main.Setup().Installing() || offered)
             return;
         offered = main.Install_Cancel_BA->Visible() && main.Install_Cancel_BA->Enabled();
         Save("app-install-cancel.png");
         main.Setup().Cancel_Install();
-    };
+    });
     main.Install_BA->PostClick(u"install");
     Pump_Past_Posted();
     EXPECT_TRUE(offered);

@@ -336,6 +336,9 @@ TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
     Pump_Past_Posted();
     EXPECT_EQ(main.Active_Page(), u"catalog");
     EXPECT_EQ(main.Setup().Password(), u"abcd");
+    // For review by eye: the catalog of a password the server has no applications for.
+    main.Set_Catalog_Help(std::u16string(No_Applications_For_Password));
+    Save("app-catalog-wrong-password.png");
 }
 
 TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheInstallPage)

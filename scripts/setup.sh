@@ -16,7 +16,8 @@ packages=(
   libhunspell-dev hunspell-en-us
   libpng-dev libjpeg62-turbo-dev librsvg2-dev tango-icon-theme breeze-icon-theme
   libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxkbfile-dev libxtst-dev libxfixes-dev libxres-dev
-  xvfb x11vnc xdotool xclip libxml2-utils x11-xkb-utils x11-apps x11-utils desktop-file-utils zenity xdg-utils
+  xvfb x11vnc xdotool xclip libxml2-utils x11-xkb-utils x11-apps x11-utils desktop-file-utils zenity xdg-utils file
+  libglib2.0-bin gsettings-desktop-schemas
 )
 
 missing=()

@@ -1,10 +1,13 @@
 #pragma once
 // The operating-system half of the file operations: one attempt each, no retries, no logging.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+// Writes all of the bytes, going on after interruptions and short writes; false on an error.
+bool Os_Write_All(int fd, const char* data, size_t size);
 // True when the path names a file (anything but a folder): something Delete_File can remove.
 bool Os_File_Present(std::u16string_view path);
 // True when the path names anything at all, a folder included.

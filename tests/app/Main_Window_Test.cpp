@@ -6,6 +6,7 @@
 
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
+#include "app/main/TSession_Bar.h"
 #include "app/remote/Kvm_Records.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/support/TSupport_Page.h"
@@ -36,11 +37,13 @@
 #include "ui/pages/TqPageControl.h"
 #include "ui/pages/TqStatusBar.h"
 #include "ui/pages/TqTitleBar.h"
+#include "ui/windows/TCustomForm.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -128,6 +131,28 @@ protected:
         Pump_Past_Posted();
     }
     bool Continue_Enabled() const { return main_->Step3_Navigation->Button(u"continue")->Enabled(); }
+    // The install page for these catalog rows, all ticked, into the test's "Programs" folder.
+    void Open_Install_Page_For(const std::vector<std::u16string>& names)
+    {
+        main_->Menu_BA->PostClick(u"zelto_rap");
+        Pump_Past_Posted();
+        Fill_Catalog(names);
+        for (size_t row = 0; row < names.size(); ++row)
+            Click_Check_Box(int32_t(row));
+        main_->Setup().Open_Install_Page();
+        main_->Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    }
+    // Runs also after each status line of the main client, as the installation reports.
+    void On_Client_Status(std::function<void()> also)
+    {
+        const TqTable_Statusbar_Msg status = main_->Supervisor_Client->rt_SB_Msg_Ptr;
+        main_->Supervisor_Client->rt_SB_Msg_Ptr = [status, also](TqTable_Statusbar_Msg_Purpose purpose,
+                                                                 const std::u16string& note, double position,
+                                                                 double total, const std::u16string& icon) {
+            status(purpose, note, position, total, icon);
+            also();
+        };
+    }
     // The picture once the controls' deferred repaints (60 ms timers) have run.
     void Save(const std::string& name)
     {
@@ -311,6 +336,9 @@ TEST_F(Main_Window_Test, ThePasswordPageRefusesShortPasswordsAndTakesEnter)
     Pump_Past_Posted();
     EXPECT_EQ(main.Active_Page(), u"catalog");
     EXPECT_EQ(main.Setup().Password(), u"abcd");
+    // For review by eye: the catalog of a password the server has no applications for.
+    main.Set_Catalog_Help(std::u16string(No_Applications_For_Password));
+    Save("app-catalog-wrong-password.png");
 }
 
 TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheInstallPage)
@@ -376,12 +404,7 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
 TEST_F(Main_Window_Test, AFailedInstallationStaysOnTheInstallPageWithTheMenuUsableAgain)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Hello"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
+    Open_Install_Page_For({u"ORV Hello"});
     main.Install_BA->PostClick(u"install");
     Pump_Past_Posted();
     // The server refuses: the download fails and the run stops on the install page.
@@ -424,11 +447,7 @@ TEST_F(Main_Window_Test, TheSystemCloseIsRefusedAndCloseApplicationCleansUpBefor
 TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Clock"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
+    Open_Install_Page_For({u"ORV Clock"});
     main.Install_BA2->PostClick(u"create_standard_menu_shortcuts");
     main.Install_BA2->PostClick(u"create_shortcuts_on_desktop");
     Pump_Past_Posted();
@@ -460,22 +479,14 @@ TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
 TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Hello"});
-    Click_Check_Box(0);
-    main.Setup().Open_Install_Page();
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
-    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
+    Open_Install_Page_For({u"ORV Hello"});
     bool sent = false;
-    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
-                                                double position, double total, const std::u16string& icon) {
-        status(purpose, note, position, total, icon);
+    On_Client_Status([&] {
         if (main.Setup().Installing() && !sent) {
             sent = true;
             main.Customer()->KVM_ClientNew_Message(Kvm_System_Text, "Terminate");
         }
-    };
+    });
     int ends = 0;
     bool installing_at_end = true;
     main.Terminate_Application = [&] {
@@ -495,25 +506,16 @@ TEST_F(Main_Window_Test, ACloseAskedDuringAnInstallationRunsAfterItEnds)
 TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInstalled)
 {
     TMain& main = *main_;
-    main.Menu_BA->PostClick(u"zelto_rap");
-    Pump_Past_Posted();
-    Fill_Catalog({u"ORV Clock", u"ORV Hello"});
-    Click_Check_Box(0);
-    Click_Check_Box(1);
-    main.Setup().Open_Install_Page();
+    Open_Install_Page_For({u"ORV Clock", u"ORV Hello"});
     EXPECT_FALSE(main.Install_Cancel_BA->Visible());
-    main.Install_Edit->Set_Text(From_Os_Path((temp_.Path() / "Programs").string()));
-    const TqTable_Statusbar_Msg status = main.Supervisor_Client->rt_SB_Msg_Ptr;
     bool offered = false;
-    main.Supervisor_Client->rt_SB_Msg_Ptr = [&](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note,
-                                                double position, double total, const std::u16string& icon) {
-        status(purpose, note, position, total, icon);
+    On_Client_Status([&] {
         if (!main.Setup().Installing() || offered)
             return;
         offered = main.Install_Cancel_BA->Visible() && main.Install_Cancel_BA->Enabled();
         Save("app-install-cancel.png");
         main.Setup().Cancel_Install();
-    };
+    });
     main.Install_BA->PostClick(u"install");
     Pump_Past_Posted();
     EXPECT_TRUE(offered);
@@ -522,6 +524,34 @@ TEST_F(Main_Window_Test, CancelShowsWhileInstallingAndThePageSaysWhatWasNotInsta
     EXPECT_EQ(main.SB->Panels()[0].Text, u"The installation was cancelled.");
     EXPECT_FALSE(main.Install_Cancel_BA->Visible());
     EXPECT_TRUE(fs::is_empty(temp_.Path() / "Programs" / "ORV Clock"));
+}
+
+// While an agent's session runs, a bar on top of every window names the agent; its Stop ends every
+// session and the consent, and the bar goes with them.
+TEST_F(Main_Window_Test, ASessionShowsTheStopBarAndStopEndsEverySession)
+{
+    // Nothing of this machine's desktop is touched.
+    env_.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    env_.Set("DISPLAY", std::nullopt);
+    TMain& main = *main_;
+    Tkvm_Customer& customer = *main.Customer();
+    customer.Connect_To_Agent(u"Ann");
+    EXPECT_FALSE(main.Session_Bar->Visible());
+    customer.KVM_ClientNew_Message(Kvm_Control, Encode_Peer_Request({qe_Session_Start, "kvmControl_Ann", "kvmSession_x"}));
+    ASSERT_TRUE(customer.Session(1));
+    TSession_Bar& bar = *main.Session_Bar;
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.FormStyle(), fsStayOnTop);
+    EXPECT_EQ(bar.Agent_Lb->Caption(), u"<b>Ann</b> controls this screen");
+    EXPECT_EQ(bar.Top(), Screen_Monitor.Work_Area.Top);
+    EXPECT_EQ(bar.Left(), (Screen_Monitor.Work_Area.Width() - TSession_Bar::Bar_Width) / 2);
+    Pump_Past_Timer(100);
+    EXPECT_TRUE(host_.Save_Png(bar, Gallery("app-session-bar.png")));
+    bar.Stop_BA->PostClick(u"stop");
+    Pump_Past_Posted();
+    EXPECT_FALSE(customer.Session(1));
+    EXPECT_FALSE(customer.KVM_Allow_Incoming_Viewers_Flag());
+    EXPECT_FALSE(bar.Visible());
 }
 
 // A second copy started while this one runs ends at its single-instance check, before it deletes

@@ -58,7 +58,8 @@ TEST_F(Package_Expansion_Test, ProgramsGetExecuteBitsBesideTheirReadBits)
                                           {"notes.txt", "Notes: #!/bin/sh is not at the start\n"},
                                           {"elf.txt", "\x7f" "EL and no F, no program"}});
     std::string problem;
-    ASSERT_TRUE(Expand_Packages({bundle}, Target(), problem)) << problem;
+    size_t failed = 0;
+    ASSERT_TRUE(Expand_Packages({bundle}, Target(), problem, failed)) << problem;
     const mode_t plain = Mode(Target_Path() / "notes.txt");
     EXPECT_EQ(plain & 0111, 0u);
     EXPECT_EQ(Mode(Target_Path() / "run.sh"), plain | ((plain & 0444) >> 2));
@@ -83,12 +84,14 @@ TEST_F(Package_Expansion_Test, AllPackagesOfAnApplicationComeInOrNoneDoes)
     const std::u16string second = From_Os_Path((temp_.Path() / "two.zip").string());
     Write_File(Os_Path(second), std::string(300, 'x'));
     std::string problem;
-    EXPECT_FALSE(Expand_Packages({first, second}, Target(), problem));
+    size_t failed = 0;
+    EXPECT_FALSE(Expand_Packages({first, second}, Target(), problem, failed));
+    EXPECT_EQ(failed, 1u);
     EXPECT_EQ(Read_File(Target_Path() / "run.sh"), "the installed one");
     EXPECT_FALSE(fs::exists(Target_Path() / "new.txt"));
     // The folder, the sources, the two packages: no staging left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(temp_.Path()), fs::directory_iterator()), 4);
-    ASSERT_TRUE(Expand_Packages({first}, Target(), problem)) << problem;
+    ASSERT_TRUE(Expand_Packages({first}, Target(), problem, failed)) << problem;
     EXPECT_EQ(Read_File(Target_Path() / "new.txt"), "a new file");
 }
 
@@ -112,15 +115,16 @@ TEST_F(Package_Expansion_Test, ADamagedPackageLeavesTheFolderAsItWas)
     Write_File(Os_Path(bundle), bytes);
 
     std::string problem;
-    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem));
+    size_t failed = 0;
+    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem, failed));
     EXPECT_NE(problem.find("data.bin"), std::string::npos) << problem;
     EXPECT_EQ(Read_File(Target_Path() / "run.sh"), "the installed one");
     EXPECT_EQ(std::distance(fs::directory_iterator(Target_Path()), fs::directory_iterator()), 1);
 
     // Not a bundle at all, and no file at all.
     Write_File(Os_Path(bundle), std::string(300, 'x'));
-    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem));
-    EXPECT_FALSE(Expand_Packages({bundle + u".missing"}, Target(), problem));
+    EXPECT_FALSE(Expand_Packages({bundle}, Target(), problem, failed));
+    EXPECT_FALSE(Expand_Packages({bundle + u".missing"}, Target(), problem, failed));
     EXPECT_EQ(std::distance(fs::directory_iterator(Target_Path()), fs::directory_iterator()), 1);
 }
 

@@ -107,7 +107,7 @@ TEST_F(Setup_Install_Test, ADamagedSecondPackageStopsTheRunAfterTheFirstApplicat
     EXPECT_FALSE(view_.Install_Enabled);
     EXPECT_EQ(view_.Locks, 0);
     ASSERT_EQ(view_.Errors.size(), 1u);
-    EXPECT_EQ(view_.Errors[0].rfind(u"The packages of \"ORV Media Server Check\" cannot be expanded: ", 0), 0u)
+    EXPECT_EQ(view_.Errors[0].rfind(u"The package \"ORV Media Server Check.zip\" cannot be expanded: ", 0), 0u)
         << Wide_To_Utf8(view_.Errors[0]);
     EXPECT_EQ(view_.Boxes, (Names{u"ERROR: " + view_.Errors[0]}));
     EXPECT_EQ(setup_->Current_Application(), u"ORV Media Server Check");

@@ -1,6 +1,7 @@
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "support/Child_Process.h"
 #include "support/Env_Scope.h"
 #include "support/Log_Capture.h"
 #include "support/Temp_Folder.h"
@@ -12,15 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <stdio.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -243,31 +240,25 @@ TEST(FolderOperations, DeleteByMaskTreeAndList)
     EXPECT_FALSE(Delete_Folder_Tree(temp.Folder() + u"tree/"));
 }
 
-// While the tree is deleted, another process keeps exchanging a sub-folder with a link to a folder
-// outside (renameat2 swaps them atomically). A walk that checks a path and then opens it by name is
-// sent outside sooner or later; one that opens what it checked without following links never is.
+// The probe deletes a tree while a preloaded library swaps its sub-folder for a link to a folder
+// outside right after the probe has checked that it is a folder. A walk that opens the path it checked
+// follows the link and empties the folder outside; one that opens what it checked without following
+// links removes the link only.
 TEST(FolderOperations, DeleteFolderTreeNeverFollowsAFolderSwappedForALink)
 {
     Temp_Folder temp, outside;
-    int lost = 0;
-    for (int round = 0; round < 200 && lost == 0; ++round) {
-        Write_File(outside.Path() / "bait.txt", "b");
-        const auto tree = temp.Path() / "tree";
-        std::filesystem::create_directories(tree / "sub" / "deeper");
-        Write_File(tree / "sub" / "deeper" / "f.txt", "x");
-        std::filesystem::create_directory_symlink(outside.Path(), tree / "swap");
-        std::atomic<bool> stop = false;
-        std::thread swapper([&] {
-            while (!stop)
-                renameat2(AT_FDCWD, (tree / "sub").c_str(), AT_FDCWD, (tree / "swap").c_str(), RENAME_EXCHANGE);
-        });
-        Delete_Folder_Tree(From_Os_Path(tree.string()));
-        stop = true;
-        swapper.join();
-        lost += !std::filesystem::exists(outside.Path() / "bait.txt");
-        std::filesystem::remove_all(tree);
-    }
-    EXPECT_EQ(lost, 0);
+    Write_File(outside.Path() / "bait.txt", "b");
+    const auto tree = temp.Path() / "tree";
+    std::filesystem::create_directories(tree / "sub" / "deeper");
+    Write_File(tree / "sub" / "deeper" / "f.txt", "x");
+    Child_Process probe({ORV_PLATFORM_PROBE, "delete-tree", tree.string()},
+                        {{"LD_PRELOAD", ORV_SWAP_ON_CHECK},
+                         {"ORV_SWAP_PATH", (tree / "sub").string()},
+                         {"ORV_SWAP_TARGET", outside.Path().string()}});
+    EXPECT_EQ(probe.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(tree / "sub.aside")) << "the folder was never swapped";
+    EXPECT_TRUE(std::filesystem::exists(outside.Path() / "bait.txt"));
+    EXPECT_FALSE(std::filesystem::exists(tree / "sub"));
 }
 
 TEST(RegularLocalFile, OnlyRegularFilesOnThisMachinePass)

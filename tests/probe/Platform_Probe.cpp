@@ -3,7 +3,9 @@
 //   platform_probe version    prints Program_Version_Text
 //   platform_probe wallpaper  removes the desktop picture, then "removed" until its input closes
 //   platform_probe restore    puts back the desktop picture, as every start does
+//   platform_probe delete-tree FOLDER   Delete_Folder_Tree
 
+#include "platform/Files.h"
 #include "platform/os/Program_Version.h"
 #include "platform/os/Startup_Checks.h"
 #include "platform/os/Wallpaper.h"
@@ -36,6 +38,10 @@ int main(int argc, char** argv)
     }
     if (command == "restore") {
         Desktop_Wallpaper(true);
+        return 0;
+    }
+    if (command == "delete-tree" && argc > 2) {
+        Delete_Folder_Tree(Utf8_To_Wide(argv[2]));
         return 0;
     }
     if (command == "version") {

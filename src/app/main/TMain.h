@@ -34,6 +34,7 @@ class TqPageControl;
 class TqScm;
 class TqStatusBar;
 class TqTitleBar;
+class TSession_Bar;
 class TSupport_Page;
 class Tkvm_Client_Channel;
 class Tkvm_Customer;
@@ -139,6 +140,8 @@ public:
     std::unique_ptr<Tkvm_Support_Desk> Support_Desk;
     std::unique_ptr<TSupport_Page> Support;
     Tkvm_Customer* Customer() const { return Customer_.get(); }
+    // Shown on top of everything while an agent controls the screen.
+    TSession_Bar* Session_Bar = nullptr;
 
     // TSetup_View.
     void Select_Page(std::u16string_view name) override;
@@ -187,6 +190,7 @@ private:
     void Create_Support(const TMain_Start& start);
     void Connect_To_Agent(const std::u16string& agent);
     void Log_Out_Support();
+    void Screen_Shared(bool shared);
 
     // TMain.cpp: the title bar.
     void Port_80_Click();

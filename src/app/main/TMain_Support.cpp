@@ -1,8 +1,10 @@
 // The window's support half: the support desk and its page, and the customer's side of remote
 // control on the support connection, with the window's part in a session (ending the program,
-// minimising it, taking the desktop picture away while the screen is shared).
+// minimising it, taking the desktop picture away and showing the session bar while the screen is
+// shared).
 
 #include "app/main/TMain.h"
+#include "app/main/TSession_Bar.h"
 #include "app/remote/Tkvm_Client_Channel.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/remote/linux/X11_Desktop.h"
@@ -10,6 +12,7 @@
 #include "app/support/Tkvm_Support_Desk.h"
 #include "client/TqDB_Client.h"
 #include "platform/Message_Box.h"
+#include "platform/Unicode.h"
 #include "platform/os/Wallpaper.h"
 #include "ui/pages/TqStatusBar.h"
 
@@ -25,7 +28,8 @@ void TMain::Create_Support(const TMain_Start& start)
     Desktop_ = start.Desktop ? start.Desktop() : std::make_unique<X11_Desktop>();
     KVM_Channel_ = std::make_unique<Tkvm_Client_Channel>(*KVM_Client);
     Tkvm_Customer_Hooks hooks{[this] { Request_Close(); }, [this] { Set_WindowState(wsMinimized); },
-                              [] { Desktop_Wallpaper(false); }, [] { Desktop_Wallpaper(true); }};
+                              [this] { Screen_Shared(true); }, [this] { Screen_Shared(false); }};
+    Session_Bar = new TSession_Bar(this, [this] { Log_Out_Support(); });
     Customer_ = std::make_unique<Tkvm_Customer>(
         *Desktop_, *KVM_Channel_, [] { return std::make_unique<Tkvm_Client_Channel>(); }, std::move(hooks));
     KVM_Channel_->On_Message = [this](uint8_t type, std::string_view payload) {
@@ -50,6 +54,17 @@ void TMain::Connect_To_Agent(const std::u16string& agent)
     Customer_->KVM_Username = Support_Desk->KVM_Username;
     Customer_->KVM_Profile_Filename = Support_Desk->KVM_Profile_Filename;
     Customer_->Connect_To_Agent(agent);
+}
+
+void TMain::Screen_Shared(bool shared)
+{
+    Desktop_Wallpaper(!shared);
+    if (!shared) {
+        Session_Bar->Hide();
+        return;
+    }
+    const std::string& agent = Customer_->Chosen_Agent();
+    Session_Bar->Show_For(From_Ansi(agent.substr(std::min(agent.size(), Kvm_Agent_Prefix.size()))));
 }
 
 void TMain::Log_Out_Support()

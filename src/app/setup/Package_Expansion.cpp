@@ -67,8 +67,10 @@ bool Is_Program_File(const std::u16string& path)
     return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && head == Elf_Magic);
 }
 
-bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16string& folder, std::string& problem)
+bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16string& folder, std::string& problem,
+                     size_t& failed)
 {
+    failed = bundles.size();
     const std::u16string target = Add_Backslash(folder);
     // Beside the folder: on its file system, so that the moves are renames, and outside it, so that
     // an expansion cut short leaves nothing in it.
@@ -82,7 +84,8 @@ bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16s
     }
     bool expanded = true;
     for (size_t i = 0; i < bundles.size() && expanded; ++i)
-        expanded = Extract_Compressed_Bundle(bundles[i], staging, &problem);
+        if (!(expanded = Extract_Compressed_Bundle(bundles[i], staging, &problem)))
+            failed = i;
     if (expanded)
         expanded = Move_Into_Place(Os_Path(staging), Os_Path(target), problem);
     Delete_Folder_Tree(staging);

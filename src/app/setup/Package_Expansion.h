@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
-// False with the reason in problem when the packages cannot be expanded whole.
-bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16string& folder, std::string& problem);
+// False with the reason in problem, and in failed the index of the package that broke, when the
+// packages cannot be expanded whole (failed is bundles.size() when the folders could not be made or
+// the members not moved into place).
+bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16string& folder, std::string& problem,
+                     size_t& failed);
 // True when the file starts with "#!" or with the ELF magic.
 bool Is_Program_File(const std::u16string& path);

@@ -386,15 +386,18 @@ void TSetup_Controller::Offer_Password(TqTable& catalog)
 
 bool TSetup_Controller::Expand_Packages(const std::u16string& base, const std::u16string& folder)
 {
+    const std::vector<std::u16string> packages{base + u".zip", base + u"_Inst.zip"};
     std::vector<std::u16string> paths;
-    for (const std::u16string& package : {base + u".zip", base + u"_Inst.zip"}) {
+    for (const std::u16string& package : packages) {
         paths.push_back(Client_.Get_DB_FN(std::u16string(Packages_Folder), package));
         if (!File_Exists(paths.back()))
             return Fail(u"The package \"" + package + u"\" is missing: it was not downloaded");
     }
     std::string problem;
-    if (!::Expand_Packages(paths, folder, problem))
-        return Fail(u"The packages of \"" + base + u"\" cannot be expanded: " + Utf8_To_Wide(problem));
+    size_t failed = 0;
+    if (!::Expand_Packages(paths, folder, problem, failed))
+        return Fail(u"The package" + (failed < packages.size() ? u" \"" + packages[failed] + u"\"" : u"s of \"" + base + u"\"") +
+                    u" cannot be expanded: " + Utf8_To_Wide(problem));
     return true;
 }
 

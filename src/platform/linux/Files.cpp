@@ -97,19 +97,6 @@ bool Remove_Tree_At(int parent, const char* name, int depth)
     return unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
-bool Write_All(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= size_t(done);
-    }
-    return true;
-}
 
 bool Copy_Contents(int from, int to)
 {
@@ -120,7 +107,7 @@ bool Copy_Contents(int from, int to)
             continue;
         if (got <= 0)
             return got == 0;
-        if (!Write_All(to, buffer, size_t(got)))
+        if (!Os_Write_All(to, buffer, size_t(got)))
             return false;
     }
 }
@@ -169,6 +156,20 @@ std::u16string Hex_Code(int code)
 }
 
 }  // namespace
+
+bool Os_Write_All(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= size_t(done);
+    }
+    return true;
+}
 
 bool Os_File_Present(std::u16string_view path) { return Is_Plain_File(Os_Path(path)); }
 

@@ -1,29 +1,14 @@
 #include "platform/Log_File.h"
 
+#include "platform/File_Primitives.h"
 #include "platform/Paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace {
 
 constexpr char Bom[3] = {'\xEF', '\xBB', '\xBF'};
-
-bool Write_All(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
 
 bool Starts_With_Bom(int fd)
 {
@@ -36,7 +21,7 @@ bool Prepare(int fd)
 {
     if (Starts_With_Bom(fd))
         return lseek(fd, 0, SEEK_END) >= 0;
-    return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && Write_All(fd, Bom, sizeof Bom);
+    return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && Os_Write_All(fd, Bom, sizeof Bom);
 }
 
 }  // namespace
@@ -46,7 +31,7 @@ bool Append_Log_Entry(const std::u16string& path, std::string_view entry)
     int fd = open(Os_Path(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool written = Prepare(fd) && Write_All(fd, entry.data(), entry.size());
+    bool written = Prepare(fd) && Os_Write_All(fd, entry.data(), entry.size());
     // A plain close: logging a failed close here would only wait for the flag this writer holds.
     return close(fd) == 0 && written;
 }

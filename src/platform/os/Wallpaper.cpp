@@ -1,5 +1,6 @@
 #include "platform/os/Wallpaper.h"
 
+#include "platform/File_Primitives.h"
 #include "platform/Paths.h"
 #include "platform/os/Instance_Lock.h"
 #include "platform/os/Os_Spawn.h"
@@ -101,7 +102,7 @@ bool Keep(const Command& command)
     const int fd = file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    const bool kept = write(fd, line.data(), line.size()) == ssize_t(line.size()) && fsync(fd) == 0;
+    const bool kept = Os_Write_All(fd, line.data(), line.size()) && fsync(fd) == 0;
     close(fd);
     return kept;
 }

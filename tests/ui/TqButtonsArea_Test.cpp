@@ -175,6 +175,7 @@ TEST_F(Buttons_Test, InIconColumnLayoutsCaptionsLineUpWithOrWithoutAnIcon)
         column.Set_Fix_Width(120);
         column.Set_Layout(layout);
         column.GlobalInit();
+        column.Texts.clear();
         column.Repaint(false);
         EXPECT_GT(column.Left_Of(u"Alpha"), 24) << int(layout);
         EXPECT_EQ(column.Left_Of(u"Beta"), column.Left_Of(u"Alpha")) << int(layout);
@@ -484,8 +485,7 @@ TEST_F(Buttons_Test, PopupButtonsGoIntoAMenuThatClicksTheAreasButton)
 
     const TqButtonItem& print = *list.Button(u"print");
     Host.Click(window, {list.Left() + 20, list.Top() + print.Top + 10});
-    ASSERT_TRUE(Pump_Past_Posted());
-    ASSERT_TRUE(Pump_Past_Posted());
+    ASSERT_TRUE(Pump_Until([&] { return !clicks.empty(); }));
     EXPECT_EQ(menu->Popup_Form(), nullptr);
     EXPECT_EQ(clicks, std::vector<std::u16string>{u"print"});
     // The check box of the area follows the copy in the menu.

@@ -327,7 +327,7 @@ TEST_F(Grid_Commands, StatisticsReportOverTheSelectionOrEveryRow)
     table.SetRCell(3, 3, std::numeric_limits<Extended>::quiet_NaN());
     EXPECT_NE(grid.Statistics_Report().find(u"Average = <Color=Red>3.00</color>\r\nSummary = <Color=Red>9.00"),
               std::u16string::npos)
-        << grid.Statistics_Report();
+        << Wide_To_Utf8(grid.Statistics_Report());
 
     // Texts: counted without case in order of first appearance; the answer Yes copies it plainly.
     const char16_t* texts[] = {u"b", u"A", u"B", u"b"};

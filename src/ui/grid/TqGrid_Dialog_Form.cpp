@@ -14,7 +14,6 @@ TqGrid_Dialog_Form::TqGrid_Dialog_Form(const std::u16string& Title, const std::u
 {
     Title_.Set_Caption(Title);
     Grid_.Set_Name(u"Dialog_DG");
-    BA.Set_White_Skin(true);
     Add_Button(u"ok", u"", Ok_Caption, qe_FromEnd, u"F6", false);
     Add_Button(u"cancel", u"", u"Cancel", qe_FromEnd, u"F2", false);
     BA.StrClick = [this](const std::u16string& name, TqButtonItem*) { Button_Click(name); };

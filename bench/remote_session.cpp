@@ -414,7 +414,8 @@ public:
     // orv-agent's command line for a session with this customer.
     std::vector<std::string> Agent_Command(std::pair<int, int> probe, bool legacy, bool windowed) const
     {
-        const fs::path agent = TqServer_Process::Program().parent_path().parent_path() / "tools" / "agent" / "orv-agent";
+        const fs::path build = TqServer_Process::Program().parent_path().parent_path();
+        const fs::path agent = build / "tools" / "agent" / "orv-agent";
         std::vector<std::string> argv{agent.string(), "--supervisor", "127.0.0.1:" + std::to_string(server_->Port()),
                                       "--profile", (data_ / "profiles" / "ORV Agents.orvprofile").string(),
                                       "--name", "Bench", "--customer", Wide_To_Utf8(Customer),
@@ -491,7 +492,8 @@ std::map<std::string, Figures> Run_Agent(Orv_Side& orv, Workloads& workloads, co
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         while (!stop)
-            if (const auto line = agent.Read_Line(std::chrono::milliseconds(100)); line && line->rfind("probe ", 0) == 0) {
+            if (const auto line = agent.Read_Line(std::chrono::milliseconds(100));
+                line && line->rfind("probe ", 0) == 0) {
                 long long ns = 0;
                 unsigned colour = 0;
                 if (std::sscanf(line->c_str(), "probe %lld %x", &ns, &colour) == 2)

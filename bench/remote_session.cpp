@@ -498,6 +498,8 @@ std::map<std::string, Figures> Run_Agent(Orv_Side& orv, Workloads& workloads, co
                 unsigned colour = 0;
                 if (std::sscanf(line->c_str(), "probe %lld %x", &ns, &colour) == 2)
                     viewer.log.Add(ns, colour);
+            } else if (line && line->rfind("pace ", 0) == 0) {
+                std::fprintf(stderr, "bench_remote_session: orv-agent %s\n", line->c_str());
             }
     });
     viewer.updates = [] { return Counting_Channel::updates.load(); };
@@ -584,7 +586,8 @@ void Compare(const std::string& size, const std::map<std::string, std::map<std::
 
 }  // namespace
 
-int main()
+// Arguments: the screen sizes to run (default 1280x800 1920x1080).
+int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     Application();
@@ -593,7 +596,13 @@ int main()
         return 1;
     }
     const pthread_t customer_thread = pthread_self();
-    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (int w = 0, h = 0; std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w >= 640 && h >= 480)
+            sizes.emplace_back(w, h);
+    if (sizes.empty())
+        sizes = {{1280, 800}, {1920, 1080}};
+    for (const auto& [width, height] : sizes) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         Xvfb_Display display(width, height);
         Xvfb_Server agent_screen;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -33,7 +34,9 @@ public:
         thread_ = std::thread([this, port] {
             try {
                 Run(port);
-            } catch (const std::exception&) {
+            } catch (const std::exception& problem) {
+                if (!stop_)
+                    std::fprintf(stderr, "rfb client: %s\n", problem.what());
                 failed = true;
             }
         });

@@ -414,7 +414,8 @@ public:
     // orv-agent's command line for a session with this customer.
     std::vector<std::string> Agent_Command(std::pair<int, int> probe, bool legacy, bool windowed) const
     {
-        const fs::path agent = TqServer_Process::Program().parent_path().parent_path() / "tools" / "agent" / "orv-agent";
+        const fs::path build = TqServer_Process::Program().parent_path().parent_path();
+        const fs::path agent = build / "tools" / "agent" / "orv-agent";
         std::vector<std::string> argv{agent.string(), "--supervisor", "127.0.0.1:" + std::to_string(server_->Port()),
                                       "--profile", (data_ / "profiles" / "ORV Agents.orvprofile").string(),
                                       "--name", "Bench", "--customer", Wide_To_Utf8(Customer),
@@ -462,7 +463,12 @@ std::map<std::string, Figures> Run_Workloads(Workloads& workloads, Viewer& viewe
         // The viewer's first frame first.
         for (int i = 0; i < 600 && !viewer.log.Any(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!viewer.log.Any())
+            std::fprintf(stderr, "bench_remote_session: the viewer showed no frame\n");
         for (const Workload& workload : list) {
+            if (!viewer.log.Any())
+                break;
+            std::fprintf(stderr, "bench_remote_session: %s\n", workload.name);
             workloads.Clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             figures[workload.name] = (workloads.*workload.run)(viewer);
@@ -486,11 +492,14 @@ std::map<std::string, Figures> Run_Agent(Orv_Side& orv, Workloads& workloads, co
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         while (!stop)
-            if (const auto line = agent.Read_Line(std::chrono::milliseconds(100)); line && line->rfind("probe ", 0) == 0) {
+            if (const auto line = agent.Read_Line(std::chrono::milliseconds(100));
+                line && line->rfind("probe ", 0) == 0) {
                 long long ns = 0;
                 unsigned colour = 0;
                 if (std::sscanf(line->c_str(), "probe %lld %x", &ns, &colour) == 2)
                     viewer.log.Add(ns, colour);
+            } else if (line && line->rfind("pace ", 0) == 0) {
+                std::fprintf(stderr, "bench_remote_session: orv-agent %s\n", line->c_str());
             }
     });
     viewer.updates = [] { return Counting_Channel::updates.load(); };
@@ -510,7 +519,7 @@ std::map<std::string, Figures> Run_Agent(Orv_Side& orv, Workloads& workloads, co
 std::map<std::string, Figures> Run_X11vnc(const std::string& display, Workloads& workloads, int width, int height)
 {
     const uint16_t port = 5970 + uint16_t(getpid() % 20);
-    Child_Process vnc({"x11vnc", "-display", display, "-rfbport", std::to_string(port), "-localhost", "-nopw",
+    Child_Process vnc({"/usr/bin/x11vnc", "-display", display, "-rfbport", std::to_string(port), "-localhost", "-nopw",
                        "-shared", "-forever", "-quiet"});
     // Two clients: one probing the corner (scrolling), one the centre (the rest).
     std::map<std::string, Figures> figures;
@@ -543,42 +552,57 @@ void Print_Row(const char* viewer, const char* workload, const Figures& f)
     std::printf("\n");
 }
 
+template <typename Map>
+const typename Map::mapped_type& Of(const Map& map, const std::string& key)
+{
+    static const typename Map::mapped_type none{};
+    const auto found = map.find(key);
+    return found == map.end() ? none : found->second;
+}
+
 void Compare(const std::string& size, const std::map<std::string, std::map<std::string, Figures>>& all)
 {
-    const auto& now = all.at("orv-agent");
-    const auto& before = all.at("orv-agent --legacy");
-    const auto& vnc = all.at("x11vnc");
+    const auto& now = Of(all, "orv-agent");
+    const auto& before = Of(all, "orv-agent --legacy");
+    const auto& vnc = Of(all, "x11vnc");
     for (const char* workload : {"scrolling", "solid", "noise"}) {
         const std::string what = size + " " + workload;
-        Print_Comparison(what + ": orv-agent latency median", Percentile(now.at(workload).latencies_ms, 0.5),
-                         "x11vnc", Percentile(vnc.at(workload).latencies_ms, 0.5), "ms", "target at most 1");
-        Print_Comparison(what + ": orv-agent latency median", Percentile(now.at(workload).latencies_ms, 0.5),
-                         "orv-agent --legacy (before)", Percentile(before.at(workload).latencies_ms, 0.5), "ms",
+        Print_Comparison(what + ": orv-agent latency median", Percentile(Of(now, workload).latencies_ms, 0.5),
+                         "x11vnc", Percentile(Of(vnc, workload).latencies_ms, 0.5), "ms", "target at most 1");
+        Print_Comparison(what + ": orv-agent latency median", Percentile(Of(now, workload).latencies_ms, 0.5),
+                         "orv-agent --legacy (before)", Percentile(Of(before, workload).latencies_ms, 0.5), "ms",
                          "target at most 1");
     }
-    Print_Comparison(size + " scrolling: orv-agent updates/s", now.at("scrolling").updates_per_second, "x11vnc",
-                     vnc.at("scrolling").updates_per_second, "updates/s", "target at least 1");
+    Print_Comparison(size + " scrolling: orv-agent updates/s", Of(now, "scrolling").updates_per_second, "x11vnc",
+                     Of(vnc, "scrolling").updates_per_second, "updates/s", "target at least 1");
     std::printf("figure:   %s idle: orv-agent %.2f updates/s, %.0f B/s (target under 2 updates/s); x11vnc %.2f "
                 "updates/s; before %.1f updates/s\n",
-                size.c_str(), now.at("idle").updates_per_second, now.at("idle").bytes_per_second,
-                vnc.at("idle").updates_per_second, before.at("idle").updates_per_second);
+                size.c_str(), Of(now, "idle").updates_per_second, Of(now, "idle").bytes_per_second,
+                Of(vnc, "idle").updates_per_second, Of(before, "idle").updates_per_second);
     if (const auto window = all.find("orv-agent window"); window != all.end())
         std::printf("figure:   %s scrolling: orv-agent's window %.1f%% of a core (target at most 25%%)\n\n",
-                    size.c_str(), 100 * window->second.at("scrolling").agent_cpu);
+                    size.c_str(), 100 * Of(window->second, "scrolling").agent_cpu);
 }
 
 }  // namespace
 
-int main()
+// Arguments: the screen sizes to run (default 1280x800 1920x1080).
+int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     Application();
-    if (!Xvfb_Server::Installed() || std::system("command -v x11vnc >/dev/null") != 0) {
+    if (!Xvfb_Server::Installed() || !fs::exists("/usr/bin/x11vnc")) {
         std::fprintf(stderr, "bench_remote_session needs Xvfb and x11vnc\n");
         return 1;
     }
     const pthread_t customer_thread = pthread_self();
-    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (int w = 0, h = 0; std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w >= 640 && h >= 480)
+            sizes.emplace_back(w, h);
+    if (sizes.empty())
+        sizes = {{1280, 800}, {1920, 1080}};
+    for (const auto& [width, height] : sizes) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         Xvfb_Display display(width, height);
         Xvfb_Server agent_screen;
@@ -588,6 +612,7 @@ int main()
             return 1;
         }
         Workloads workloads(display.Name(), width, height);
+        std::fprintf(stderr, "bench_remote_session: %s: server and customer ready\n", size.c_str());
         std::map<std::string, std::map<std::string, Figures>> all;
         const auto centre = Workloads::Centre_Probe(width, height), corner = Workloads::Corner_Probe(width);
         for (const bool legacy : {false, true}) {

@@ -15,7 +15,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
   libhunspell-dev hunspell-en-us
   libpng-dev libjpeg62-turbo-dev librsvg2-dev tango-icon-theme breeze-icon-theme
-  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxkbfile-dev libxtst-dev libxfixes-dev libxres-dev
+  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxkbfile-dev libxtst-dev libxfixes-dev libxdamage-dev libxres-dev
   xvfb x11vnc xdotool xclip libxml2-utils x11-xkb-utils x11-apps x11-utils desktop-file-utils zenity xdg-utils file
   libglib2.0-bin gsettings-desktop-schemas
 )

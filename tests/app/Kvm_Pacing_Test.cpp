@@ -141,6 +141,7 @@ TEST_F(Kvm_Pacing_Test, NewCommandsChangeOnlyThePace)
         std::vector<size_t> bursts{channel.sent.size()};
         while (remote.Stream_Timer().Timer_Is_ON() && bursts.size() < 100) {
             const size_t before = channel.sent.size();
+            clock.Advance_Ms(Tkvm_Remote::Tick_Ms);
             remote.Stream_Timer_Que();
             bursts.push_back(channel.sent.size() - before);
         }
@@ -165,6 +166,31 @@ TEST_F(Kvm_Pacing_Test, NewCommandsChangeOnlyThePace)
         ASSERT_TRUE(remote.Pending());
         EXPECT_EQ(remote.Pending()->GetSize(), 100);
     }
+}
+
+TEST_F(Kvm_Pacing_Test, NoTickCarriesMoreThanTheNegotiatedChunksHoweverOftenNextComes)
+{
+    New_Session();
+    session->Capture_Frame = [] {
+        auto made = std::make_unique<TqMemoryStream>();
+        made->Write(Noise(3 * 7600, 3).data(), 3 * 7600);
+        return made;
+    };
+    ASSERT_TRUE(session->Start_Session("127.0.0.5", u"RemoteS1_x", u"profile"));
+    Commands({"Chunks=8"});
+    clock.Advance_Ms(Tkvm_Remote::Tick_Ms);
+    video->sent.clear();
+    // Packets of three chunks, asked for again as soon as each is whole.
+    std::vector<size_t> per_tick;
+    for (int tick = 0; tick < 4; ++tick) {
+        for (int asked = 0; asked < 5; ++asked)
+            video->Deliver(Kvm_Stream_First, "Next");
+        session->Stream_Timer_Que();
+        per_tick.push_back(video->sent.size());
+        video->sent.clear();
+        clock.Advance_Ms(Tkvm_Remote::Tick_Ms);
+    }
+    EXPECT_EQ(per_tick, (std::vector<size_t>{8, 8, 8, 8}));
 }
 
 TEST_F(Kvm_Pacing_Test, AFrameAnsweredAfterAChangeShowsIt)

@@ -98,6 +98,19 @@ TEST_F(Kvm_X11_Desktop_Test, FramesFollowTheScreen)
     EXPECT_EQ(info.Tiles, 4);  // columns 10 and 11 of rows 8 and 9
     EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(270)[330]], 0x0000FFu);
     EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
+
+    // The damage reports: a window drawn is a change, and once told, nothing is until the next.
+    EXPECT_TRUE(Wait_Until([&] { return desktop->Screen_May_Have_Changed(); }));
+    EXPECT_FALSE(desktop->Screen_May_Have_Changed());
+    // An update of the frame shows the next window drawn; asked again with nothing drawn, there is
+    // none.
+    Show_Window(500, 300, 20, 20, 0x00FF00);
+    std::unique_ptr<TqMemoryStream> update;
+    ASSERT_TRUE(Wait_Until([&] { return bool(update = frames.Update_Frame()); }));
+    ASSERT_TRUE(agent.Apply(std::string_view(reinterpret_cast<const char*>(update->Memory()),
+                                             size_t(update->GetSize())), info));
+    EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(310)[510]], 0x00FF00u);
+    EXPECT_FALSE(frames.Update_Frame());
 }
 
 TEST_F(Kvm_X11_Desktop_Test, MouseAndKeysArriveAsAnotherProgramSeesThem)

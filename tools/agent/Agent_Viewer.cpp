@@ -321,6 +321,9 @@ void Agent_Viewer::Ask_For_More()
     const auto elapsed = std::chrono::steady_clock::now() - first_chunk_;
     const std::string command =
         pace_.Packet_Received(chunks_, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-    if (!command.empty())
-        Send_Stream(command);
+    if (command.empty())
+        return;
+    Send_Stream(command);
+    std::printf("pace %s: %d chunks a tick\n", command.c_str(), pace_.Chunks());
+    std::fflush(stdout);
 }

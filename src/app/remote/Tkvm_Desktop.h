@@ -36,6 +36,9 @@ public:
     virtual Tkvm_Screen_Image Capture(const Tkvm_Monitor& area) = 0;
     // Desktop coordinates; false when the position cannot be read.
     virtual bool Cursor_Position(int32_t& x, int32_t& y) = 0;
+    // False only when the screen has surely not changed since the last call (the X server's damage
+    // reports say so); true when it may have, or the desktop cannot tell.
+    virtual bool Screen_May_Have_Changed() { return true; }
 
     virtual void Move_Pointer(int32_t x, int32_t y) = 0;
     virtual void Press_Button(Tkvm_Button button, bool down) = 0;

@@ -32,7 +32,8 @@ bool Tkvm_Frame_Reader::Apply_Body(std::string_view body, Tkvm_Frame_Info& info)
     if (body.size() < 2 + Cursor_Size)
         return false;
     const int32_t count = int16_t(Kvm_Get16(body, 0));
-    Tkvm_Frame_Info read{count, int32_t(Kvm_Get32(body, body.size() - 8)), int32_t(Kvm_Get32(body, body.size() - 4)), {}};
+    Tkvm_Frame_Info read{count, int32_t(Kvm_Get32(body, body.size() - 8)), int32_t(Kvm_Get32(body, body.size() - 4)),
+                         {}};
     const std::string_view rest = body.substr(0, body.size() - Cursor_Size);
     size_t at = 2;
     std::vector<std::pair<int32_t, int32_t>> tiles;

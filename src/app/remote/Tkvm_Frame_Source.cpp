@@ -85,6 +85,9 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Update_Frame() { return Make_
 
 std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Make_Packet(bool update)
 {
+    // An update of a screen that surely did not change needs no copy: only the cursor may have moved.
+    if (update && have_screen_ && !desktop_.Screen_May_Have_Changed() && Cursor(last_monitor_) == last_cursor_)
+        return nullptr;
     Tkvm_Monitor monitor;
     const Tkvm_Screen_Image image = Capture_Monitor(monitor);
     std::unique_ptr<TqMemoryStream> packet;
@@ -102,6 +105,7 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Make_Packet(bool update)
             if (!update)
                 agent_cursor_ = last_cursor_;
             last_count_ = count;
+            last_monitor_ = monitor;
             last_flags_ = flags_;
             last_cursor_ = cursor;
         }

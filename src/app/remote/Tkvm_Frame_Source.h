@@ -68,6 +68,7 @@ private:
     std::vector<uint8_t> last_flags_;
     std::array<uint8_t, 8> last_cursor_{};
     std::array<uint8_t, 8> agent_cursor_{};
+    Tkvm_Monitor last_monitor_;
     std::vector<uint8_t> body_;
     std::unique_ptr<isal_zstream> stream_;
     std::vector<uint8_t> level_buffer_;

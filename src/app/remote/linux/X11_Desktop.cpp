@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -22,6 +23,9 @@ struct X11_Desktop_Private {
     bool shm = false;
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
+    // The root window's damage: an event for every drawing, none lost to a race with emptying a region.
+    Damage damage = 0;
+    int damage_event = 0;
     std::unique_ptr<X11_Clipboard> clipboard;
 
     void Free_Image()
@@ -78,6 +82,9 @@ X11_Desktop::X11_Desktop(const std::string& display) : x_(std::make_unique<X11_D
         return;
     x_->root = DefaultRootWindow(x_->display);
     x_->shm = XShmQueryExtension(x_->display);
+    int damage_error = 0;
+    if (XDamageQueryExtension(x_->display, &x_->damage_event, &damage_error))
+        x_->damage = XDamageCreate(x_->display, x_->root, XDamageReportRawRectangles);
     x_->clipboard = std::make_unique<X11_Clipboard>(display);
 }
 
@@ -86,11 +93,26 @@ X11_Desktop::~X11_Desktop()
     if (!x_->display)
         return;
     x_->clipboard.reset();
+    if (x_->damage)
+        XDamageDestroy(x_->display, x_->damage);
     x_->Free_Image();
     XCloseDisplay(x_->display);
 }
 
 bool X11_Desktop::Open() const { return x_->display != nullptr; }
+
+bool X11_Desktop::Screen_May_Have_Changed()
+{
+    if (!x_->display || !x_->damage)
+        return true;
+    bool damaged = false;
+    while (XPending(x_->display) > 0) {
+        XEvent event;
+        XNextEvent(x_->display, &event);
+        damaged = damaged || event.type == x_->damage_event + XDamageNotify;
+    }
+    return damaged;
+}
 
 std::vector<Tkvm_Monitor> X11_Desktop::Monitors()
 {

@@ -15,6 +15,8 @@
 
 namespace {
 
+const std::u16string Supervisor(Supervisor_DB_Folder);
+
 class Attack_Correctness_Test : public Attack_Test {};
 
 TEST_F(Attack_Correctness_Test, AnUploadNamedLikeAnotherUploadsFactsSpoilsNothing)
@@ -90,7 +92,7 @@ TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
     for (const std::u16string& name : {lone_high, lone_low}) {
         Login_Client login(Port(), E2e_Folder, Key_Of(E2e_Folder), name);
         EXPECT_EQ(login.Answer(), "");
-        TqLarge_File_Head head{Large_File_Upload, Supervisor_DB_Folder, 5, 0, 0, Now_UTC(), 0, 0, 0,
+        TqLarge_File_Head head{Large_File_Upload, Supervisor, 5, 0, 0, Now_UTC(), 0, 0, 0,
                                u"e2e-customer", Uploads, name + u".txt"};
         EXPECT_EQ(Large_File_Word(head), Large_File_Refused);
         head.User = name;
@@ -102,7 +104,7 @@ TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
     // A name with a whole pair is a name like any other.
     Login_Client paired(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-\xD83D\xDE00");
     EXPECT_TRUE(paired.Accepted());
-    EXPECT_EQ(Upload(Supervisor_DB_Folder, Uploads, u"e2e-customer", "pair\xF0\x9F\x98\x80.txt", "hello"),
+    EXPECT_EQ(Upload(Supervisor, Uploads, u"e2e-customer", "pair\xF0\x9F\x98\x80.txt", "hello"),
               Large_File_Stored);
 }
 

@@ -204,7 +204,7 @@ TEST_F(Attack_Exhaustion_Test, KeepAliveFloodsHoldOneAnswerAndAReaderThatStopsIs
 TEST_F(Attack_Exhaustion_Test, UploadReservationsShareTheDisksHeadroomAndDropsAreCapped)
 {
     // About 100 MB of headroom above the reserve, and drops of up to 80 MB.
-    Put("ORV Supervisor", "Second Box", "readme.txt", "drop here too");
+    ASSERT_TRUE(Admin({"files", "add"}, {"ORV Supervisor", "Second Box"}));
     ASSERT_TRUE(Admin({"files", "mode"}, {"ORV Supervisor", "Second Box", "drop-box"}));
     const auto free_mb = int64_t(fs::space(Data()).available >> 20);
     Restart_With({{"files", "free_space_reserve_mb", std::to_string(free_mb - 100)},

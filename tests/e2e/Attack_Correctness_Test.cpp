@@ -10,8 +10,10 @@
 #include "platform/Paths.h"
 #include "server/wire/TqLarge_File_Handler.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -110,6 +112,14 @@ TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
 
 TEST_F(Attack_Correctness_Test, TheServerRunsWithTheHardOpenFileLimit)
 {
+    // Started with a low soft limit, as a service manager may leave it.
+    rlimit inherited{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &inherited), 0);
+    rlimit low = inherited;
+    low.rlim_cur = std::min<rlim_t>(inherited.rlim_max, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    Restart_Server();
+    setrlimit(RLIMIT_NOFILE, &inherited);
     std::ifstream limits("/proc/" + std::to_string(Server_Pid()) + "/limits");
     std::string line, soft, hard;
     while (std::getline(limits, line))

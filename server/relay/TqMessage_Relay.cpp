@@ -98,7 +98,9 @@ bool TqMessage_Relay::Agent_Takes(const TqLogin_Member& agent, const TqLogin_Mem
     const bool frame = type >= First_Frame_Type && type <= Last_Frame_Type;
     if (!frame && type != Clipboard_Type)
         return true;
-    if (type == Clipboard_Type && sender.Greeted(agent.User()))
+    // Clipboard text goes to an agent's own login freely; to a session's login, as frames do.
+    if (type == Clipboard_Type &&
+        (!session_logins_.count(Lower_Text(agent.User())) || sender.Greeted(agent.User())))
         return true;
     return Support_Login_Has(sender, [&](const TqLogin_Member& login) { return login.Named_Session(agent.User()); });
 }
@@ -167,6 +169,7 @@ TqRelay_Outcome TqMessage_Relay::Relay(TqLogin_Member& sender, std::u16string_vi
             !recipient->Identity().Agent && Short_String_At(content, Session_Offset, session)) {
             recipient->Note_Greeted(session);
             recipient->Note_Session(session);
+            session_logins_.insert(Lower_Text(session));
         }
         auto shared = std::find_if(frames.begin(), frames.end(),
                                    [&](const auto& known) { return *known.first == recipient->Session_Key(); });

@@ -12,10 +12,10 @@
 // (kinds 3 and 4) and input (types 114 to 116) from an agent reach a customer's login only when
 // that login has greeted the agent since it logged in, and stream commands (type 111) reach a
 // customer's session login ("RemoteS" + slot + "_" + stamp) only when the support login it belongs
-// to ("kvmRemote_" + stamp) has. The other way, a session's frames (types 111 to 113) and
-// clipboard text reach an agent only from the session login of a customer whose support login
-// got a session start naming that agent's login, or, for clipboard text, from a customer that
-// greeted the agent.
+// to ("kvmRemote_" + stamp) has. The other way, a session's frames (types 111 to 113) reach an
+// agent only from the session login of a customer whose support login got a session start naming
+// that agent's login; clipboard text reaches an agent's session login that way or from a customer
+// that greeted it, an agent's own login from any customer.
 //
 // Every sender has an allowance (TqSend_Allowance): customers in a scope with agents the
 // customer limit of their relay group, everyone else the session limit. What passes it is dropped
@@ -24,6 +24,7 @@
 #include "server/relay/TqLogin_Member.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,9 @@ private:
     bool Support_Login_Has(const TqLogin_Member& session, const Test& test);
 
     TqLogin_Registry& registry_;
+    // The agents' session logins that session starts have named (lower case). Only agents name
+    // them, so the set grows with the staff's sessions, not with what customers send.
+    std::set<std::u16string, std::less<>> session_logins_;
 };
 
 // The support login a session login ("RemoteS" + slot + "_" + stamp) belongs to ("kvmRemote_" +

@@ -10,10 +10,14 @@
 #include "platform/Paths.h"
 #include "server/wire/TqLarge_File_Handler.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
+
+const std::u16string Supervisor(Supervisor_DB_Folder);
 
 class Attack_Correctness_Test : public Attack_Test {};
 
@@ -90,7 +94,7 @@ TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
     for (const std::u16string& name : {lone_high, lone_low}) {
         Login_Client login(Port(), E2e_Folder, Key_Of(E2e_Folder), name);
         EXPECT_EQ(login.Answer(), "");
-        TqLarge_File_Head head{Large_File_Upload, Supervisor_DB_Folder, 5, 0, 0, Now_UTC(), 0, 0, 0,
+        TqLarge_File_Head head{Large_File_Upload, Supervisor, 5, 0, 0, Now_UTC(), 0, 0, 0,
                                u"e2e-customer", Uploads, name + u".txt"};
         EXPECT_EQ(Large_File_Word(head), Large_File_Refused);
         head.User = name;
@@ -102,12 +106,20 @@ TEST_F(Attack_Correctness_Test, NamesWithLoneSurrogatesAreRefused)
     // A name with a whole pair is a name like any other.
     Login_Client paired(Port(), E2e_Folder, Key_Of(E2e_Folder), u"e2e-\xD83D\xDE00");
     EXPECT_TRUE(paired.Accepted());
-    EXPECT_EQ(Upload(Supervisor_DB_Folder, Uploads, u"e2e-customer", "pair\xF0\x9F\x98\x80.txt", "hello"),
+    EXPECT_EQ(Upload(Supervisor, Uploads, u"e2e-customer", "pair\xF0\x9F\x98\x80.txt", "hello"),
               Large_File_Stored);
 }
 
 TEST_F(Attack_Correctness_Test, TheServerRunsWithTheHardOpenFileLimit)
 {
+    // Started with a low soft limit, as a service manager may leave it.
+    rlimit inherited{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &inherited), 0);
+    rlimit low = inherited;
+    low.rlim_cur = std::min<rlim_t>(inherited.rlim_max, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    Restart_Server();
+    setrlimit(RLIMIT_NOFILE, &inherited);
     std::ifstream limits("/proc/" + std::to_string(Server_Pid()) + "/limits");
     std::string line, soft, hard;
     while (std::getline(limits, line))

@@ -1,13 +1,17 @@
 // The support drop-box "Uploaded from Setup": every customer writes to it with the public key. A
 // customer's upload never replaces the file the staff left there (it is kept under a new name),
 // and what customers drop only the staff see: through the agents' folder or the admin's commands.
+// An unfinished drop continues only for its own uploader, so nobody seeds what another sends.
 
 #include "attack/Attack_Fixture.h"
 #include "e2e/Child_Program.h"
 
 #include "data/App_Schema.h"
 #include "data/TqTable.h"
+#include "net/TqMemoryStream.h"
+#include "platform/Date_Time.h"
 #include "platform/Paths.h"
+#include "server/wire/TqLarge_File_Handler.h"
 
 namespace {
 
@@ -77,6 +81,39 @@ TEST_F(Attack_Drop_Box_Test, TheStaffSeeEverythingCustomersDropped)
     EXPECT_EQ(Run_Program({program, "files", "get", Data().string(), "ORV Supervisor", "Uploaded from Setup",
                            "log (2).txt", out}).Status, 0);
     EXPECT_EQ(Read_File(out), "a second log");
+}
+
+TEST_F(Attack_Drop_Box_Test, AnUnfinishedDropContinuesOnlyForItsOwnUploader)
+{
+    const std::string bytes = Noise(4000, 21);
+    TqMemoryStream source;
+    source.Write(bytes.data(), uint32_t(bytes.size()));
+    const double time = Now_UTC();
+    // Starts a drop of `bytes` under a name from an address, sends `count` bytes and hangs up;
+    // the offset the server continued from.
+    const auto start = [&](const char* from, size_t count) {
+        TqLarge_File_Head head{Large_File_Upload, u"ORV Supervisor", 4000, 0, source.Calc_CRC_Word(-1, -1), time,
+                               0, 0, 0, u"e2e-victim", Uploads, u"report.txt"};
+        Wire_Client wire(Port(), from);
+        wire.Send(Build_Large_File_Frame(head));
+        const std::string answer = wire.Read(12);
+        if (answer.size() != 12 || answer.substr(0, 4) != Large_File_Send)
+            return int64_t(-1);
+        const auto offset = Get_Value<int64_t>(reinterpret_cast<const uint8_t*>(answer.data()) + 4);
+        wire.Send(std::string_view(bytes).substr(size_t(offset), count));
+        return offset;
+    };
+    // Under the victim's name, from another address: half of what the victim will send.
+    EXPECT_EQ(start("127.0.0.2", 2000), 0);
+    EXPECT_TRUE(Log_Has("from 127.0.0.2 interrupted: bytes kept"));
+    // The victim's drop starts afresh; its own interrupted drop then continues.
+    EXPECT_EQ(start(nullptr, 1000), 0);
+    EXPECT_TRUE(Log_Has("from 127.0.0.1 interrupted: bytes kept"));
+    EXPECT_EQ(Upload(u"ORV Supervisor", Uploads, u"e2e-victim", "report.txt", bytes, time), Large_File_Stored);
+    EXPECT_TRUE(Log_Has("for \"e2e-victim\" from 127.0.0.1 from byte 1000 of 4000"));
+    auto staff = Logged_In(Agents_Profile, u"kvmControl_Staff");
+    ASSERT_TRUE(staff->Exposed_LoadHugeFile(Uploads, u"report.txt"));
+    EXPECT_EQ(Read_File(Os_Path(staff->Get_DB_FN(Uploads, u"report.txt"))), bytes);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::u16string Supervisor(Supervisor_DB_Folder);
+
 constexpr uint32_t Bomb_Size = 512u << 20;
 
 // A request head for the supervisor's folder claiming `size` bytes of payload.
@@ -248,7 +250,7 @@ TEST_F(Attack_Exhaustion_Test, KeepAliveFloodsHoldOneAnswerAndAReaderThatStopsIs
 {
     Restart_With({{"server", "memory_budget_mb", "64"}, {"server", "max_queued_kb", "512"}});
     // With the public key: four million keep-alive words, and not one answer read.
-    Login_Client flood(Port(), Supervisor_DB_Folder, Key_Of(Supervisor_DB_Folder), u"e2e-flood");
+    Login_Client flood(Port(), Supervisor, Key_Of(Supervisor), u"e2e-flood");
     ASSERT_TRUE(flood.Accepted());
     std::string words;
     for (int i = 0; i < (1 << 20); ++i)
@@ -283,13 +285,13 @@ TEST_F(Attack_Exhaustion_Test, KeepAliveFloodsHoldOneAnswerAndAReaderThatStopsIs
 TEST_F(Attack_Exhaustion_Test, UploadReservationsShareTheDisksHeadroomAndDropsAreCapped)
 {
     // About 100 MB of headroom above the reserve, and drops of up to 80 MB.
+    ASSERT_TRUE(Admin({"files", "add"}, {"ORV Supervisor", "Second Box"}));
+    ASSERT_TRUE(Admin({"files", "mode"}, {"ORV Supervisor", "Second Box", "drop-box"}));
     const auto free_mb = int64_t(fs::space(Data()).available >> 20);
     Restart_With({{"files", "free_space_reserve_mb", std::to_string(free_mb - 100)},
-                  {"files", "drop_box_upload_mb", "80"},
-                  {"files", "mode", "ORV Supervisor/Second Box: drop-box"}});
-    Put("ORV Supervisor", "Second Box", "readme.txt", "drop here too");
+                  {"files", "drop_box_upload_mb", "80"}});
     const auto head = [](const std::u16string& server_folder, int64_t megabytes) {
-        return TqLarge_File_Head{Large_File_Upload, Supervisor_DB_Folder, megabytes << 20, 0, 1, Now_UTC(), 0, 0, 0,
+        return TqLarge_File_Head{Large_File_Upload, Supervisor, megabytes << 20, 0, 1, Now_UTC(), 0, 0, 0,
                                  u"e2e-customer", server_folder, u"big.bin"};
     };
     EXPECT_EQ(Large_File_Word(head(Uploads, 90)), Large_File_Refused);
@@ -302,7 +304,7 @@ TEST_F(Attack_Exhaustion_Test, UploadReservationsShareTheDisksHeadroomAndDropsAr
     EXPECT_EQ(Large_File_Word(head(u"Second Box", 70)), Large_File_Refused);
     EXPECT_TRUE(Log_Has("the server's disk is too full"));
     Expect_Catalog_Works();
-    EXPECT_EQ(Upload(Supervisor_DB_Folder, u"Second Box", u"e2e-customer", "small.txt", "a genuine drop"),
+    EXPECT_EQ(Upload(Supervisor, u"Second Box", u"e2e-customer", "small.txt", "a genuine drop"),
               Large_File_Stored);
 
     // Once the slow upload ends, its reservation is free again.

@@ -14,6 +14,8 @@
 
 namespace {
 
+const std::u16string Supervisor(Supervisor_DB_Folder);
+
 class Attack_Stalls_Test : public Attack_Test {
 protected:
     // A request that writes to E2E Folder, sealed with its key.
@@ -88,7 +90,7 @@ TEST_F(Attack_Stalls_Test, EveryFrameHeadIsDueWithinTheRequestTime)
     Restart_With({{"server", "request_seconds", "1"}});
     Login_Client genuine(Port(), Support_Folder, Key_Of(Support_Folder), u"kvmRemote_0101_10:00:00");
     ASSERT_TRUE(genuine.Accepted());
-    TqLarge_File_Head names{Large_File_Upload, Supervisor_DB_Folder, 5, 0, 0, 0, 0, 0, 0,
+    TqLarge_File_Head names{Large_File_Upload, Supervisor, 5, 0, 0, 0, 0, 0, 0,
                             std::u16string(255, u'u'), std::u16string(255, u'f'), std::u16string(255, u'n')};
     const struct {
         const char* what;

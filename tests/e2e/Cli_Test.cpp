@@ -166,7 +166,8 @@ TEST_F(Cli_Test, ListenPrintsTheMessagesSentToItsUser)
     const Program_Result users = Cli({"--user", "kvmRemote_cli", "users"});
     EXPECT_EQ(users.Status, 0) << users.Error;
     EXPECT_NE(users.Output.find("kvmControl_Listener\n"), std::string::npos) << users.Output;
-    EXPECT_NE(users.Output.find("kvmRemote_cli\n"), std::string::npos) << users.Output;
+    // Customers see the agents only, not even themselves.
+    EXPECT_EQ(users.Output.find("kvmRemote_cli\n"), std::string::npos) << users.Output;
 
     const Program_Result sent = Cli({"--user", "kvmRemote_cli", "send", "kvmControl_Listener", "116", "héllo agent"});
     EXPECT_EQ(sent.Status, 0) << sent.Error;

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <thread>
 
+Attack_Test::Attack_Test()
+{
+    Restart_With({{"tls", "plain", "*"}});
+}
+
 void Attack_Test::Restart_With(const std::vector<Ini_Setting>& settings)
 {
     const std::string path = TqData_Folder(Data()).Ini_Path().string();

@@ -6,6 +6,7 @@
 
 #include "e2e/Setup_Fixture.h"
 
+#include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
 #include "e2e/Child_Program.h"

@@ -107,8 +107,8 @@ struct Bench_Setup {
         if (!ok)
             return;
         Schema();
-        command_line =
-            u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) + Wire_Switches(data, tls);
+        command_line = u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
+                       Wire_Switches(data, tls);
         Use();
         client.Loaded();
         client.Login_To_Supervisor_Server();

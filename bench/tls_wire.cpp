@@ -15,6 +15,7 @@
 #include "Bench_Report.h"
 #include "Wire_Servers.h"
 
+#include "client/Built_In_Identity.h"
 #include "client/Connection_Settings.h"
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"

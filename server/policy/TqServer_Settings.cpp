@@ -215,10 +215,9 @@ std::string TqServer_Settings::Default_Text()
            "# Suspended login names, one line each: suspend = NAME\n"
            "\n"
            "[tls]\n"
-           "# The server's certificate chain and key (PEM, relative to this folder). Clients check the\n"
-           "# certificate against their trust store and the CA file they are given (tls/ca.crt of init).\n"
-           "certificate = tls/server.crt\n"
-           "key = tls/server.key\n"
+           "# The server's certificate chain and key (PEM, relative to this folder): certificate = FILE,\n"
+           "# key = FILE; orv-server init makes them in tls/ and names them here. Clients check the\n"
+           "# certificate against their trust store and the CA file they are given (tls/ca.crt).\n"
            "# Folders whose old clients may still connect without TLS, one line each: plain = FOLDER\n"
            "# (* for every folder). Refused plain connections are logged.\n";
 }

@@ -162,7 +162,8 @@ bool TqServer_Connection::Refuse_Plain(std::u16string_view folder)
 {
     if (tls_ || server_.Settings().Allows_Plain(folder))
         return false;
-    Close("plain frames for \"" + Wide_To_Utf8(folder) + "\" refused (TLS required; server.ini [tls] plain allows them)");
+    Close("plain frames for \"" + Wide_To_Utf8(folder) +
+          "\" refused (TLS required; server.ini [tls] plain allows them)");
     return true;
 }
 

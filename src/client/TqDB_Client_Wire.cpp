@@ -58,7 +58,8 @@ int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
         Remember_Plain(server);
         return plain(Socket_Connect(ip, Port, false, rt_Bind_NIC_IP));
     }
-    const std::u16string text = u"Cannot connect securely to " + Utf8_To_Wide(Host_Name()) + u": " + Utf8_To_Wide(error);
+    const std::u16string text =
+        u"Cannot connect securely to " + Utf8_To_Wide(Host_Name()) + u": " + Utf8_To_Wide(error);
     if (Report) {
         Publish_Error(text);
         Error_Msg_Already_Published = true;

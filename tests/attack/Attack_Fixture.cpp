@@ -15,6 +15,11 @@
 #include <thread>
 #include <zlib.h>
 
+Attack_Test::Attack_Test()
+{
+    Restart_With({{"tls", "plain", "*"}});
+}
+
 void Attack_Test::Restart_With(const std::vector<Ini_Setting>& settings)
 {
     const std::string path = TqData_Folder(Data()).Ini_Path().string();

@@ -17,6 +17,9 @@ struct Ini_Setting {
 
 class Attack_Test : public E2e_Test {
 protected:
+    // The attacks speak raw frames without TLS (what an attacker says inside TLS is the same): here
+    // every folder takes them, as on a server that allows plain clients.
+    Attack_Test();
     // Writes settings into server.ini and serves the data folder again (the [server] and [files]
     // limits are read at start).
     void Restart_With(const std::vector<Ini_Setting>& settings);

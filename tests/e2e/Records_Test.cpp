@@ -52,6 +52,8 @@ TEST_F(Records_Test, TheSupervisorNamesTheFoldersServer)
     ASSERT_NE(advertise, std::string::npos);
     ini.replace(advertise, 21, "advertise = 127.0.0.2");
     Write_File(Data() / "server.ini", ini);
+    // Its certificate must name that address too: the administrator issues a new one.
+    ASSERT_TRUE(Admin({"tls", "issue"}, {"127.0.0.2"}));
     Restart_Server({"--listen", "127.0.0.2"});
     auto moved = Logged_In(E2e_Profile, u"e2e-records");
     EXPECT_EQ(moved->IP_Address(), "127.0.0.2");

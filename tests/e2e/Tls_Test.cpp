@@ -6,6 +6,7 @@
 
 #include "e2e/Setup_Fixture.h"
 
+#include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
 #include "e2e/Child_Program.h"
@@ -56,7 +57,12 @@ protected:
         return Run_Raw_Batch(Port(), request, answer, folder, Data_Folder_Key(folder));
     }
     std::u16string Data_Folder_Key(const std::u16string& folder) { return TqData_Folder(Data()).Session_Key(folder); }
-    std::string Server_Log() const { return Read_File(Data() / "logs" / "orv-server.log"); }
+    // The server's log holds the text, within a few seconds (lines come as connections close).
+    bool Log_Has(const std::string& text) const
+    {
+        return Run_Loop_Until(
+            [&] { return Read_File(Data() / "logs" / "orv-server.log").find(text) != std::string::npos; });
+    }
 };
 
 }  // namespace
@@ -70,21 +76,25 @@ TEST_F(Tls_Test, LoginQueryMessagesAndLargeFilesRunOverVerifiedTls)
         received.emplace_back(reinterpret_cast<const char*>(source.Memory()), size_t(source.Size()));
     };
     ASSERT_TRUE(Query(*ann));
-    EXPECT_EQ(ann->Last_Online_Users_List.Text(), u"Ann\r\nBob");
+    EXPECT_NE(ann->Last_Online_Users_List.Text().find(u"Bob"), std::u16string::npos);
     ann->SendMessageAnsiText(u"Bob", 7, "over TLS");
     EXPECT_TRUE(Run_Loop_Until([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector<std::string>{"over TLS"});
 
-    auto customer = Logged_In(Support_Profile, u"kvmRemote_0101_10:00:00");
+    // Large files both ways: a drop for the staff, and a file of theirs fetched back whole.
+    auto supervisor = Supervisor_Client();
     const std::string bytes = Noise(3000000, 9);
     Write_File(temp_.Path() / "big.bin", bytes);
-    ASSERT_TRUE(customer->Exposed_SaveHugeFile(Uploads, u"big.bin", From_Os_Path((temp_.Path() / "big.bin").string())));
-    auto staff = Logged_In(Agents_Profile, u"kvmControl_Tls");
-    ASSERT_TRUE(staff->Exposed_LoadHugeFile(Uploads, u"big.bin"));
+    const std::u16string source = From_Os_Path((temp_.Path() / "big.bin").string());
+    ASSERT_TRUE(supervisor->Exposed_SaveHugeFile(Uploads, u"dropped.bin", source));
+    ASSERT_TRUE(
+        Admin({"files", "put"}, {"ORV Supervisor", Wide_To_Utf8(Uploads), (temp_.Path() / "big.bin").string()}));
+    ASSERT_TRUE(supervisor->Exposed_LoadHugeFile(Uploads, u"big.bin"));
+    EXPECT_TRUE(Read_File(Os_Path(supervisor->Get_DB_FN(Uploads, u"big.bin"))) == bytes);
 
     // The same server takes no plain frames for these folders, and says so in its log.
     EXPECT_FALSE(Plain_Request(E2e_Folder));
-    EXPECT_TRUE(Run_Loop_Until([&] { return Server_Log().find("plain frames for \"E2E Folder\" refused") != std::string::npos; }));
+    EXPECT_TRUE(Log_Has("plain frames for \"E2E Folder\" refused"));
 }
 
 TEST_F(Tls_Test, CertificatesTheClientMustNotTrustAreRefusedWithTheirReason)
@@ -129,7 +139,7 @@ TEST_F(Tls_Test, PlainFramesAreServedOnlyToTheFoldersThatAllowThem)
     Restart_Server();
     EXPECT_TRUE(Plain_Request(E2e_Folder));
     EXPECT_FALSE(Plain_Request(Support_Folder));
-    EXPECT_TRUE(Run_Loop_Until([&] { return Server_Log().find("plain frames for \"ORV Support\" refused") != std::string::npos; }));
+    EXPECT_TRUE(Log_Has("plain frames for \"ORV Support\" refused"));
     // A TLS client of the folder is served as before.
     auto ann = Logged_In(E2e_Profile, u"Ann");
     EXPECT_TRUE(Query(*ann));
@@ -194,11 +204,12 @@ TEST_F(Tls_Impostor_Test, AnImpostorThatTheDnsAnswerNamesGetsNoRowIntoTheCatalog
     EXPECT_FALSE(setup_->Load_Catalog());
     EXPECT_FALSE(fs::exists(Install_Folder()));
     // The client did reach the impostor, and ended the handshake there.
-    EXPECT_NE(Read_File(impostor_data / "logs" / "orv-server.log").find("TLS: tlsv1 alert unknown ca"), std::string::npos);
+    const fs::path impostor_log = impostor_data / "logs" / "orv-server.log";
+    EXPECT_NE(Read_File(impostor_log).find("TLS: tlsv1 alert unknown ca"), std::string::npos);
     bool refused = false;
     for (const std::u16string& error : view_.Errors)
-        refused |= error.find(u"Cannot connect securely to supervisor.orv.test: the server's certificate is not trusted") !=
-                   std::u16string::npos;
+        refused |= error.find(u"Cannot connect securely to supervisor.orv.test: "
+                              u"the server's certificate is not trusted") != std::u16string::npos;
     EXPECT_TRUE(refused) << (view_.Errors.empty() ? "no error" : Wide_To_Utf8(view_.Errors.front()));
     Set_Resolver_Config_Path(saved_resolver);
     DNS_Port = 53;

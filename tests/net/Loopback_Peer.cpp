@@ -84,7 +84,8 @@ std::string Loopback_Peer::Receive(size_t count)
 std::string Loopback_Peer::Receive_Any()
 {
     std::string bytes(65536, '\0');
-    ssize_t part = connection_ >= 0 && Readable(connection_, Wait_Ms) ? recv(connection_, bytes.data(), bytes.size(), 0) : 0;
+    const bool readable = connection_ >= 0 && Readable(connection_, Wait_Ms);
+    const ssize_t part = readable ? recv(connection_, bytes.data(), bytes.size(), 0) : 0;
     bytes.resize(part > 0 ? size_t(part) : 0);
     return bytes;
 }

@@ -83,6 +83,14 @@ public:
         channel_->Take_Output(out);
         return out;
     }
+    // The session's farewell.
+    std::string Goodbye()
+    {
+        channel_->Shutdown();
+        std::string out;
+        channel_->Take_Output(out);
+        return out;
+    }
     Loopback_Peer& Peer() { return peer_; }
     // Deciphers what arrives until count bytes came.
     std::string Read(size_t count)
@@ -223,11 +231,20 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     EXPECT_TRUE(read.get() == bulk);
 
     // The server's goodbye is the end of the connection.
+    ASSERT_TRUE(server.Peer().Send(server.Goodbye()));
     server.Peer().Close();
     EXPECT_TRUE(Socket_Wait(socket, 5, false, true));
     EXPECT_EQ(Socket_Receive(socket, word, 4, false, 241), 0);
     Socket_Close(socket, false);
     EXPECT_FALSE(Socket_Is_Secure(socket));
+
+    // The next connection to the host resumes the session from the ticket taken in above.
+    auto again = server.Serve();
+    int32_t second = Socket_Connect("127.0.0.1", server.Port(), false, "");
+    ASSERT_EQ(Socket_Start_Tls(second, {"127.0.0.1", ca.Ca_File()}, 5000, error), TqTls_Start::Secure) << error;
+    EXPECT_TRUE(again.get());
+    EXPECT_NE(Socket_Tls_Description(second).find("(resumed)"), std::string::npos) << Socket_Tls_Description(second);
+    Socket_Close(second, false);
 }
 
 TEST(Tls_Sockets, A_Peer_Without_Tls_Is_Named_As_Such)

@@ -10,6 +10,7 @@
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
 #include "platform/Date_Time.h"
+#include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/TqClock.h"
 
@@ -20,6 +21,8 @@ class Client_Compatibility_Test : public Server_Test {
 protected:
     Client_Compatibility_Test()
     {
+        // The fixture's server has no certificate: a server from before TLS.
+        Set_Command_Line(u"server_tests -LegacyWire");
         Start();
         client.Set_Working_Under_Thread(true);
         client.Set_IP_Address("127.0.0.1");
@@ -29,6 +32,7 @@ protected:
         client.UserName = u"tester";
         client.Connected_Thru_Assignment = true;
     }
+    ~Client_Compatibility_Test() override { Set_Command_Line(u"server_tests"); }
 
     // The catalog page's query table.
     static std::unique_ptr<TqPrvTable> Catalog_Query()

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 
@@ -67,7 +68,11 @@ int Stored_Rows(uint16_t port, const std::u16string& key, int record)
     return rows == Record(record) ? 3 : int(rows.size()) == 0 ? 0 : -2;
 }
 
-class Fault_Test : public Server_Test {};
+class Fault_Test : public Server_Test {
+protected:
+    // The program serves the fixture's data folder, which has no certificate: plain frames it is.
+    Fault_Test() { std::ofstream(Data().Ini_Path(), std::ios::app) << "\n[tls]\nplain = *\n"; }
+};
 
 TEST_F(Fault_Test, KilledDuringSavesTheServerLosesNothingItAcknowledged)
 {

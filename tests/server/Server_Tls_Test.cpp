@@ -20,7 +20,8 @@ protected:
     Server_Tls_Test()
     {
         std::string error;
-        EXPECT_TRUE(Make_Tls_Authority({"test CA", {}, -Day, 10 * Day}, File("ca.key"), File("ca.crt"), error)) << error;
+        EXPECT_TRUE(Make_Tls_Authority({"test CA", {}, -Day, 10 * Day}, File("ca.key"), File("ca.crt"), error))
+            << error;
         EXPECT_TRUE(Issue_Tls_Certificate(File("ca.key"), File("ca.crt"), {"server", {"127.0.0.1"}, -Day, 10 * Day},
                                           File("server.key"), File("server.crt"), error))
             << error;

@@ -294,12 +294,11 @@ void Tls_Detach(int socket)
         Secured_Count = Registry.size();
     }
     std::lock_guard lock(secured->Mutex);
-    if (secured->Ended)
-        return;
-    // The farewell goes only if the socket takes it at once.
+    // Said even after the peer's end: a session ended without it cannot be resumed.
     secured->Channel->Shutdown();
     std::string out;
     secured->Channel->Take_Output(out);
-    if (!out.empty())
+    // The farewell goes only if the socket takes it at once.
+    if (!out.empty() && !secured->Ended)
         send(socket, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }

@@ -36,7 +36,6 @@ std::string Request_Head(uint32_t size)
 }
 
 const std::u16string Monitor = std::u16string(Keep_Alive_Table);
-const std::u16string Supervisor = std::u16string(Supervisor_DB_Folder);
 
 // The start of a request document, up to where its hostile element's text begins.
 std::string Request_Opening(const std::string& command, const std::string& table, const std::string& element)

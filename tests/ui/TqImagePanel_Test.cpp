@@ -380,8 +380,18 @@ TEST_F(Image_Panel_Test, EditingOpensTheLoadedFileWithTheUsersEditor)
     std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '"
                           << opened.string() << ".part' '" << opened.string() << "'\n";
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    // The desktop's editor for the picture's type, as xdg-mime finds it.
     Env_Scope env;
-    env.Set("VISUAL", editor.string());
+    env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    env.Set("XDG_DATA_HOME", (folder.Path() / "data").string());
+    env.Set("XDG_CONFIG_HOME", (folder.Path() / "config").string());
+    std::filesystem::create_directories(folder.Path() / "data" / "applications");
+    std::filesystem::create_directories(folder.Path() / "config");
+    std::ofstream(folder.Path() / "data" / "applications" / "orv-editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Editor\nMimeType=image/bmp;image/x-ms-bmp;\nExec=" << editor.string()
+        << " %f\n";
+    std::ofstream(folder.Path() / "config" / "mimeapps.list")
+        << "[Default Applications]\nimage/bmp=orv-editor.desktop\nimage/x-ms-bmp=orv-editor.desktop\n";
     const std::u16string file = Write("edit me.bmp", Bmp_File(1, 1, {0}, 1, 1));
     ASSERT_TRUE(panel.Load_Image_From_File(file));
     panel.Menu_Click(u"edit_image");

@@ -2,6 +2,7 @@
 
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Numbered_File_Name.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"

@@ -41,8 +41,6 @@ std::u16string Digits_Only(std::u16string_view s, std::u16string_view allowed = 
 // A name that is safe as one file name: no tags, no control characters or " # $ % & ' * (the star
 // stays with keep_star), and / \ ~ ^ : ; | { } [ ] ? each become one "_" (never leading, never doubled).
 std::u16string Safe_File_Name(std::u16string_view s, bool keep_star = false);
-// "report.pdf" as its n-th alternative when the name is taken: "report (2).pdf"; n <= 1 keeps it.
-std::u16string Numbered_File_Name(std::u16string_view name, int n);
 // Latin letters and "_", spaces as "_", digits only after the first kept character, lower case.
 std::u16string Identifier_Text(std::u16string_view s);
 // "Yes" or "No".

@@ -3,6 +3,7 @@
 #include "data/App_Schema.h"
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Numbered_File_Name.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -141,7 +142,8 @@ std::vector<Tkvm_Upload_Result> Tkvm_Support_Desk::Upload(const std::vector<std:
     std::vector<Tkvm_Upload_Result> results;
     for (const std::u16string& path : paths) {
         // The client sends the name made safe the same way.
-        Tkvm_Upload_Result result{Download_Name(path)};
+        Tkvm_Upload_Result result;
+        result.Name = Download_Name(path);
         const TqFile_Info sent = File_Info(path);
         result.Stored = !result.Name.empty() &&
                         Default_Client_.Exposed_SaveHugeFile(std::u16string(Exchange_Folder), result.Name, path);

@@ -162,6 +162,7 @@ std::u16string Tkvm_Support_Desk::Find_Stored_Name(const std::u16string& name, c
     auto listing = Create_Table(Files_List_Table);
     if (!sent.Found || !List_Exchange_Files(*listing))
         return {};
+    // Today's zone offset: a file written across a daylight-saving change is an hour off and not told.
     const TDateTime sent_utc = sent.Write_Time - (Now_Local() - Now_UTC());
     const int rows = listing->RowCount();
     for (int n = 1; n <= rows; ++n) {

@@ -2,6 +2,7 @@
 
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Numbered_File_Name.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
@@ -31,17 +32,6 @@ fs::path Path_Of(std::u16string_view name) { return fs::path(Wide_To_Utf8(name))
 std::u16string Reservation_Key(std::u16string_view folder, std::u16string_view name)
 {
     return Lower_Text(folder) + u"/" + Lower_Text(name);
-}
-
-// "report.pdf" as its n-th alternative: "report (2).pdf".
-std::u16string Numbered_Name(std::u16string_view name, int n)
-{
-    if (n <= 1)
-        return std::u16string(name);
-    const size_t dot = name.rfind(u'.');
-    const size_t stem = dot == std::u16string_view::npos || dot == 0 ? name.size() : dot;
-    return std::u16string(name.substr(0, stem)) + u" (" + Utf8_To_Wide(std::to_string(n)) + u")" +
-           std::u16string(name.substr(stem));
 }
 
 int64_t Free_Bytes(const fs::path& path)
@@ -307,7 +297,7 @@ bool TqFile_Store::Install_Dropped(std::u16string_view folder, std::u16string_vi
     if (time_utc > 0)
         Set_File_Write_Time_UTC(From_Os_Path(staged.string()), time_utc);
     for (int n = 1; n <= Max_Drop_Names; ++n) {
-        const std::u16string candidate = Numbered_Name(name, n);
+        const std::u16string candidate = Numbered_File_Name(name, n);
         if (!Is_Safe_Name(candidate) || fs::exists(File_Path(folder, candidate), error))
             continue;
         // A link fails where the name exists, so nothing is ever replaced.

@@ -53,14 +53,38 @@ TEST_F(Support_Desk_Test, TheSupportConnectionListsTheAgentsOnline)
 
 TEST_F(Support_Desk_Test, FilesTravelThroughTheExchangeFolder)
 {
-    // The customer's upload reaches the staff under its own name.
-    Write_File(temp_.Path() / "upload" / "log.txt", "customer's log");
-    desk.Upload({From_Os_Path((temp_.Path() / "upload" / "log.txt").string())});
+    // The customer's uploads reach the staff, the second of the same name as "log (2).txt". The
+    // drop-box lists neither to the customer, so neither message may claim a name.
+    const std::u16string log = From_Os_Path((temp_.Path() / "upload" / "log.txt").string());
+    Write_File(Os_Path(log), "customer's log");
+    const auto first = desk.Upload({log});
+    Write_File(Os_Path(log), "customer's second log");
+    const auto second = desk.Upload({log});
+    for (const auto* results : {&first, &second}) {
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_TRUE(results->front().Stored);
+        EXPECT_EQ(results->front().Stored_As, u"");
+        EXPECT_EQ(Upload_Message(results->front()),
+                  u"<b>File sent to the server: </b>log.txt (the name it is stored under cannot be told from here: "
+                  u"a taken name is stored as \"log (2).txt\" and so on)");
+    }
     auto staff = Logged_In(Agents_Profile, u"kvmControl_Files");
-    staff->Reset();
-    staff->LoadFile(Uploads, u"log.txt", From_Os_Path((temp_.Path() / "staff.txt").string()));
-    ASSERT_TRUE(staff->Execute());
-    EXPECT_EQ(Read_File(temp_.Path() / "staff.txt"), "customer's log");
+    const auto staff_fetch = [&](const std::u16string& name) {
+        staff->Reset();
+        staff->LoadFile(Uploads, name, From_Os_Path((temp_.Path() / "staff.txt").string()));
+        return staff->Execute() ? Read_File(temp_.Path() / "staff.txt") : std::string("not found");
+    };
+    EXPECT_EQ(staff_fetch(u"log.txt"), "customer's log");
+    EXPECT_EQ(staff_fetch(u"log (2).txt"), "customer's second log");
+
+    // Where the listing shows the upload, its message names it; a missing file is not stored.
+    Tkvm_Support_Desk staff_desk(*staff, kvm_client);
+    const std::u16string reply = From_Os_Path((temp_.Path() / "upload" / "reply.txt").string());
+    Write_File(Os_Path(reply), "staff's reply");
+    const auto replies = staff_desk.Upload({reply, reply + u".missing"});
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(Upload_Message(replies[0]), u"<b>File stored on the server as: </b>reply.txt");
+    EXPECT_FALSE(replies[1].Stored);
 
     // The staff's file, typed as a full path: fetched by its name part and saved over an older copy.
     Write_File(temp_.Path() / "notes.txt", "staff's notes");

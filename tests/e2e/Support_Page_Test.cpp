@@ -204,6 +204,10 @@ TEST_F(Support_Page_Test, TheAdminListDownloadsTheChosenFileAndUploadsKeepTheirN
                       From_Os_Path((temp_.Path() / "mine" / "two.log").string())};
     page->Upload_To_Support_Team();
     EXPECT_TRUE(pickers->Multiple);
+    // Each upload ends with a status line of its own after the download's.
+    EXPECT_EQ(statuses, (std::vector<std::u16string>{u"<b>File save to: </b>" + Saved_Folder() + u"b.txt",
+                                                     Upload_Message({u"one.log", true, u""}),
+                                                     Upload_Message({u"two.log", true, u""})}));
     auto staff = Logged_In(Agents_Profile, u"kvmControl_Files");
     for (const auto& [name, content] : {std::pair{u"one.log", "the first log"}, {u"two.log", "the second log"}}) {
         staff->Reset();

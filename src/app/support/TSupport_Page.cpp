@@ -215,7 +215,10 @@ void TSupport_Page::Upload_To_Support_Team()
     if (paths.empty())
         return;
     Last_Folder_ = Folder_Of(paths.front());
-    Desk_.Upload(paths);
+    // A failed upload was reported by the client.
+    for (const Tkvm_Upload_Result& result : Desk_.Upload(paths))
+        if (result.Stored)
+            Status(qe_Msg, Upload_Message(result));
 }
 
 void TSupport_Page::Admin_Files_List()

@@ -1,10 +1,13 @@
 #include "app/support/Tkvm_Support_Desk.h"
 
+#include "data/App_Schema.h"
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Numbered_File_Name.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -13,6 +16,8 @@ constexpr std::u16string_view Agent_Prefix = u"kvmControl_";
 constexpr size_t Max_Agent_Name = 50;
 constexpr std::u16string_view Profiles_Server_Folder = u"Connection Profiles";
 constexpr std::u16string_view Default_Profile = u"ORV Support";
+// The server keeps the upload's time to the second or better.
+constexpr TDateTime Same_Time_Days = 2.0 / 86400;
 
 std::u16string Two_Digits(int value)
 {
@@ -56,6 +61,14 @@ std::u16string Download_Name(std::u16string_view typed)
 {
     const size_t cut = typed.find_last_of(u"\\/");
     return Safe_File_Name(cut == std::u16string_view::npos ? typed : typed.substr(cut + 1));
+}
+
+std::u16string Upload_Message(const Tkvm_Upload_Result& result)
+{
+    if (!result.Stored_As.empty())
+        return u"<b>File stored on the server as: </b>" + result.Stored_As;
+    return u"<b>File sent to the server: </b>" + result.Name + u" (the name it is stored under cannot be told " +
+           u"from here: a taken name is stored as \"" + Numbered_File_Name(result.Name, 2) + u"\" and so on)";
 }
 
 Tkvm_Support_Desk::Tkvm_Support_Desk(TqDB_Client& Default_Client, TqDB_Client& KVM_Client)
@@ -124,11 +137,44 @@ bool Tkvm_Support_Desk::List_Exchange_Files(TqTable& table)
     return Default_Client_.Execute();
 }
 
-void Tkvm_Support_Desk::Upload(const std::vector<std::u16string>& paths)
+std::vector<Tkvm_Upload_Result> Tkvm_Support_Desk::Upload(const std::vector<std::u16string>& paths)
 {
+    std::vector<Tkvm_Upload_Result> results;
     for (const std::u16string& path : paths) {
-        const size_t cut = path.find_last_of(u"\\/");
-        Default_Client_.Exposed_SaveHugeFile(std::u16string(Exchange_Folder),
-                                             cut == std::u16string::npos ? path : path.substr(cut + 1), path);
+        // The client sends the name made safe the same way.
+        Tkvm_Upload_Result result;
+        result.Name = Download_Name(path);
+        const TqFile_Info sent = File_Info(path);
+        result.Stored = !result.Name.empty() &&
+                        Default_Client_.Exposed_SaveHugeFile(std::u16string(Exchange_Folder), result.Name, path);
+        if (result.Stored)
+            result.Stored_As = Find_Stored_Name(result.Name, sent);
+        results.push_back(std::move(result));
     }
+    return results;
+}
+
+// The server stores an upload under the first of "NAME", "NAME (2)", ... that no other file has: the
+// first of them listed with the upload's size and time, passing those held by other files. A name
+// not listed ends the search: the upload is not visible there.
+std::u16string Tkvm_Support_Desk::Find_Stored_Name(const std::u16string& name, const TqFile_Info& sent)
+{
+    auto listing = Create_Table(Files_List_Table);
+    if (!sent.Found || !List_Exchange_Files(*listing))
+        return {};
+    // Today's zone offset: a file written across a daylight-saving change is an hour off and not told.
+    const TDateTime sent_utc = sent.Write_Time - (Now_Local() - Now_UTC());
+    const int rows = listing->RowCount();
+    for (int n = 1; n <= rows; ++n) {
+        const std::u16string candidate = Numbered_File_Name(name, n);
+        int row = 0;
+        while (row < rows && listing->GetField(u"File Name", row) != candidate)
+            ++row;
+        if (row == rows)
+            return {};
+        if (int64_t(listing->GetRField(u"File Size in Bytes", row)) == sent.Size &&
+            std::fabs(listing->GetRField(u"File DateTime", row) - sent_utc) < Same_Time_Days)
+            return candidate;
+    }
+    return {};
 }

@@ -6,6 +6,7 @@
 
 #include "client/TqDB_Client.h"
 #include "data/TqTable.h"
+#include "platform/Files.h"
 #include "platform/TqStringList.h"
 #include "platform/Types.h"
 
@@ -13,6 +14,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How one upload ended. The server's answer names no file, so the name it was stored under is
+// looked up in the folder's listing afterwards; a drop-box hides a customer's own files from it.
+struct Tkvm_Upload_Result {
+    std::u16string Name;       // the name it was sent under
+    bool Stored = false;       // the server confirmed it
+    std::u16string Stored_As;  // the name on the server; empty when the listing cannot tell
+};
 
 class Tkvm_Support_Desk {
 public:
@@ -45,10 +54,12 @@ public:
     static bool Save_Downloaded(const std::u16string& cached, const std::u16string& folder, const std::u16string& name);
     // The exchange folder's files (without the deleted ones) into table; false when the request failed.
     bool List_Exchange_Files(TqTable& table);
-    // Stores each file in the exchange folder under its own name (no folder).
-    void Upload(const std::vector<std::u16string>& paths);
+    // Stores each file in the exchange folder under its own name (no folder), in order.
+    std::vector<Tkvm_Upload_Result> Upload(const std::vector<std::u16string>& paths);
 
 private:
+    std::u16string Find_Stored_Name(const std::u16string& name, const TqFile_Info& sent);
+
     TqDB_Client& Default_Client_;
     TqDB_Client& KVM_Client_;
 };
@@ -62,3 +73,5 @@ std::u16string Make_KVM_Username(TDateTime local, uint32_t random);
 // The name part of a typed or listed file name (after its last "\" or "/"), made safe as a local
 // file name; empty when nothing is left.
 std::u16string Download_Name(std::u16string_view typed);
+// The status line of a confirmed upload: the name it was stored under, or that it cannot be told.
+std::u16string Upload_Message(const Tkvm_Upload_Result& result);

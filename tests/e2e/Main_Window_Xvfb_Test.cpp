@@ -83,7 +83,7 @@ protected:
         env_.Set("XDG_DATA_HOME", (temp_.Path() / "xdg").string());
         fs::create_directories(Home());
         supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
-        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_));
+        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_) + u" SigningKey=" + Utf8_To_Wide(Signing_Key()));
         const TRect screen{0, 0, Screen_Width, Screen_Height};
         host_.Monitor_List = {TqMonitor{screen, screen, true}};
         Set_Window_Host(&host_);

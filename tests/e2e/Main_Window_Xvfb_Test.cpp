@@ -208,7 +208,7 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 
     // The cache the window fills while it installs and empties when it closes.
     const fs::path cache = Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""));
-    Child_Program setup({Setup_Program().string(), supervisor_});
+    Child_Program setup({Setup_Program().string(), supervisor_, "SigningKey=" + Signing_Key()});
     ASSERT_TRUE(setup.Started());
     // The window appears where the twin was placed: centred on the same screen.
     origin_ = {twin.Left(), twin.Top()};

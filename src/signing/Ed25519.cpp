@@ -48,6 +48,29 @@ bool Token_Bytes(gcry_sexp_t list, const char* token, uint8_t* out)
     return true;
 }
 
+// The order of the group, little-endian. RFC 8032 refuses an S that is not below it, so that no
+// second signature of the same message can be made from a first.
+constexpr uint8_t Group_Order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                     0xa2, 0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
+
+bool Below_Group_Order(const uint8_t* s)
+{
+    for (int i = 31; i >= 0; --i)
+        if (s[i] != Group_Order[i])
+            return s[i] < Group_Order[i];
+    return false;
+}
+
+// libgcrypt 1.10 also ends the process on a public key whose y coordinate is below 2^192 (its top
+// 64 bits, without the sign bit, zero), which no key of keygen's is but a mistyped one may be.
+bool Usable_Public_Key(const TqEd25519_Public& key)
+{
+    uint8_t top = key[31] & 0x7f;
+    for (int i = 24; i < 31; ++i)
+        top |= key[size_t(i)];
+    return top != 0;
+}
+
 bool Message_Data(std::string_view message, Sexp& data)
 {
     return gcry_sexp_build(&data.Value, nullptr, "(data(flags eddsa)(hash-algo sha512)(value %b))", int(message.size()),
@@ -82,7 +105,8 @@ bool Ed25519_Verify(const TqEd25519_Public& public_key, std::string_view message
 {
     Init_Gcrypt();
     Sexp key, data, value;
-    return gcry_sexp_build(&key.Value, nullptr, "(public-key(ecc(curve Ed25519)(flags eddsa)(q %b)))",
+    return Usable_Public_Key(public_key) && Below_Group_Order(signature.data() + 32) &&
+           gcry_sexp_build(&key.Value, nullptr, "(public-key(ecc(curve Ed25519)(flags eddsa)(q %b)))",
                            int(public_key.size()), public_key.data()) == 0 &&
            Message_Data(message, data) &&
            gcry_sexp_build(&value.Value, nullptr, "(sig-val(eddsa(r %b)(s %b)))", 32, signature.data(), 32,

@@ -1,7 +1,6 @@
 #include "signing/Signing_Keys.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "signing/Private_File.h"
 
 #include <fstream>
 #include <sstream>
@@ -29,16 +28,6 @@ std::string Key_Text(const TqSigning_Key& key)
 {
     return std::string(Key_Header) + "\nsecret " + Hex_Text(key.Secret.data(), key.Secret.size()) + "\npublic " +
            Hex_Text(key.Public.data(), key.Public.size()) + "\n";
-}
-
-// Writes a file that must not exist yet, readable by its owner only.
-bool Write_Private_File(const fs::path& file, const std::string& text)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && written;
 }
 
 std::string_view Value_After(std::string_view line, std::string_view label)
@@ -91,7 +80,7 @@ bool Write_New_Signing_Key(const fs::path& file, TqSigning_Key& key, std::string
         problem = "libgcrypt could not make a key";
         return false;
     }
-    if (!Write_Private_File(file, Key_Text(key))) {
+    if (!Write_New_Private_File(file, Key_Text(key))) {
         problem = "cannot write " + file.string();
         return false;
     }

@@ -1,5 +1,7 @@
 #include "e2e/Child_Program.h"
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -150,4 +152,11 @@ Program_Result Run_Program(const std::vector<std::string>& argv, const std::stri
     result.Output = child.Output();
     result.Error = child.Error();
     return result;
+}
+
+std::filesystem::path Built_Tool(const std::string& folder, const std::string& name)
+{
+    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
+        return std::filesystem::path(binary) / "tools" / folder / name;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / folder / name;
 }

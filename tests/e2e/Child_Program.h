@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,6 @@ struct Program_Result {
 
 // Runs a program to its end with input on its standard input (20 seconds at most).
 Program_Result Run_Program(const std::vector<std::string>& argv, const std::string& input = {});
+
+// A program of this build: tools/<folder>/<name> below the build folder.
+std::filesystem::path Built_Tool(const std::string& folder, const std::string& name);

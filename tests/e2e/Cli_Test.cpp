@@ -25,9 +25,7 @@ const std::string Shortcuts = "ORV_Application Updates Shortcuts";
 
 fs::path Cli_Program()
 {
-    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
-        return fs::path(binary) / "tools" / "cli" / "orv-cli";
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "cli" / "orv-cli";
+    return Built_Tool("cli", "orv-cli");
 }
 
 // Counts the lines of a text; a last line without its break counts too.

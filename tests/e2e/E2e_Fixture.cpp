@@ -112,7 +112,8 @@ E2e_Test::E2e_Test()
     server_ = std::make_unique<TqServer_Process>(data_);
     port_ = server_->Port();
     EXPECT_TRUE(server_->Running()) << "orv-server did not start";
-    Set_Command_Line(u"e2e_tests Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(port_) + " " + Ca_Switch()));
+    Set_Command_Line(u"e2e_tests Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(port_) + " " + Ca_Switch()) +
+                     u" SigningKey=" + Utf8_To_Wide(Signing_Key()));
     Read_Connection_Switches();
     Set_Server_Ports(port_, port_);
 }
@@ -124,6 +125,14 @@ E2e_Test::~E2e_Test()
     Set_Profile_Folder(u"");
     Set_Command_Line(u"e2e_tests");
     Read_Connection_Switches();
+}
+
+std::string E2e_Test::Signing_Key() const
+{
+    std::string key = Read_File(data_ / "signing" / "orv-signing.key.pub");
+    while (!key.empty() && key.back() == '\n')
+        key.pop_back();
+    return key;
 }
 
 void E2e_Test::Kill_Server()

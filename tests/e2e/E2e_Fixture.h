@@ -5,7 +5,8 @@
 // reach it the way the setup program does: the Supervisor switch names the server, whose port is
 // also the port the database servers are asked on. The connection profiles of "E2E Folder", of
 // the support folder and of the agents' folder lie in the profile folder; each test has a cache
-// folder of its own.
+// folder of its own. The demo's maker key signs the catalog; clients trust its public key through
+// the SigningKey switch.
 
 #include "client/TqDB_Client.h"
 #include "server/TqServer_Process.h"
@@ -50,6 +51,8 @@ protected:
     // The CA the server's certificate is from (the data folder's own), and the switch naming it.
     std::string Ca_File() const { return (data_ / "tls" / "ca.crt").string(); }
     std::string Ca_Switch() const { return "CaFile=" + Ca_File(); }
+    // The demo maker's public key, as the SigningKey switch takes it.
+    std::string Signing_Key() const;
     // Kills the server at once (SIGKILL), or stops it as the administrator would (SIGTERM), giving
     // the exit status; Restart serves the same data folder on the same port again.
     void Kill_Server();

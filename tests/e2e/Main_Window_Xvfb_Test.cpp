@@ -83,7 +83,8 @@ protected:
         env_.Set("XDG_DATA_HOME", (temp_.Path() / "xdg").string());
         fs::create_directories(Home());
         supervisor_ = "Supervisor=127.0.0.1:" + std::to_string(Port());
-        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_ + " " + Ca_Switch()));
+        Set_Command_Line(u"orv-setup " + Utf8_To_Wide(supervisor_ + " " + Ca_Switch()) + u" SigningKey=" +
+                         Utf8_To_Wide(Signing_Key()));
         const TRect screen{0, 0, Screen_Width, Screen_Height};
         host_.Monitor_List = {TqMonitor{screen, screen, true}};
         Set_Window_Host(&host_);
@@ -209,7 +210,7 @@ TEST_F(Main_Window_Xvfb_Test, ACategoryIsChosenAnApplicationTickedAcceptedInstal
 
     // The cache the window fills while it installs and empties when it closes.
     const fs::path cache = Os_Path(twin.Supervisor_Client->Get_DB_FN(u"", u""));
-    Child_Program setup({Setup_Program().string(), supervisor_, Ca_Switch()});
+    Child_Program setup({Setup_Program().string(), supervisor_, Ca_Switch(), "SigningKey=" + Signing_Key()});
     ASSERT_TRUE(setup.Started());
     // The window appears where the twin was placed: centred on the same screen.
     origin_ = {twin.Left(), twin.Top()};

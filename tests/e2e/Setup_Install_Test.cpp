@@ -1,6 +1,6 @@
 // Installing from the real server through the setup controller: two applications with their files,
 // executable bits, shortcuts that desktop-file-validate accepts and start commands that ran; a
-// damaged package that stops the run after the first application; the plug-in search for the Zelto
+// damaged package (refused by its signature) that stops the run after the first application; the plug-in search for the Zelto
 // client's folder. The downloaded packages are gone from the cache after every run.
 
 #include "e2e/Setup_Fixture.h"
@@ -106,9 +106,9 @@ TEST_F(Setup_Install_Test, ADamagedSecondPackageStopsTheRunAfterTheFirstApplicat
     EXPECT_EQ(view_.Page(), u"install");
     EXPECT_FALSE(view_.Install_Enabled);
     EXPECT_EQ(view_.Locks, 0);
+    // Its signature no longer holds, so it is refused before anything of it is touched.
     ASSERT_EQ(view_.Errors.size(), 1u);
-    EXPECT_EQ(view_.Errors[0].rfind(u"The package \"ORV Media Server Check.zip\" cannot be expanded: ", 0), 0u)
-        << Wide_To_Utf8(view_.Errors[0]);
+    EXPECT_EQ(view_.Errors[0], u"The package of ORV Media Server Check was changed after it was signed");
     EXPECT_EQ(view_.Boxes, (Names{u"ERROR: " + view_.Errors[0]}));
     EXPECT_EQ(setup_->Current_Application(), u"ORV Media Server Check");
 

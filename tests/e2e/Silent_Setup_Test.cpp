@@ -16,9 +16,7 @@ namespace {
 
 fs::path Setup_Program()
 {
-    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
-        return fs::path(binary) / "tools" / "setup" / "orv-setup";
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "setup" / "orv-setup";
+    return Built_Tool("setup", "orv-setup");
 }
 
 class Silent_Setup_Test : public E2e_Test {
@@ -34,8 +32,8 @@ protected:
     }
     Program_Result Setup(std::vector<std::string> words) const
     {
-        words.insert(words.begin(),
-                     {Setup_Program().string(), "Supervisor=127.0.0.1:" + std::to_string(Port()), Ca_Switch()});
+        words.insert(words.begin(), {Setup_Program().string(), "Supervisor=127.0.0.1:" + std::to_string(Port()),
+                                     Ca_Switch(), "SigningKey=" + Signing_Key()});
         return Run_Program(words);
     }
     fs::path Folder() const { return temp_.Path() / "Programs"; }
@@ -97,10 +95,16 @@ TEST_F(Silent_Setup_Test, FailuresEndWithOneLineAndANonZeroStatus)
     const fs::path damaged = temp_.Path() / "ORV Clock_Inst.zip";
     Write_File(damaged, std::string(100, 'x'));
     ASSERT_TRUE(Admin({"files", "put"}, {"ORV Supervisor", "Application Updates", damaged.string()}));
+    const fs::path from = temp_.Path() / "unsigned";
+    fs::create_directories(from);
+    Write_File(from / "tool.sh", "#!/bin/sh\n");
+    ASSERT_TRUE(Admin({"publish"}, {"--name", "ORV Unsigned", "--category", "6", "--from", from.string(), "--unsigned"}));
     const std::string folder = "-Folder=" + Folder().string();
     const Failure_Case cases[] = {
         {{"-Silent", "-Category=3", "-Install=ORV Clock", folder}, 1,
-         "orv-setup: installing \"ORV Clock\" failed: The package \"ORV Clock_Inst.zip\" cannot be expanded: "},
+         "orv-setup: installing \"ORV Clock\" failed: The package of ORV Clock was changed after it was signed\n"},
+        {{"-Silent", "-Category=5", "-Install=ORV Unsigned", folder}, 1,
+         "orv-setup: installing \"ORV Unsigned\" failed: The package of ORV Unsigned is not signed by ORV Software\n"},
         {{"-Silent", "-Category=1", "-Install=ORV Clock", folder}, 1,
          "orv-setup: category 1 has no application \"ORV Clock\"\n"},
         {{"-Silent", "-Category=4", "-Password=abc"}, 2,

@@ -90,6 +90,20 @@ TEST(Ed25519, SignsAndVerifiesThePublishedVectors)
         EXPECT_FALSE(Ed25519_Verify(Bytes<32>(v.pub), v.message, signature));
     }
     EXPECT_FALSE(Ed25519_Verify(Bytes<32>(Rfc2_Public), "", Bytes<64>(Rfc_Empty_Signature)));
+    // S plus the group order verifies in the group, but RFC 8032 refuses it.
+    TqEd25519_Signature malleable = Bytes<64>(Rfc_Empty_Signature);
+    const auto order = Bytes<32>("edd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010");
+    for (int i = 0, carry = 0; i < 32; ++i) {
+        const int sum = malleable[size_t(32 + i)] + order[size_t(i)] + carry;
+        malleable[size_t(32 + i)] = uint8_t(sum);
+        carry = sum >> 8;
+    }
+    EXPECT_FALSE(Ed25519_Verify(Bytes<32>(Rfc_Public), "", malleable));
+    // Keys of small value end libgcrypt's process; they are refused before they reach it.
+    for (const char* key : {"0000000000000000000000000000000000000000000000000000000000000000",
+                            "0100000000000000000000000000000000000000000000000000000000000000",
+                            "ffffffffffffffffffffffffffffffffffffffffffffff000000000000000080"})
+        EXPECT_FALSE(Ed25519_Verify(Bytes<32>(key), "", Bytes<64>(Rfc_Empty_Signature))) << key;
 }
 
 TEST(Manifest, IsWrittenAndReadByteForByte)

@@ -160,7 +160,8 @@ bool TSetup_Controller::Load_Catalog()
     Client_.Query(App_UpdatesQry.get(), true, u"", u"N");
     for (int value : Category_Values(Category_))
         Client_.Where_SameVal(u"Category", Extended(value));
-    Client_.Where_SameVal(u"Pw for Custom", Category_ == Category_Custom ? Password_ : std::u16string());
+    Catalog_Password_ = Category_ == Category_Custom ? Password_ : std::u16string();
+    Client_.Where_SameVal(u"Pw for Custom", Catalog_Password_);
     Client_.Close_Query();
     const bool loaded = Client_.Execute();
     if (!loaded)
@@ -377,10 +378,10 @@ bool TSetup_Controller::Find_Zelto_Folder(std::u16string& folder)
 
 void TSetup_Controller::Offer_Password(TqTable& catalog)
 {
-    if (Category_ != Category_Custom)
+    if (Catalog_Password_.empty())
         return;
     Client_.Query(&catalog, true, u"", u"N");
-    Client_.Where_SameVal(u"Pw for Custom", Password_);
+    Client_.Where_SameVal(u"Pw for Custom", Catalog_Password_);
     Client_.Close_Query();
 }
 

@@ -112,7 +112,8 @@ private:
     bool Fail(const std::u16string& text);
     // True, with a status line, once Cancel_Install was pressed.
     bool Cancelled();
-    // Adds to the request being built the query that offers the custom category's password.
+    // Adds to the request being built the query that offers the password the catalog shown was
+    // loaded with, which the page may since have left.
     void Offer_Password(TqTable& catalog);
     void Delete_Cache();
 
@@ -124,6 +125,8 @@ private:
     TSetup_Install_Options Options_;
     int Category_ = 0;
     std::u16string Password_;
+    // The password of the catalog rows loaded last (empty for the public categories).
+    std::u16string Catalog_Password_;
     std::u16string Current_;
     std::u16string Install_Lines_[5];
     bool Installing_ = false;

@@ -322,6 +322,8 @@ struct Bench_Data {
         TqIni_File ini;
         ok = ok && ini.Load(TqData_Folder(root / "data").Ini_Path().string());
         ini.Set("server", "max_connections_per_address", "1000");
+        // The clients speak plain frames, as the build before TLS did, so the figures compare.
+        ini.Set("tls", "plain", "*");
         ok = ok && ini.Save(TqData_Folder(root / "data").Ini_Path().string());
         if (!ok)
             std::fprintf(stderr, "bench data: %s\n", problem.c_str());

@@ -174,7 +174,7 @@ TEST_F(Attack_Catalog_Test, AProtectedApplicationsShortcutsAndPackagesNeedItsPas
     EXPECT_EQ(shortcut_names(), std::vector<std::u16string>{u"ORV Custom Report"});
     // A public application's package comes by either way as before.
     EXPECT_TRUE(client->Exposed_LoadHugeFile(packages, u"ORV Hello.zip"));
-    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 64);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, Allowed_MB(64));
 }
 
 }  // namespace

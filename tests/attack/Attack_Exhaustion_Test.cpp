@@ -105,7 +105,7 @@ TEST_F(Attack_Exhaustion_Test, ParseBombsAreRefusedWithinTheBudget)
             << bomb.what << ": " << Wide_To_Utf8(answer.Error);
     }
     EXPECT_TRUE(Log_Has("request refused for"));
-    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 48);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, Allowed_MB(48));
 }
 
 TEST_F(Attack_Exhaustion_Test, AFloodOfEntitiesWithinTheLimitIsReadInOnePass)
@@ -122,7 +122,7 @@ TEST_F(Attack_Exhaustion_Test, AFloodOfEntitiesWithinTheLimitIsReadInOnePass)
     EXPECT_EQ(answer.Error, u"");
     ASSERT_EQ(answer.Blocks.size(), 1u);
     Expect_Catalog_Works();
-    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 160);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, Allowed_MB(160));
 }
 
 TEST_F(Attack_Exhaustion_Test, TheMonitorTableTakesOnlyTheMonitorsSaveOfOneRow)
@@ -135,7 +135,7 @@ TEST_F(Attack_Exhaustion_Test, TheMonitorTableTakesOnlyTheMonitorsSaveOfOneRow)
         EXPECT_NE(Write_Monitor(command, flood).find(u"takes only saves of one row"), std::u16string::npos)
             << Wide_To_Utf8(command);
     Expect_Catalog_Works();
-    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 48);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, Allowed_MB(48));
 
     // The monitor's own save replaces its module's row.
     EXPECT_EQ(Write_Monitor(u"Save", {Module_Row(u"DB-ST! orv-setup", 1)}), u"");
@@ -170,7 +170,7 @@ TEST_F(Attack_Exhaustion_Test, RequestsCannotMakeTheServerHoldWhatTheyClaim)
         claims.back()->Send(Request_Head(200u << 20) + "x");
     }
     Expect_Catalog_Works();
-    EXPECT_LT(Server_Memory_MB("VmHWM") - before, 100);
+    EXPECT_LT(Server_Memory_MB("VmHWM") - before, Allowed_MB(100));
     EXPECT_LT(Server_Memory_MB("VmHWM"), 128);
 }
 

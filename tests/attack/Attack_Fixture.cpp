@@ -11,12 +11,18 @@
 #include "server/storage/TqData_Folder.h"
 #include "server/wire/TqLarge_File_Handler.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <zlib.h>
 
 Attack_Test::Attack_Test()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed blocks wait in AddressSanitizer's quarantine (256 MB by default) before they are reused;
+    // a small one keeps the servers' resident memory a measure of what they hold.
+    setenv("ASAN_OPTIONS", "quarantine_size_mb=8:thread_local_quarantine_size_kb=64", 1);
+#endif
     Restart_With({{"tls", "plain", "*"}});
 }
 
@@ -48,10 +54,21 @@ bool Attack_Test::Log_Has(const std::string& text) const
     return false;
 }
 
+long Attack_Test::Allowed_MB(long megabytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer adds shadow memory (an eighth), red zones around every block and the
+    // quarantine of freed blocks (kept small for these servers: see the constructor).
+    return megabytes * 5 / 4 + 24;
+#else
+    return megabytes;
+#endif
+}
+
 void Attack_Test::Expect_Memory_Below(long megabytes) const
 {
-    EXPECT_LT(Server_Memory_MB("VmRSS"), megabytes);
-    EXPECT_LT(Server_Memory_MB("VmHWM"), megabytes);
+    EXPECT_LT(Server_Memory_MB("VmRSS"), Allowed_MB(megabytes));
+    EXPECT_LT(Server_Memory_MB("VmHWM"), Allowed_MB(megabytes));
 }
 
 long Attack_Test::Server_Memory_MB(const std::string& figure) const

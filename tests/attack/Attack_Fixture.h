@@ -33,6 +33,8 @@ protected:
     void Expect_Catalog_Works();
     // The server's resident memory, now and at its peak, stays below this many MB.
     void Expect_Memory_Below(long megabytes) const;
+    // A memory limit of the plain build as this build measures it (sanitizers add their own).
+    static long Allowed_MB(long megabytes);
     // A memory figure of the server process ("VmHWM": resident peak, "VmPeak": address space peak).
     long Server_Memory_MB(const std::string& figure) const;
 

@@ -230,6 +230,14 @@ TEST_F(Remote_Control_Test, FramesFollowAnAnimatedWindow)
     EXPECT_GE(std::atoi(agent.Output.c_str() + line + 8), 30);
 }
 
+// The agent starts at 8 chunks a tick and backs off while its receive lags, as it does in a build
+// under AddressSanitizer, which still asks for more than the original one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Negotiated_Pace = 2;
+#else
+constexpr int Negotiated_Pace = 8;
+#endif
+
 TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSession)
 {
     Show_Target(100, 100);
@@ -245,6 +253,11 @@ TEST_F(Remote_Control_Test, TheAgentsWindowShowsTheRateAndClosingItEndsTheSessio
     const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Env_Scope env;
     env.Set("DISPLAY", agent_x.Display());
+#if defined(__SANITIZE_ADDRESS__)
+    // The window's graphics libraries keep blocks until exit whose stacks the leak checker cannot
+    // unwind past its own runtime, so no suppression can name them: the run is checked for the rest.
+    env.Set("ASAN_OPTIONS", "detect_leaks=0");
+#endif
     std::string title;
     int red_pixels = -1;
     const Program_Result agent = Run_Agent(
@@ -319,7 +332,7 @@ TEST_F(Remote_Control_Test, OurAgentAsksForAFasterPaceAndALegacyOneKeepsTheOrigi
         if (legacy)
             EXPECT_EQ(customer->Session(1)->Chunks_Per_Tick(), 1);
         else
-            EXPECT_GE(customer->Session(1)->Chunks_Per_Tick(), 8);
+            EXPECT_GE(customer->Session(1)->Chunks_Per_Tick(), Negotiated_Pace);
         EXPECT_NEAR(customer->Session(1)->Stream_Timer().Interval(), Tkvm_Remote::Chunk_Interval, 1e-9);
         customer->Free_All_Sessions();
     }

@@ -90,11 +90,13 @@ protected:
     void When_Shown(std::function<void(D&)> step)
     {
         auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [this, step, attempt](int left) {
+        // Held weakly by itself and strongly by the posted calls, so it is freed after its last try.
+        const std::weak_ptr<std::function<void(int)>> self = attempt;
+        *attempt = [this, step, self](int left) {
             if (auto* dialog = dynamic_cast<D*>(Screen().Active_Form()); dialog && dialog->Modal())
                 step(*dialog);
             else if (left > 0)
-                Application().Post_Call(0, [attempt, left] { (*attempt)(left - 1); });
+                Application().Post_Call(0, [attempt = self.lock(), left] { (*attempt)(left - 1); });
         };
         Application().Post_Call(0, [attempt] { (*attempt)(10000); });
     }

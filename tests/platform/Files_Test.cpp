@@ -253,6 +253,8 @@ TEST(FolderOperations, DeleteFolderTreeNeverFollowsAFolderSwappedForALink)
     Write_File(tree / "sub" / "deeper" / "f.txt", "x");
     Child_Process probe({ORV_PLATFORM_PROBE, "delete-tree", tree.string()},
                         {{"LD_PRELOAD", ORV_SWAP_ON_CHECK},
+                         // Under AddressSanitizer the preloaded library comes before its runtime.
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
                          {"ORV_SWAP_PATH", (tree / "sub").string()},
                          {"ORV_SWAP_TARGET", outside.Path().string()}});
     EXPECT_EQ(probe.Wait(), 0);

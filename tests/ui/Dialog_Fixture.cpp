@@ -20,7 +20,10 @@ void Dialog_Fixture::While_Shown(TqBand_Dialog& dialog, std::vector<std::functio
     auto next = std::make_shared<std::function<void()>>();
     auto waits = std::make_shared<int>(0);
     const std::weak_ptr<void> alive = dialog.Alive_Token();
-    *next = [remaining, next, waits, alive, &dialog] {
+    // The step holds itself only weakly (the posted calls hold it), so it is freed once it stops posting.
+    const std::weak_ptr<std::function<void()>> self = next;
+    const auto post_again = [self] { Application().Post_Call(0, [next = self.lock()] { (*next)(); }); };
+    *next = [remaining, post_again, waits, alive, &dialog] {
         if (alive.expired())
             return;
         // A click's handler pumps messages while the form is locked: the next step waits for its end,
@@ -28,7 +31,7 @@ void Dialog_Fixture::While_Shown(TqBand_Dialog& dialog, std::vector<std::functio
         const bool quiet = !dialog.BA.Busy() && (!remaining->empty() || ++*waits >= Quiet_Turns);
         if (!quiet && *waits < Max_Waits) {
             ++*waits;
-            Application().Post_Call(0, *next);
+            post_again();
             return;
         }
         *waits = 0;
@@ -41,9 +44,9 @@ void Dialog_Fixture::While_Shown(TqBand_Dialog& dialog, std::vector<std::functio
         const std::function<void()> step = remaining->front();
         remaining->erase(remaining->begin());
         step();
-        Application().Post_Call(0, *next);
+        post_again();
     };
-    Application().Post_Call(0, *next);
+    Application().Post_Call(0, [next] { (*next)(); });
 }
 
 void Dialog_Fixture::While_Next_Shown(std::vector<std::function<void(TqBand_Dialog&)>> steps)

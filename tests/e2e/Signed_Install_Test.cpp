@@ -115,13 +115,14 @@ protected:
              Changed},
             {"the start command altered", [&] { republish_keeping_files({}); }, Changed},
             {"the kill line altered", [&] { republish_keeping_files({"--kill", "trap-victim"}); }, Changed},
-            {"a shortcut row altered", [&] { republish_keeping_files({"--shortcut", "Trap=/bin/sh,-c evil"}); }, Changed},
-            {"signed by another key", [&] { ASSERT_TRUE(Publish(altered_, {"--key", (temp_.Path() / "other.key").string()})); },
-             Not_Signed},
+            {"a shortcut row altered",
+             [&] { republish_keeping_files({"--shortcut", "Trap=/bin/sh,-c evil"}); }, Changed},
+            {"signed by another key",
+             [&] { ASSERT_TRUE(Publish(altered_, {"--key", (temp_.Path() / "other.key").string()})); }, Not_Signed},
             {"another application's manifest",
              [&] {
-                 ASSERT_TRUE(Admin({"publish"}, {"--name", "Other", "--category", "6", "--from", from_.string(), "--run",
-                                                 "/usr/bin/touch " + altered_.string()}));
+                 ASSERT_TRUE(Admin({"publish"}, {"--name", "Other", "--category", "6", "--from", from_.string(),
+                                                 "--run", "/usr/bin/touch " + altered_.string()}));
                  fs::rename(Take("Other.manifest"), kept_ / "Trap.manifest");
                  Put(kept_ / "Trap.manifest");
              },

@@ -156,6 +156,17 @@ void E2e_Test::Restart_Server(const std::vector<std::string>& arguments)
     ASSERT_TRUE(server_->Running()) << "orv-server did not start again";
 }
 
+void E2e_Test::Serve_Without_Tls()
+{
+    std::string ini = Read_File(data_ / "server.ini");
+    const std::string certificate = "certificate = tls/server.crt";
+    const size_t at = ini.find(certificate);
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, certificate.size(), "certificate =");
+    Write_File(data_ / "server.ini", ini + "\nplain = *\n");
+    Restart_Server();
+}
+
 bool E2e_Test::Admin(const std::vector<std::string>& words, const std::vector<std::string>& after_folder)
 {
     std::vector<std::string> argv{TqServer_Process::Program().string()};

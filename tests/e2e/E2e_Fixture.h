@@ -58,6 +58,9 @@ protected:
     void Kill_Server();
     int Stop_Server();
     void Restart_Server(const std::vector<std::string>& arguments = {});
+    // Serves the data folder again as a server from before TLS: no certificate, plain frames for
+    // every folder.
+    void Serve_Without_Tls();
     // Runs an administration command of the server program on the test's data folder (inserted
     // after the command's words); false when it failed.
     bool Admin(const std::vector<std::string>& words, const std::vector<std::string>& after_folder = {});

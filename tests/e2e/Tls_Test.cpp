@@ -147,11 +147,7 @@ TEST_F(Tls_Test, PlainFramesAreServedOnlyToTheFoldersThatAllowThem)
 
 TEST_F(Tls_Test, OnlyLegacyWireSpeaksPlainFramesToAServerWithoutTls)
 {
-    // A server from before TLS: no certificate, every folder plain.
-    std::string ini = Read_File(Data() / "server.ini");
-    ini.replace(ini.find("certificate = tls/server.crt"), 28, "certificate =");
-    Write_File(Data() / "server.ini", ini + "\nplain = *\n");
-    Restart_Server();
+    Serve_Without_Tls();
 
     auto refused = std::make_unique<TqDB_Client>();
     Status_Record status;

@@ -1,14 +1,16 @@
 #pragma once
 // For the benchmarks that set TLS beside plain frames: running an orv-server administration
-// command, and turning a data folder into one of a server from before TLS (no certificate, every
-// folder plain), whose clients need LegacyWire.
+// command, turning a data folder into one of a server from before TLS (no certificate, every folder
+// plain), whose clients need LegacyWire, and the schema their client tables use.
 
+#include "data/App_Schema.h"
+#include "data/TqScm.h"
+#include "platform/TqApplication.h"
 #include "server/TqServer_Process.h"
+#include "server/policy/TqIni_File.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,24 @@ inline bool Run_Server_Command(const std::vector<std::string>& words)
 
 inline void Serve_Plain(const std::filesystem::path& data)
 {
-    const std::filesystem::path ini = data / "server.ini";
-    std::ifstream in(ini);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string line = "certificate = tls/server.crt";
-    if (const size_t at = text.find(line); at != std::string::npos)
-        text.replace(at, line.size(), "certificate =");
-    std::ofstream(ini) << text << "plain = *\n";
+    const std::string path = (data / "server.ini").string();
+    TqIni_File ini;
+    ini.Load(path);
+    ini.Set("tls", "certificate", "");
+    ini.Set("tls", "plain", "*");
+    ini.Save(path);
+}
+
+// The application schema every benchmark's client tables use, defined once.
+inline TqScm& Bench_Schema()
+{
+    static TqScm* schema = [] {
+        Application();
+        auto* scm = new TqScm(nullptr);
+        Define_App_Schema(*scm);
+        return scm;
+    }();
+    return *schema;
 }
 
 // The switches of a client of the folder's server: its CA, or LegacyWire for a plain one.

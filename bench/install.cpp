@@ -66,17 +66,6 @@ struct Quiet_View : TSetup_View {
 
 
 
-TqScm& Schema()
-{
-    static TqScm* schema = [] {
-        Application();
-        auto* scm = new TqScm(nullptr);
-        Define_App_Schema(*scm);
-        return scm;
-    }();
-    return *schema;
-}
-
 // A data folder with the application published in category 1 (files of random bytes, which do not
 // compress), a client connected through the supervisor, and the catalog row checked; with TLS, or
 // with a server that has no certificate and a client told LegacyWire.
@@ -106,7 +95,7 @@ struct Bench_Setup {
         ok = ok && server->Running();
         if (!ok)
             return;
-        Schema();
+        Bench_Schema();
         command_line = u"bench_install Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
                        Wire_Switches(data, tls);
         Use();

@@ -42,17 +42,6 @@ constexpr size_t Large_Bytes = size_t(32) << 20;
 constexpr int Relay_Messages = 1000;
 const std::u16string Large_Name = u"bench-large.bin";
 
-TqScm& Schema()
-{
-    static TqScm* schema = [] {
-        Application();
-        auto* scm = new TqScm(nullptr);
-        Define_App_Schema(*scm);
-        return scm;
-    }();
-    return *schema;
-}
-
 // A demo data folder with the large file, its server, and the clients of the figures.
 struct Wire_Setup {
     explicit Wire_Setup(bool tls)
@@ -74,7 +63,7 @@ struct Wire_Setup {
         server = std::make_unique<TqServer_Process>(data);
         if (!ok || !server->Running())
             return;
-        Schema();
+        Bench_Schema();
         command_line = u"bench_tls Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server->Port())) +
                        Wire_Switches(data, tls);
         profiles = From_Os_Path((data / "profiles").string() + "/");

@@ -10,6 +10,7 @@
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/Unicode.h"
+#include "server/policy/TqIni_File.h"
 #include "support/Message_Pump.h"
 
 #include <csignal>
@@ -158,12 +159,12 @@ void E2e_Test::Restart_Server(const std::vector<std::string>& arguments)
 
 void E2e_Test::Serve_Without_Tls()
 {
-    std::string ini = Read_File(data_ / "server.ini");
-    const std::string certificate = "certificate = tls/server.crt";
-    const size_t at = ini.find(certificate);
-    ASSERT_NE(at, std::string::npos);
-    ini.replace(at, certificate.size(), "certificate =");
-    Write_File(data_ / "server.ini", ini + "\nplain = *\n");
+    const std::string path = (data_ / "server.ini").string();
+    TqIni_File ini;
+    ASSERT_TRUE(ini.Load(path));
+    ini.Set("tls", "certificate", "");
+    ini.Set("tls", "plain", "*");
+    ASSERT_TRUE(ini.Save(path));
     Restart_Server();
 }
 

@@ -58,6 +58,13 @@ struct Wire_Setup {
         ok = Run_Server_Command({"demo", data.string()}) &&
              Run_Server_Command({"files", "put", data.string(), "ORV Supervisor", "Application Updates",
                                  (root / Wide_To_Utf8(Large_Name)).string()});
+        // The relay figure is a customer's burst to an agent: let it pass at the session's rate, not the
+        // customers' default, which drops all but a few.
+        const std::string ini_path = (data / "server.ini").string();
+        TqIni_File ini;
+        ok = ok && ini.Load(ini_path);
+        ini.Set("relay", "customer_limit", "*: 5000 32768 16385");
+        ok = ok && ini.Save(ini_path);
         if (!tls)
             Serve_Plain(data);
         server = std::make_unique<TqServer_Process>(data);

@@ -1,9 +1,10 @@
 # Helpers that give every target of the project the same shape.
 #
 # orv_library(NAME DIR DEPS... [FOLDERS SUB...])
-#                                one static library from the sources of a src/ folder, its linux/ folder,
-#                                and each named sub-folder with its own linux/ folder
-# orv_program(TARGET)            gives a program its version note (read back by File_Version_Text)
+#                                one static library from the sources of a src/ folder, its ORV_OS folder
+#                                (linux/ or windows/), and each named sub-folder with its own ORV_OS folder
+# orv_program(TARGET)            gives a program its version: an ELF note on Linux, a VERSIONINFO
+#                                resource on Windows (both read back by File_Version_Text)
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
 # orv_fuzz(NAME MAX_LEN [RSS_MB MB] DEPS...)
 #                                fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
@@ -15,9 +16,9 @@ set(ORV_WARNINGS -Wall -Wextra -Werror)
 
 function(orv_library name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FOLDERS")
-  set(patterns ${dir}/*.cpp ${dir}/linux/*.cpp)
+  set(patterns ${dir}/*.cpp ${dir}/${ORV_OS}/*.cpp)
   foreach(folder IN LISTS arg_FOLDERS)
-    list(APPEND patterns ${dir}/${folder}/*.cpp ${dir}/${folder}/linux/*.cpp)
+    list(APPEND patterns ${dir}/${folder}/*.cpp ${dir}/${folder}/${ORV_OS}/*.cpp)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
@@ -34,6 +35,13 @@ function(orv_library name dir)
 endfunction()
 
 function(orv_program target)
+  if(WIN32)
+    set(ORV_PROGRAM ${target})
+    set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_Version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/src/platform/program/Version.rc.in ${resource} @ONLY)
+    target_sources(${target} PRIVATE ${resource})
+    return()
+  endif()
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp TARGET_DIRECTORY ${target}
     PROPERTIES COMPILE_DEFINITIONS
@@ -51,8 +59,12 @@ function(orv_test name)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} orv_test_main GTest::gtest GTest::gmock)
   orv_program(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # A Windows program under Wine reaches the Linux file system through drive Z:.
+  if(WIN32)
+    set(drive Z:)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${ORV_OS}
+    ENVIRONMENT "ORV_SOURCE_DIR=${drive}${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${drive}${PROJECT_BINARY_DIR}")
 endfunction()
 
 function(orv_fuzz name max_len)

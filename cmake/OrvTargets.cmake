@@ -49,7 +49,9 @@ function(orv_program target)
 endfunction()
 
 function(orv_test name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  # Tests of what only one platform has live in tests/NAME/${ORV_OS}/.
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
+       ${PROJECT_SOURCE_DIR}/tests/${name}/${ORV_OS}/*.cpp)
   if(NOT sources)
     return()
   endif()

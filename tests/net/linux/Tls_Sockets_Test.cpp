@@ -7,11 +7,10 @@
 #include "net/Tls_Authority.h"
 #include "net/Tls_Sockets.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Sockets.h"
 #include "support/Wait_Until.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/ioctl.h>
 
 #include <future>
 #include <thread>
@@ -203,10 +202,7 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     // The first five bytes of a record are all the client has: not readable, not closed.
     const std::string record = server.Record("ORV!answer");
     ASSERT_TRUE(server.Peer().Send(record.substr(0, 5)));
-    ASSERT_TRUE(Wait_Until([&] {
-        int waiting = 0;
-        return ioctl(socket, FIONREAD, &waiting) == 0 && waiting == 5;
-    }));
+    ASSERT_TRUE(Wait_Until([&] { return Test_Bytes_Waiting(socket) == 5; }));
     EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
     EXPECT_GT(socket, 0);
     char word[4] = {};

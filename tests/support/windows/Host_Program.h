@@ -1,0 +1,36 @@
+#pragma once
+// A program of the Linux host started from a Windows test under Wine, which runs a Unix program
+// when it is asked to create a process from one. Wine hands back no process handle for it, so
+// the program runs under /bin/sh with a pipe from the test as its standard input: the shell ends
+// the program when the pipe closes (Stop, or the test program ending in any way), and writes
+// Ended_Mark to the output when the program has ended, by itself or so.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class Host_Program {
+public:
+    static constexpr const char* Ended_Mark = "[host program ended]";
+
+    Host_Program() = default;
+    ~Host_Program();
+    Host_Program(const Host_Program&) = delete;
+    Host_Program& operator=(const Host_Program&) = delete;
+
+    // Whether the host's program file exists (a Linux path such as /usr/sbin/dnsmasq).
+    static bool Exists(const std::string& program);
+
+    // Starts program with arguments; its standard output and error are appended to output.
+    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& output);
+    // What the program wrote so far.
+    std::string Output() const;
+    bool Running() const;
+    // Ends the program and waits (a few seconds at most) until the shell says it has ended.
+    void Stop();
+
+private:
+    void* input_ = nullptr;
+    std::filesystem::path output_;
+};

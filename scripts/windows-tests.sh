@@ -29,6 +29,11 @@ if ! grep -q . "$display_file"; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$display_file")"
+# One wineserver for every program that follows: otherwise each start waits for a new one and the
+# prefix's services (seconds each time). The prefix is made first, and its first server let go.
+scripts/wine-run.sh "$prefix" wineboot
+WINEPREFIX="$prefix" wineserver -w
+WINEPREFIX="$prefix" wineserver -p
 
 ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
 cmake --build --preset default --target wine_tests

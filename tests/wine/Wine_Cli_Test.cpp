@@ -74,7 +74,15 @@ protected:
     }
     Program_Result Cli(Client client, const std::vector<std::string>& args) const
     {
-        return Run_Program(Command(client, args));
+        if (client == Client::Linux)
+            return Run_Program(Command(client, args));
+        // Wine may have to start its server and the prefix's services first: a longer bound.
+        Child_Program program(Command(client, args));
+        Program_Result result;
+        result.Status = program.Finish(90s);
+        result.Output = program.Output();
+        result.Error = program.Error();
+        return result;
     }
     // The agents' profile, which staff log in with.
     fs::path Agents_Profile_File() const { return Data() / "profiles" / "ORV Agents.orvprofile"; }

@@ -1,4 +1,5 @@
 #include "platform/Date_Time.h"
+#include "platform/File_Handles.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "support/Child_Process.h"
@@ -306,17 +307,18 @@ TEST(CloseHandle, ClosesOnceAndLogsFailures)
 {
     Log_Capture log;
     Temp_Folder temp;
-    int none = -1;
+    TqFile_Handle none = No_File_Handle;
     EXPECT_TRUE(Close_Handle(none, u"none"));
-    int fd = open((temp.Path() / "h").c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    const int number = fd;
-    EXPECT_TRUE(Close_Handle(fd, u"first"));
-    EXPECT_EQ(fd, -1);
-    int stale = number;  // already closed
+    TqFile_Handle handle = Open_File_Handle(temp.File("h"), 2);
+    ASSERT_NE(handle, No_File_Handle);
+    const TqFile_Handle number = handle;
+    EXPECT_TRUE(Close_Handle(handle, u"first"));
+    EXPECT_EQ(handle, No_File_Handle);
+    TqFile_Handle stale = number;  // already closed
     EXPECT_FALSE(Close_Handle(stale, u"Stale_Label"));
-    EXPECT_EQ(stale, -1);
-    EXPECT_TRUE(log.Holds(" UTC:  Stale_Label; Close_Handle Error Code (hex): 0009\r\n"));  // EBADF
+    EXPECT_EQ(stale, No_File_Handle);
+    // EBADF (0009) on Linux, ERROR_INVALID_HANDLE (0006) on Windows.
+    EXPECT_TRUE(log.Holds(" UTC:  Stale_Label; Close_Handle Error Code (hex): 000"));
 }
 
 TEST(MatchesMask, WindowsStyle)

@@ -162,6 +162,8 @@ TEST(Socket_Receive, AnOrderlyEndKeepsTheHandleAResetClosesIt)
     EXPECT_EQ(Socket_Receive(ended.socket, buffer, 8, false, 2), 0);
     EXPECT_GT(ended.socket, 0);
 
+    if (const std::string why = Test_Reset_Unseen_Reason(); !why.empty())
+        GTEST_SKIP() << why;
     Connection reset;
     reset.peer.Close(true);
     EXPECT_LT(Socket_Receive(reset.socket, buffer, 8, false, 2), 0);

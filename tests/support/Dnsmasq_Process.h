@@ -1,7 +1,7 @@
 #pragma once
 // dnsmasq as a child of the test program, one implementation per platform folder: Linux spawns it;
 // a Windows test under Wine starts it as a program of the Linux host through /bin/sh, which ends
-// it as soon as the pipe the test holds closes (when the test stops it, or ends in any way).
+// it as soon as the socket the test holds closes (when the test stops it, or ends in any way).
 
 #include <filesystem>
 #include <memory>

@@ -35,6 +35,10 @@ void Test_Close(Test_Socket socket, bool reset = false);
 // Ends both directions, which wakes a receive that blocks on the socket in another thread.
 void Test_Shut_Down(Test_Socket socket);
 
+// Why a receive on this platform cannot see the peer's connection reset, empty when it can: Wine
+// reports a reset as the peer's orderly end.
+std::string Test_Reset_Unseen_Reason();
+
 // What a socket of the socket layer was set up with.
 struct Test_Socket_Options {
     bool Non_Blocking = false;

@@ -149,3 +149,8 @@ int64_t Test_Bytes_Waiting(int32_t socket)
     int waiting = 0;
     return ioctl(socket, FIONREAD, &waiting) == 0 ? waiting : -1;
 }
+
+std::string Test_Reset_Unseen_Reason()
+{
+    return std::string();
+}

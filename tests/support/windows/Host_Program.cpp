@@ -1,5 +1,6 @@
 #include "support/windows/Host_Program.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <chrono>
@@ -12,16 +13,51 @@ namespace {
 constexpr auto Stop_Limit = std::chrono::seconds(5);
 constexpr auto Probe_Interval = std::chrono::milliseconds(10);
 
-// Runs "$@" in the background with no input, and ends it once standard input (the test's pipe)
-// reaches its end.
-constexpr const char* Shell_Script = "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"
-                                     "exec 3<&0\n"
-                                     "\"$@\" </dev/null &\n"
-                                     "pid=$!\n"
-                                     "{ cat <&3 >/dev/null; kill $pid 2>/dev/null; } &\n"
-                                     "exec 3<&-\n"
-                                     "wait $pid\n"
-                                     "echo \"[host program ended]\"\n";
+// Runs "$@" in the background with no input, and ends it once standard input (the test's end of
+// a socket pair) reaches its end. Wine hands its socket over non-blocking, which cat cannot read,
+// so perl (always there on Debian) makes it blocking and reads it to its end.
+constexpr const char* Shell_Script =
+    "exec 2>&1\n"
+    "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"
+    "exec 3<&0\n"
+    "\"$@\" </dev/null &\n"
+    "pid=$!\n"
+    "{ perl -MFcntl -e 'fcntl(STDIN, F_SETFL, 0); 1 while sysread(STDIN, $b, 4096)' <&3; kill $pid 2>/dev/null; } &\n"
+    "exec 3<&-\n"
+    "wait $pid\n"
+    "echo \"[host program ended]\"\n";
+
+// A connected pair of loopback sockets: Wine passes a socket to a host program as a file
+// descriptor, which it does not do for a pipe.
+bool Socket_Pair(SOCKET& kept, SOCKET& given)
+{
+    static const bool started = [] {
+        WSADATA data{};
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    SOCKET listener = started ? socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) : INVALID_SOCKET;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    given = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const bool connected = listener != INVALID_SOCKET && given != INVALID_SOCKET &&
+                           bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           listen(listener, 1) == 0 &&
+                           getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                           connect(given, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    kept = connected ? accept(listener, nullptr, nullptr) : INVALID_SOCKET;
+    if (listener != INVALID_SOCKET)
+        closesocket(listener);
+    if (kept == INVALID_SOCKET) {
+        if (given != INVALID_SOCKET)
+            closesocket(given);
+        return false;
+    }
+    SetHandleInformation(HANDLE(kept), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(HANDLE(given), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return true;
+}
 
 // One argument as the command-line parser of a Windows program splits it.
 std::wstring Quoted(const std::string& argument)
@@ -69,39 +105,41 @@ bool Host_Program::Start(const std::string& program, const std::vector<std::stri
 {
     Stop();
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherited, 0))
+    SOCKET kept = INVALID_SOCKET;
+    SOCKET given = INVALID_SOCKET;
+    if (!Socket_Pair(kept, given))
         return false;
-    SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
-    HANDLE out = CreateFileW(output.wstring().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Wine hands the host program only a handle with write access (append access alone is not).
+    HANDLE out = CreateFileW(output.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out != INVALID_HANDLE_VALUE)
+        SetFilePointer(out, 0, nullptr, FILE_END);
     std::wstring command = Quoted("Z:\\bin\\sh") + L" -c " + Quoted(Shell_Script) + L" sh " + Quoted(program);
     for (const std::string& argument : arguments)
         command += L" " + Quoted(argument);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = read_end;
+    startup.hStdInput = HANDLE(given);
     startup.hStdOutput = out;
     startup.hStdError = out;
     PROCESS_INFORMATION process{};
     const bool started = out != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process);
     // Wine gives no handles for a host program; a real Windows process would have them.
     if (process.hThread)
         CloseHandle(process.hThread);
     if (process.hProcess)
         CloseHandle(process.hProcess);
-    CloseHandle(read_end);
+    closesocket(given);
     if (out != INVALID_HANDLE_VALUE)
         CloseHandle(out);
     if (!started) {
-        CloseHandle(write_end);
+        closesocket(kept);
         return false;
     }
-    input_ = write_end;
+    input_ = kept;
     output_ = output;
     return true;
 }
@@ -114,16 +152,16 @@ std::string Host_Program::Output() const
 
 bool Host_Program::Running() const
 {
-    return input_ && Output().find(Ended_Mark) == std::string::npos;
+    return input_ != No_Input && Output().find(Ended_Mark) == std::string::npos;
 }
 
 void Host_Program::Stop()
 {
-    if (!input_)
+    if (input_ == No_Input)
         return;
-    CloseHandle(input_);
+    closesocket(input_);
     const auto deadline = std::chrono::steady_clock::now() + Stop_Limit;
     while (Output().find(Ended_Mark) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(Probe_Interval);
-    input_ = nullptr;
+    input_ = No_Input;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // A program of the Linux host started from a Windows test under Wine, which runs a Unix program
 // when it is asked to create a process from one. Wine hands back no process handle for it, so
-// the program runs under /bin/sh with a pipe from the test as its standard input: the shell ends
-// the program when the pipe closes (Stop, or the test program ending in any way), and writes
+// the program runs under /bin/sh with a socket from the test as its standard input: the shell ends
+// the program when the socket closes (Stop, or the test program ending in any way), and writes
 // Ended_Mark to the output when the program has ended, by itself or so.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     void Stop();
 
 private:
-    void* input_ = nullptr;
+    static constexpr uintptr_t No_Input = ~uintptr_t(0);
+    // The test's end of the socket that is the program's input.
+    uintptr_t input_ = No_Input;
     std::filesystem::path output_;
 };

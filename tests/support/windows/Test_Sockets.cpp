@@ -192,3 +192,14 @@ int64_t Test_Bytes_Waiting(int32_t socket)
     u_long waiting = 0;
     return ioctlsocket(SOCKET(uint32_t(socket)), FIONREAD, &waiting) == 0 ? int64_t(waiting) : -1;
 }
+
+std::string Test_Reset_Unseen_Reason()
+{
+    using Version = const char* (*)();
+    const auto wine_version =
+        reinterpret_cast<Version>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    if (!wine_version)
+        return std::string();
+    return std::string("Wine ") + wine_version() +
+           " reports a connection reset by the peer as its orderly end: recv gives 0 and no WSAECONNRESET";
+}

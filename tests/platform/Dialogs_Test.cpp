@@ -1,5 +1,6 @@
 #include "platform/File_Dialogs.h"
 #include "platform/Message_Box.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Translation.h"
 #include "support/Env_Scope.h"
@@ -200,8 +201,8 @@ TEST_F(Dialog_Fixture, FolderPickerRemembersAndRunsOnce)
     EXPECT_EQ(host_->start_folder, u"/remembered/");       // the missing start folder was cleared
     EXPECT_EQ(host_->picker_caption.size(), 99u);
     EXPECT_FALSE(host_->nested_result);                   // one picker at a time
-    EXPECT_EQ(folder, u"/picked/folder/");
-    EXPECT_EQ(Registry_Read_String(Key, u"LastSelectFolderDir"), u"/picked/folder/");
+    EXPECT_EQ(folder, Add_Backslash(u"/picked/folder"));  // with the platform's delimiter
+    EXPECT_EQ(Registry_Read_String(Key, u"LastSelectFolderDir"), Add_Backslash(u"/picked/folder"));
 
     host_->nested = false;
     folder = files_.Folder();

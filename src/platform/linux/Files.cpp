@@ -186,6 +186,15 @@ bool Os_Regular_Local_File(std::u16string_view path)
            std::end(Network_Types);
 }
 
+// Names are compared exactly: names that differ only in case are different files here.
+bool Os_Same_Path(std::u16string_view a, std::u16string_view b) { return a == b; }
+
+// A network path (two delimiters first) has no server part to create here.
+bool Os_Rooted_Path(std::u16string_view path)
+{
+    return path.size() >= 2 && (path[0] == u'/' || path[0] == u'\\') && path[1] != u'/' && path[1] != u'\\';
+}
+
 bool Os_Path_Present(std::u16string_view path)
 {
     struct stat info {};

@@ -19,7 +19,11 @@ TDateTime Date_Time_From_File_Time(const FILETIME& time)
 
 bool File_Time_From_Date_Time(TDateTime time, FILETIME& file_time)
 {
-    const double steps = std::round((time - Epoch_Days) * Steps_Per_Day);
+    // Whole days and the time of day apart, each to the millisecond: a date-time carries no finer time
+    // reliably, and a sum in one double would lose the last millisecond to rounding.
+    const double days = std::floor(time);
+    const double milliseconds = std::round((time - days) * 86400000.0);
+    const double steps = (days - Epoch_Days) * Steps_Per_Day + milliseconds * 10000.0;
     if (!(steps >= 0 && steps < 9.2e18))
         return false;
     const uint64_t value = uint64_t(steps);

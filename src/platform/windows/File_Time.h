@@ -6,5 +6,5 @@
 #include <windows.h>
 
 TDateTime Date_Time_From_File_Time(const FILETIME& time);
-// False for a date-time before 1601 or not finite.
+// To the nearest millisecond; false for a date-time before 1601 or not finite.
 bool File_Time_From_Date_Time(TDateTime time, FILETIME& file_time);

@@ -449,6 +449,14 @@ TqTls_Result Schannel_Channel::Finish_Handshake()
         output_.clear();
         return Fail(refusal);
     }
+    // Wine's Schannel takes the protocols from its own settings rather than the credential's, and
+    // may offer TLS 1.0 and 1.1: a server that picks one is refused here.
+    SecPkgContext_ConnectionInfo connection{};
+    if (QueryContextAttributesW(&context_, SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK ||
+        !(connection.dwProtocol & Client_Protocols)) {
+        output_.clear();
+        return Fail("the server offers no TLS version from 1.2 on");
+    }
     if (QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_) != SEC_E_OK ||
         sizes_.cbMaximumMessage == 0)
         return Fail("the TLS session gives no record sizes");

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -234,6 +236,43 @@ TEST_F(Schannel_Tls, Data_Flows_Both_Ways_Until_The_Server_Goes)
     EXPECT_EQ(Socket_Receive(socket, word, 4, false, 241), 0);
     Socket_Close(socket, false);
     EXPECT_FALSE(Socket_Is_Secure(socket));
+}
+
+// Wine's version, empty on Windows itself.
+std::string Wine_Version()
+{
+    using Version = const char* (*)();
+    const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : "";
+}
+
+TEST_F(Schannel_Tls, Speaks_Tls_1_3_And_Resumes_The_Next_Session)
+{
+    Host_Tls_Server server(*Certificates, "address", 2);
+    ASSERT_TRUE(server.Listening()) << server.Output();
+    std::string descriptions[2];
+    for (std::string& description : descriptions) {
+        TqTls_Start start{};
+        std::string error;
+        int32_t socket = Connect(server, "127.0.0.1", true, start, error);
+        ASSERT_EQ(start, TqTls_Start::Secure) << error;
+        // The ticket comes after the handshake, with the first data at the latest.
+        ASSERT_TRUE(Socket_Send_Text(socket, "ab\n"));
+        char echo[3];
+        EXPECT_TRUE(Socket_Receive_Exact(socket, echo, 3, false, 5));
+        description = Socket_Tls_Description(socket);
+        Socket_Close(socket, false);
+    }
+    const std::string wine = Wine_Version();
+    const bool modern = descriptions[0].find("TLSv1.3") != std::string::npos;
+    const bool resumed = descriptions[1].find("(resumed)") != std::string::npos;
+    if (!wine.empty() && !(modern && resumed))
+        GTEST_SKIP() << "Wine " << wine << "'s Schannel (over GnuTLS) enables TLS 1.3 only when its registry says so "
+                     << "(the protocols of SCH_CREDENTIALS are ignored) and reports no resumed session; it gave \""
+                     << descriptions[0] << "\" and then \"" << descriptions[1] << "\"";
+    EXPECT_TRUE(modern) << descriptions[0];
+    EXPECT_TRUE(resumed) << descriptions[1];
 }
 
 TEST_F(Schannel_Tls, A_Peer_Without_Tls_Is_Named_As_Such)

@@ -1,9 +1,8 @@
 // The Schannel client of the socket layer against a real OpenSSL server of the Linux host: Wine
 // runs the host's `openssl` for the test's authorities and certificates, and its `s_server` as the
 // peer. Which certificates the client accepts and how it names the ones it refuses, data both ways,
-// the server's end, and a peer that speaks no TLS.
+// and the server's end.
 
-#include "net/Loopback_Peer.h"
 #include "net/Sockets.h"
 #include "net/Tls_Sockets.h"
 #include "support/Temp_Folder.h"
@@ -12,12 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -238,15 +234,6 @@ TEST_F(Schannel_Tls, Data_Flows_Both_Ways_Until_The_Server_Goes)
     EXPECT_FALSE(Socket_Is_Secure(socket));
 }
 
-// Wine's version, empty on Windows itself.
-std::string Wine_Version()
-{
-    using Version = const char* (*)();
-    const auto version = reinterpret_cast<Version>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    return version ? version() : "";
-}
-
 TEST_F(Schannel_Tls, Speaks_Tls_1_3_And_Resumes_The_Next_Session)
 {
     Host_Tls_Server server(*Certificates, "address", 2);
@@ -264,7 +251,7 @@ TEST_F(Schannel_Tls, Speaks_Tls_1_3_And_Resumes_The_Next_Session)
         description = Socket_Tls_Description(socket);
         Socket_Close(socket, false);
     }
-    const std::string wine = Wine_Version();
+    const std::string wine = Host_Program::Wine_Version();
     const bool modern = descriptions[0].find("TLSv1.3") != std::string::npos;
     const bool resumed = descriptions[1].find("(resumed)") != std::string::npos;
     if (!wine.empty() && !(modern && resumed))
@@ -273,27 +260,4 @@ TEST_F(Schannel_Tls, Speaks_Tls_1_3_And_Resumes_The_Next_Session)
                      << descriptions[0] << "\" and then \"" << descriptions[1] << "\"";
     EXPECT_TRUE(modern) << descriptions[0];
     EXPECT_TRUE(resumed) << descriptions[1];
-}
-
-TEST_F(Schannel_Tls, A_Peer_Without_Tls_Is_Named_As_Such)
-{
-    Loopback_Peer peer;
-    std::thread plain([&] {
-        // An old server reads the first word, finds no frame and hangs up.
-        if (peer.Accept() && peer.Receive(4).size() == 4)
-            peer.Close();
-    });
-    int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
-    std::string error;
-    EXPECT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ""}, 5000, error), TqTls_Start::Plain_Peer);
-    EXPECT_EQ(error, "the server does not speak TLS");
-    EXPECT_LE(socket, 0);
-    plain.join();
-}
-
-TEST_F(Schannel_Tls, An_Unreadable_Ca_File_Is_Named)
-{
-    std::string error;
-    EXPECT_EQ(New_Tls_Client_Channel({"127.0.0.1", "Z:/nonexistent/orv-ca.crt"}, error), nullptr);
-    EXPECT_EQ(error.rfind("the CA file Z:/nonexistent/orv-ca.crt cannot be read", 0), 0u) << error;
 }

@@ -101,6 +101,14 @@ bool Host_Program::Exists(const std::string& program)
     return GetFileAttributesW(Windows_Path(program).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string Host_Program::Wine_Version()
+{
+    using Version = const char* (*)();
+    const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : "";
+}
+
 std::string Host_Program::Host_Path(const std::filesystem::path& path)
 {
     // Wine's own conversion; the text is the caller's to free.

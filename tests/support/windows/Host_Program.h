@@ -21,6 +21,8 @@ public:
 
     // Whether the host's program file exists (a Linux path such as /usr/sbin/dnsmasq).
     static bool Exists(const std::string& program);
+    // The version of Wine this program runs under, empty on Windows itself.
+    static std::string Wine_Version();
     // The host's path of a file or folder of this program's (empty when not under Wine).
     static std::string Host_Path(const std::filesystem::path& path);
 

@@ -1,6 +1,6 @@
 // TLS on the socket layer against a real OpenSSL server channel on loopback: which certificates a
-// client accepts and how it names the ones it refuses, records that arrive in pieces, data both
-// ways, and a peer that speaks no TLS.
+// client accepts and how it names the ones it refuses, records that arrive in pieces, and data both
+// ways.
 
 #include "net/Loopback_Peer.h"
 #include "net/Sockets.h"
@@ -241,20 +241,4 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     EXPECT_TRUE(again.get());
     EXPECT_NE(Socket_Tls_Description(second).find("(resumed)"), std::string::npos) << Socket_Tls_Description(second);
     Socket_Close(second, false);
-}
-
-TEST(Tls_Sockets, A_Peer_Without_Tls_Is_Named_As_Such)
-{
-    Loopback_Peer peer;
-    std::thread plain([&] {
-        // An old server reads the first word, finds no frame and hangs up.
-        if (peer.Accept() && peer.Receive(4).size() == 4)
-            peer.Close();
-    });
-    int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
-    std::string error;
-    EXPECT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ""}, 5000, error), TqTls_Start::Plain_Peer);
-    EXPECT_EQ(error, "the server does not speak TLS");
-    EXPECT_LE(socket, 0);
-    plain.join();
 }

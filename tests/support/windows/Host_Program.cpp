@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -20,12 +21,12 @@ constexpr const char* Shell_Script =
     "exec 2>&1\n"
     "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"
     "exec 3<&0\n"
-    "\"$@\" </dev/null &\n"
+    "\"$@\" </dev/null 3<&- &\n"
     "pid=$!\n"
     "{ perl -MFcntl -e 'fcntl(STDIN, F_SETFL, 0); 1 while sysread(STDIN, $b, 4096)' <&3; kill $pid 2>/dev/null; } &\n"
     "exec 3<&-\n"
     "wait $pid\n"
-    "echo \"[host program ended]\"\n";
+    "echo \"[host program ended] $?\"\n";
 
 // A connected pair of loopback sockets: Wine passes a socket to a host program as a file
 // descriptor, which it does not do for a pipe.
@@ -80,7 +81,7 @@ std::wstring Quoted(const std::string& argument)
     return quoted + L"\"";
 }
 
-std::wstring Host_Path(const std::string& program)
+std::wstring Windows_Path(const std::string& program)
 {
     std::wstring path = L"Z:";
     for (char c : program)
@@ -97,7 +98,29 @@ Host_Program::~Host_Program()
 
 bool Host_Program::Exists(const std::string& program)
 {
-    return GetFileAttributesW(Host_Path(program).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Windows_Path(program).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Host_Program::Wine_Version()
+{
+    using Version = const char* (*)();
+    const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : "";
+}
+
+std::string Host_Program::Host_Path(const std::filesystem::path& path)
+{
+    // Wine's own conversion; the text is the caller's to free.
+    using Convert = char* (*)(const wchar_t*);
+    const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* text = convert ? convert(path.wstring().c_str()) : nullptr;
+    if (!text)
+        return std::string();
+    std::string host = text;
+    HeapFree(GetProcessHeap(), 0, text);
+    return host;
 }
 
 bool Host_Program::Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -112,8 +135,11 @@ bool Host_Program::Start(const std::string& program, const std::vector<std::stri
     // Wine hands the host program only a handle with write access (append access alone is not).
     HANDLE out = CreateFileW(output.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out != INVALID_HANDLE_VALUE)
+    LARGE_INTEGER written_before{};
+    if (out != INVALID_HANDLE_VALUE) {
+        GetFileSizeEx(out, &written_before);
         SetFilePointer(out, 0, nullptr, FILE_END);
+    }
     std::wstring command = Quoted("Z:\\bin\\sh") + L" -c " + Quoted(Shell_Script) + L" sh " + Quoted(program);
     for (const std::string& argument : arguments)
         command += L" " + Quoted(argument);
@@ -141,18 +167,47 @@ bool Host_Program::Start(const std::string& program, const std::vector<std::stri
     }
     input_ = kept;
     output_ = output;
+    output_start_ = size_t(written_before.QuadPart);
     return true;
 }
 
 std::string Host_Program::Output() const
 {
     std::ifstream in(output_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.substr(std::min(output_start_, text.size()));
 }
 
 bool Host_Program::Running() const
 {
     return input_ != No_Input && Output().find(Ended_Mark) == std::string::npos;
+}
+
+bool Host_Program::Wait_Ended(int timeout_ms) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(Probe_Interval);
+    }
+    return true;
+}
+
+bool Host_Program::Wait_For_Output(const std::string& text, int timeout_ms) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Output().find(text) == std::string::npos) {
+        if (!Running() || std::chrono::steady_clock::now() >= deadline)
+            return Output().find(text) != std::string::npos;
+        std::this_thread::sleep_for(Probe_Interval);
+    }
+    return true;
+}
+
+bool Host_Program::Succeeded() const
+{
+    return Output().find(std::string(Ended_Mark) + " 0\n") != std::string::npos;
 }
 
 void Host_Program::Stop()

@@ -2,6 +2,8 @@
 
 #include "support/Test_Sockets.h"
 
+#include "support/windows/Host_Program.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -195,11 +197,9 @@ int64_t Test_Bytes_Waiting(int32_t socket)
 
 std::string Test_Reset_Unseen_Reason()
 {
-    using Version = const char* (*)();
-    const auto wine_version =
-        reinterpret_cast<Version>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    if (!wine_version)
+    const std::string wine = Host_Program::Wine_Version();
+    if (wine.empty())
         return std::string();
-    return std::string("Wine ") + wine_version() +
-           " reports a connection reset by the peer as its orderly end: recv gives 0 and no WSAECONNRESET";
+    return "Wine " + wine + " reports a connection reset by the peer as its orderly end: recv gives 0 and no "
+                            "WSAECONNRESET";
 }

@@ -46,11 +46,14 @@ void Decode_Piecewise(std::string_view bytes, unsigned code_page, std::u16string
     for (size_t i = 0; i < bytes.size();) {
         const bool lead = info.MaxCharSize == 2 && IsDBCSLeadByteEx(code_page, BYTE(bytes[i]));
         const size_t length = lead && i + 1 < bytes.size() ? 2 : 1;
-        if (Decode(bytes.substr(i, length), code_page, MB_ERR_INVALID_CHARS, piece))
+        if (Decode(bytes.substr(i, length), code_page, MB_ERR_INVALID_CHARS, piece)) {
             text.append(piece);
-        else
+            i += length;
+        } else {
+            // Only the bad byte goes: a lead byte with a wrong partner leaves the partner to be read.
             text.push_back(Replacement);
-        i += length;
+            ++i;
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <security.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -191,7 +192,9 @@ std::string Untrusted_Reason(DWORD status)
         return "it has been revoked";
     if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE)
         return "it is not for servers";
-    return "chain status 0x" + std::to_string(status);
+    char text[32];
+    std::snprintf(text, sizeof text, "chain status 0x%08lX", static_cast<unsigned long>(status));
+    return text;
 }
 
 // Why the server's certificate is refused, empty when it is accepted: first whether an authority

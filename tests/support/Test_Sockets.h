@@ -19,6 +19,8 @@ std::string Test_Address_Text(uint32_t address);
 // A TCP or UDP socket bound to address:port (port 0: one chosen by the system; port is then the
 // one bound), listening when asked (TCP). No_Test_Socket when that fails.
 Test_Socket Test_Bind(bool udp, const std::string& address, uint16_t& port, bool listen);
+// A TCP connection to address:port, or No_Test_Socket.
+Test_Socket Test_Connect(const std::string& address, uint16_t port);
 // The next connection waiting on a listening socket, or No_Test_Socket.
 Test_Socket Test_Accept(Test_Socket listener);
 // The index of the first socket that is readable within timeout_ms, -1 when none is.

@@ -110,9 +110,16 @@ void Set_Socket_Last_Error(Socket_Error error)
 
 int32_t Socket_Open(bool udp)
 {
-    // Not inherited by programs started later; never handles 0 to 2.
-    const SOCKET socket = WSASocketW(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, udp ? IPPROTO_UDP : IPPROTO_TCP,
-                                     nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    // Not inherited by programs started later; never handles 0 to 2. Windows 7 before its first
+    // service pack does not know the flag, so the handle is then made uninheritable after the fact.
+    const int type = udp ? SOCK_DGRAM : SOCK_STREAM;
+    const int protocol = udp ? IPPROTO_UDP : IPPROTO_TCP;
+    SOCKET socket = WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (socket == INVALID_SOCKET && WSAGetLastError() == WSAEINVAL) {
+        socket = WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED);
+        if (socket != INVALID_SOCKET)
+            SetHandleInformation(HANDLE(socket), HANDLE_FLAG_INHERIT, 0);
+    }
     if (socket == INVALID_SOCKET)
         return -1;
     // Handles are 32-bit values even in 64-bit programs.

@@ -20,6 +20,7 @@
 #include <security.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -191,7 +192,9 @@ std::string Untrusted_Reason(DWORD status)
         return "it has been revoked";
     if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE)
         return "it is not for servers";
-    return "chain status 0x" + std::to_string(status);
+    char text[32];
+    std::snprintf(text, sizeof text, "chain status 0x%08lX", static_cast<unsigned long>(status));
+    return text;
 }
 
 // Why the server's certificate is refused, empty when it is accepted: first whether an authority
@@ -403,7 +406,9 @@ SECURITY_STATUS Schannel_Channel::Step()
         output_.append(static_cast<const char*>(out[0].pvBuffer), out[0].cbBuffer);
         FreeContextBuffer(out[0].pvBuffer);
     }
-    if (status != SEC_E_INCOMPLETE_MESSAGE) {
+    // An incomplete record, or a server that asked for a client certificate (there is none), is
+    // tried again with the same input.
+    if (status != SEC_E_INCOMPLETE_MESSAGE && status != SEC_I_INCOMPLETE_CREDENTIALS) {
         // What the step did not take belongs to the next record.
         const bool extra = in[1].BufferType == SECBUFFER_EXTRA && in[1].cbBuffer <= input_.size();
         input_ = extra ? input_.substr(input_.size() - in[1].cbBuffer) : std::string();
@@ -417,10 +422,12 @@ TqTls_Result Schannel_Channel::Handshake()
         return TqTls_Result::Done;
     if (failed_)
         return TqTls_Result::Failed;
-    for (;;) {
+    for (int credential_requests = 0;;) {
         if (has_context_ && input_.empty())
             return TqTls_Result::Want_More;
         const SECURITY_STATUS status = Step();
+        if (status == SEC_I_INCOMPLETE_CREDENTIALS && ++credential_requests > 1)
+            return Fail("the server insists on a client certificate");
         if (status == SEC_E_OK)
             return Finish_Handshake();
         if (status == SEC_E_INCOMPLETE_MESSAGE) {
@@ -490,7 +497,7 @@ TqTls_Result Schannel_Channel::Decipher_Record()
     }
     input_ = std::move(extra);
     // A handshake message after the handshake (a session ticket, a key update) goes to the context.
-    if (status == SEC_I_RENEGOTIATE) {
+    if (status == SEC_I_RENEGOTIATE && !input_.empty()) {
         const SECURITY_STATUS step = Step();
         if (step != SEC_E_OK && step != SEC_I_CONTINUE_NEEDED && step != SEC_E_INCOMPLETE_MESSAGE)
             return Fail("the server's message after the handshake was refused: " + Status_Text(step));

@@ -1,19 +1,24 @@
 // The Schannel client of the socket layer against a real OpenSSL server of the Linux host: Wine
 // runs the host's `openssl` for the test's authorities and certificates, and its `s_server` as the
 // peer. Which certificates the client accepts and how it names the ones it refuses, data both ways,
-// and the server's end.
+// a record that arrives in pieces, and the server's end.
 
 #include "net/Sockets.h"
 #include "net/Tls_Sockets.h"
 #include "support/Temp_Folder.h"
 #include "support/Test_Sockets.h"
+#include "support/Wait_Until.h"
 #include "support/windows/Host_Program.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -137,6 +142,85 @@ private:
     bool listening_ = false;
 };
 
+// Stands between the client and the server: what the client sends goes on at once, what the
+// server sends goes on while passing, and is otherwise held for the test to hand on in pieces.
+class Holding_Relay {
+public:
+    explicit Holding_Relay(uint16_t server_port) : server_port_(server_port)
+    {
+        listener_ = Test_Bind(false, "127.0.0.1", port_, true);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Holding_Relay()
+    {
+        stopping_ = true;
+        thread_.join();
+        for (Test_Socket socket : {listener_, client_, server_})
+            Test_Close(socket);
+    }
+    uint16_t Port() const { return port_; }
+    void Pass(bool pass)
+    {
+        std::lock_guard lock(mutex_);
+        passing_ = pass;
+    }
+    // The first whole record the server sent while held, once it is there.
+    std::string Held_Record(int timeout_ms)
+    {
+        std::unique_lock lock(mutex_);
+        const auto whole = [&] {
+            return held_.size() >= 5 && held_.size() >= 5 + (size_t(uint8_t(held_[3])) << 8 | uint8_t(held_[4]));
+        };
+        if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), whole))
+            return std::string();
+        const size_t length = 5 + (size_t(uint8_t(held_[3])) << 8 | uint8_t(held_[4]));
+        std::string record = held_.substr(0, length);
+        held_.erase(0, length);
+        return record;
+    }
+    bool To_Client(const std::string& bytes) { return Test_Send(client_, bytes.data(), bytes.size()) == int64_t(bytes.size()); }
+
+private:
+    void Run()
+    {
+        while (!stopping_ && client_ == No_Test_Socket) {
+            if (Test_Wait_Readable({listener_}, 20) == 0) {
+                client_ = Test_Accept(listener_);
+                server_ = Test_Connect("127.0.0.1", server_port_);
+            }
+        }
+        char buffer[65536];
+        while (!stopping_) {
+            const int ready = Test_Wait_Readable({client_, server_}, 20);
+            if (ready < 0)
+                continue;
+            const int64_t got = Test_Receive(ready == 0 ? client_ : server_, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            std::lock_guard lock(mutex_);
+            if (ready == 0)
+                Test_Send(server_, buffer, size_t(got));
+            else if (passing_)
+                Test_Send(client_, buffer, size_t(got));
+            else
+                held_.append(buffer, size_t(got));
+            changed_.notify_all();
+        }
+    }
+
+    uint16_t server_port_;
+    uint16_t port_ = 0;
+    Test_Socket listener_ = No_Test_Socket;
+    Test_Socket client_ = No_Test_Socket;
+    Test_Socket server_ = No_Test_Socket;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool passing_ = true;
+    std::string held_;
+    std::thread thread_;
+};
+
 class Schannel_Tls : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -232,6 +316,38 @@ TEST_F(Schannel_Tls, Data_Flows_Both_Ways_Until_The_Server_Goes)
     EXPECT_EQ(Socket_Receive(socket, word, 4, false, 241), 0);
     Socket_Close(socket, false);
     EXPECT_FALSE(Socket_Is_Secure(socket));
+}
+
+TEST_F(Schannel_Tls, A_Record_In_Pieces_Keeps_The_Connection)
+{
+    Host_Tls_Server server(*Certificates, "address", 1);
+    ASSERT_TRUE(server.Listening()) << server.Output();
+    Holding_Relay relay(server.Port());
+    int32_t socket = Socket_Connect("127.0.0.1", relay.Port(), false, "");
+    std::string error;
+    ASSERT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", Certificates->Ca_File(true)}, 10000, error), TqTls_Start::Secure)
+        << error;
+    relay.Pass(false);
+    ASSERT_TRUE(Socket_Send_Text(socket, Reversed("ORV!answer") + "\n"));
+    const std::string record = relay.Held_Record(5000);
+    ASSERT_GT(record.size(), 5u);
+
+    // The first five bytes of a record are all the client has: not readable, not closed.
+    ASSERT_TRUE(relay.To_Client(record.substr(0, 5)));
+    ASSERT_TRUE(Wait_Until([&] { return Test_Bytes_Waiting(socket) == 5; }));
+    EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
+    char word[4] = {};
+    EXPECT_LE(Socket_Receive(socket, word, 4, false, 241), 0);
+    EXPECT_GT(socket, 0) << "a receive that found only part of a record closed the socket";
+
+    // The rest, a byte at a time.
+    for (size_t i = 5; i < record.size(); ++i)
+        ASSERT_TRUE(relay.To_Client(record.substr(i, 1)));
+    ASSERT_TRUE(Socket_Wait(socket, 5, false, true));
+    std::string text(11, '\0');
+    EXPECT_TRUE(Socket_Receive_Exact(socket, text.data(), 11, false, 5));
+    EXPECT_EQ(text, "ORV!answer\n");
+    Socket_Close(socket, false);
 }
 
 TEST_F(Schannel_Tls, Speaks_Tls_1_3_And_Resumes_The_Next_Session)

@@ -61,6 +61,17 @@ Test_Socket Test_Bind(bool udp, const std::string& address, uint16_t& port, bool
     return fd;
 }
 
+Test_Socket Test_Connect(const std::string& address, uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in remote = Socket_Address(Test_Address(address), port);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return No_Test_Socket;
+}
+
 Test_Socket Test_Accept(Test_Socket listener)
 {
     const int fd = accept4(int(listener), nullptr, nullptr, SOCK_CLOEXEC);

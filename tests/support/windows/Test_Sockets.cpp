@@ -102,6 +102,19 @@ Test_Socket Test_Bind(bool udp, const std::string& address, uint16_t& port, bool
     return Test_Socket(socket);
 }
 
+Test_Socket Test_Connect(const std::string& address, uint16_t port)
+{
+    Start();
+    const SOCKET socket =
+        WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    sockaddr_in remote = Socket_Address(Test_Address(address), port);
+    if (socket != INVALID_SOCKET && connect(socket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0)
+        return Test_Socket(socket);
+    if (socket != INVALID_SOCKET)
+        closesocket(socket);
+    return No_Test_Socket;
+}
+
 Test_Socket Test_Accept(Test_Socket listener)
 {
     const SOCKET socket = accept(Handle(listener), nullptr, nullptr);

@@ -6,7 +6,8 @@ set(ORV_BENCHMARK_SOURCE ${ORV_THIRD_PARTY}/benchmark CACHE PATH "Google Benchma
 set(ORV_SQLITE_SOURCE ${ORV_THIRD_PARTY}/sqlite CACHE PATH "The folder of SQLite's sqlite3.c and sqlite3.h")
 if(NOT EXISTS ${ORV_BENCHMARK_SOURCE}/CMakeLists.txt OR NOT EXISTS ${ORV_SQLITE_SOURCE}/sqlite3.c)
   message(FATAL_ERROR "The Windows benchmarks need the sources of Google Benchmark (${ORV_BENCHMARK_SOURCE}) and "
-                      "SQLite (${ORV_SQLITE_SOURCE}): scripts/setup.sh windows-bench fetches them")
+                      "SQLite (${ORV_SQLITE_SOURCE}): scripts/setup.sh windows-bench fetches them into "
+                      "build-windows-bench/third_party/ and builds there (preset windows-bench)")
 endif()
 
 set(BENCHMARK_ENABLE_TESTING OFF CACHE BOOL "" FORCE)

@@ -29,11 +29,14 @@ if ! grep -q . "$display_file"; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$display_file")"
-# One wineserver for every program that follows: otherwise each start waits for a new one and the
-# prefix's services (seconds each time). The prefix is made first, and its first server let go.
-scripts/wine-run.sh "$prefix" wineboot
+# One wineserver for every program that follows, with the prefix's services started once: otherwise
+# each program waits seconds for a new server and its services. The prefix is made first (its first
+# server let go); the services start with no standard streams, since they would hold those of the
+# program that started them open for as long as they run, and CTest waits for a test's streams to end.
+scripts/wine-run.sh "$prefix" wineboot </dev/null >/dev/null 2>&1
 WINEPREFIX="$prefix" wineserver -w
 WINEPREFIX="$prefix" wineserver -p
+scripts/wine-run.sh "$prefix" wineboot </dev/null >/dev/null 2>&1
 
 ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
 cmake --build --preset default --target wine_tests

@@ -52,7 +52,8 @@ int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
     if (security.Legacy_Wire && Known_Plain(server))
         return plain(socket);
     std::string error;
-    const TqTls_Start start = Socket_Start_Tls(socket, {Host_Name(), security.Ca_File, Profile_Tls_Pin}, Handshake_Wait_Ms, error);
+    const TqTls_Start start =
+        Socket_Start_Tls(socket, {Host_Name(), security.Ca_File, Profile_Tls_Pin}, Handshake_Wait_Ms, error);
     if (start == TqTls_Start::Secure)
         return socket;
     if (start == TqTls_Start::Plain_Peer && security.Legacy_Wire) {

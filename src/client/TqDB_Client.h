@@ -98,6 +98,9 @@ public:
     std::u16string Profile_DB_Folder;
     std::u16string Profile_FileName;
     std::u16string SappKey;
+    // The pin of the profile's server key (TqTls_Client_Options::Pin); empty when the certificate is
+    // verified against the system's store and the CaFile switch instead.
+    std::string Profile_Tls_Pin;
     std::u16string UserName;
     std::string Login_To_Static_IP;
     uint16_t TCP_Port = 0;

@@ -1,7 +1,8 @@
-// Opening a connection to the server: TCP, then TLS verified as Wire_Security says. A refusal is
-// published as a "DB ERROR" line naming the reason; only LegacyWire lets a server that does not
-// speak TLS be spoken to in plain frames, and the status line then says so. Such a server is
-// remembered for the rest of the process, so its next connections go plain at once.
+// Opening a connection to the server: TCP, then TLS verified as Wire_Security says, or against the
+// profile's pin when the profile holds one. A refusal is published as a "DB ERROR" line naming the
+// reason; only LegacyWire lets a server that does not speak TLS be spoken to in plain frames, and
+// the status line then says so. Such a server is remembered for the rest of the process, so its
+// next connections go plain at once.
 
 #include "client/TqDB_Client.h"
 
@@ -51,7 +52,8 @@ int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
     if (security.Legacy_Wire && Known_Plain(server))
         return plain(socket);
     std::string error;
-    const TqTls_Start start = Socket_Start_Tls(socket, {Host_Name(), security.Ca_File}, Handshake_Wait_Ms, error);
+    const TqTls_Start start =
+        Socket_Start_Tls(socket, {Host_Name(), security.Ca_File, Profile_Tls_Pin}, Handshake_Wait_Ms, error);
     if (start == TqTls_Start::Secure)
         return socket;
     if (start == TqTls_Start::Plain_Peer && security.Legacy_Wire) {

@@ -5,7 +5,7 @@
 #                                (linux/ or windows/), and each named sub-folder with its own ORV_OS folder
 # orv_program(TARGET)            gives a program its version: an ELF note on Linux, a VERSIONINFO
 #                                resource on Windows (both read back by File_Version_Text)
-# orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/, run by CTest
+# orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/ and its ORV_OS folder, run by CTest
 # orv_fuzz(NAME MAX_LEN [RSS_MB MB] DEPS...)
 #                                fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
 #                                bytes; resident memory past RSS_MB, default libFuzzer's, is a
@@ -49,7 +49,8 @@ function(orv_program target)
 endfunction()
 
 function(orv_test name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
+                                      ${PROJECT_SOURCE_DIR}/tests/${name}/${ORV_OS}/*.cpp)
   if(NOT sources)
     return()
   endif()

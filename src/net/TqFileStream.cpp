@@ -1,15 +1,11 @@
 #include "net/TqFileStream.h"
 
+#include "platform/File_Handles.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,58 +16,18 @@ const char* const Open_Error_Texts[4] = {
     "OpenFileStream ERROR opening file as Readonly with Write sharing: ",
 };
 
-// Opens Path with Flags and takes Lock (0 for none) without waiting; -1 when either fails.
-int Open_Locked(const std::string& path, int flags, int lock)
+TqFile_Handle Open_Handle(const std::u16string& file_name, uint8_t mode)
 {
-    // Non-blocking, so that a named pipe or device never stalls the open; only regular files pass.
-    const int handle = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (handle < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || (lock != 0 && ::flock(handle, lock | LOCK_NB) != 0)) {
-        ::close(handle);
-        return -1;
-    }
-    return handle;
-}
-
-// True when the path may be replaced: nothing is there, a link is there (it is replaced, never
-// followed), or a file that no stream holds.
-bool Not_In_Use(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
-        return true;
-    const int handle = Open_Locked(path, O_RDONLY, LOCK_EX);
-    if (handle < 0)
-        return false;
-    ::close(handle);
-    return true;
-}
-
-int Open_Handle(const std::u16string& file_name, uint8_t mode)
-{
-    const std::string path = Os_Path(file_name);
-    switch (mode) {
-    case 0:
-        return Open_Locked(path, O_RDONLY, LOCK_SH);
-    case 1:
-        return Open_Locked(path, O_RDWR, LOCK_EX);
-    case 2:
-        // A file that another stream holds is in use, as it would be for the system's own file API.
-        if (!Not_In_Use(path) || !Delete_File(file_name, 1))
-            return -1;
-        return Open_Locked(path, O_RDWR | O_CREAT | O_EXCL, LOCK_EX);
-    case 3:
-        return Open_Locked(path, O_RDONLY, 0);
-    default:
-        return -1;
-    }
+    // A file that another stream holds is in use, as it would be for the system's own file API: it is
+    // neither deleted nor replaced.
+    if (mode == 2 && (File_In_Use(file_name) || !Delete_File(file_name, 1)))
+        return No_File_Handle;
+    return Open_File_Handle(file_name, mode);
 }
 
 }  // namespace
 
-TqFileStream::TqFileStream(int handle, std::u16string file_name)
+TqFileStream::TqFileStream(TqFile_Handle handle, std::u16string file_name)
     : File_Handle(handle), File_Name_For_Log(std::move(file_name))
 {
 }
@@ -81,58 +37,29 @@ TqFileStream::~TqFileStream()
     Close_Handle(File_Handle, u"TqFileStream " + File_Name_For_Log);
 }
 
-int64_t TqFileStream::GetPosition()
-{
-    const off_t position = ::lseek(File_Handle, 0, SEEK_CUR);
-    return position < 0 ? 0 : int64_t(position);
-}
+int64_t TqFileStream::GetPosition() { return std::max<int64_t>(File_Handle_Position(File_Handle), 0); }
 
 void TqFileStream::SetPosition(int64_t position)
 {
-    ::lseek(File_Handle, off_t(std::clamp<int64_t>(position, 0, GetSize())), SEEK_SET);
+    Seek_File_Handle(File_Handle, std::clamp<int64_t>(position, 0, GetSize()));
 }
 
-int64_t TqFileStream::GetSize()
-{
-    struct stat info {};
-    return ::fstat(File_Handle, &info) == 0 ? int64_t(info.st_size) : 0;
-}
+int64_t TqFileStream::GetSize() { return std::max<int64_t>(File_Handle_Size(File_Handle), 0); }
 
 void TqFileStream::SetSize(int64_t size)
 {
     const int64_t position = GetPosition();
     size = std::max<int64_t>(size, 0);
-    if (::ftruncate(File_Handle, off_t(size)) != 0)
+    if (!Resize_File_Handle(File_Handle, size))
         Write_Log(u"TqFileStream SetSize failed on " + File_Name_For_Log);
     SetPosition(std::min(position, size));
 }
 
-uint32_t TqFileStream::Read(void* buffer, uint32_t count)
-{
-    uint32_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(File_Handle, static_cast<uint8_t*>(buffer) + done, count - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += uint32_t(got);
-    }
-    return done;
-}
+uint32_t TqFileStream::Read(void* buffer, uint32_t count) { return Read_File_Handle(File_Handle, buffer, count); }
 
 uint32_t TqFileStream::Write(const void* buffer, uint32_t count)
 {
-    uint32_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(File_Handle, static_cast<const uint8_t*>(buffer) + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += uint32_t(put);
-    }
-    return done;
+    return Write_File_Handle(File_Handle, buffer, count);
 }
 
 bool OpenFileStream(const std::u16string& file_name, uint8_t mode, std::unique_ptr<TqFileStream>& stream)
@@ -142,12 +69,12 @@ bool OpenFileStream(const std::u16string& file_name, uint8_t mode, std::unique_p
         return false;
     if (mode == 1 && !File_Info(file_name).Found)
         mode = 2;
-    int handle = Open_Handle(file_name, mode);
-    if (handle < 0)
+    TqFile_Handle handle = Open_Handle(file_name, mode);
+    if (handle == No_File_Handle)
         return false;
     try {
         if (mode == 1 || mode == 2)
-            ::futimens(handle, nullptr);
+            Touch_File_Handle(handle);
         stream.reset(new TqFileStream(handle, file_name));
         return true;
     } catch (...) {

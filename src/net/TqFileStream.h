@@ -4,10 +4,11 @@
 //
 // Modes:  0 read, others may read          1 read and write, exclusive, must exist (else as mode 2)
 //         2 read and write, exclusive, always created anew      3 read, others may read and write
-// Exclusive modes hold an exclusive lock for the life of the stream, mode 0 a shared one, so a file
-// being written cannot be opened with mode 0, 1 or 2, and a file being read cannot be opened for writing.
+// The sharing of a mode holds for the life of the stream (platform/File_Handles.h), so a file being
+// written cannot be opened with mode 0, 1 or 2, and a file being read cannot be opened for writing.
 
 #include "net/TqStream.h"
+#include "platform/Files.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,11 +25,11 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void* buffer, uint32_t count) override;
 
-    int File_Handle = -1;
+    TqFile_Handle File_Handle = No_File_Handle;
     const std::u16string File_Name_For_Log;
 
 private:
-    TqFileStream(int handle, std::u16string file_name);
+    TqFileStream(TqFile_Handle handle, std::u16string file_name);
     friend bool OpenFileStream(const std::u16string& file_name, uint8_t mode,
                                std::unique_ptr<TqFileStream>& stream);
 };

@@ -1,13 +1,12 @@
 #include "net/TqStream.h"
 
 #include "net/TqGenericStreamAdapter.h"
+#include "platform/Code_Pages.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cwctype>
-#include <locale.h>
 #include <thread>
 #include <vector>
 
@@ -43,18 +42,14 @@ private:
         const std::u16string wide = From_Ansi(bytes);
         if (wide.size() != 256)
             return;  // not a single-byte code page: keep ASCII folding
-        locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-        if (!utf8)
-            return;
+        const std::u16string lower = Os_Lower_Case(std::u16string_view(wide).substr(128));
         for (int b = 128; b < 256; ++b) {
-            const char16_t lower = char16_t(towlower_l(wint_t(wide[b]), utf8));
-            if (lower == wide[b])
+            if (lower[b - 128] == wide[b])
                 continue;
-            const std::string back = To_Ansi(std::u16string(1, lower));
+            const std::string back = To_Ansi(std::u16string(1, lower[b - 128]));
             if (back.size() == 1 && back[0] != '?')
                 table_[b] = uint8_t(back[0]);
         }
-        freelocale(utf8);
     }
 
     std::array<uint8_t, 256> table_{};

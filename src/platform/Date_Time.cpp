@@ -1,9 +1,8 @@
 #include "platform/Date_Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <sys/time.h>
 
 namespace {
 
@@ -135,16 +134,8 @@ double Date_Time_To_Unix(TDateTime value) { return (value - Unix_Epoch_Days) * 8
 
 TDateTime Now_UTC()
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return Unix_To_Date_Time(double(now.tv_sec) + now.tv_nsec / 1e9);
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return Unix_To_Date_Time(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count() / 1e6);
 }
 
-TDateTime Now_Local()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return Unix_To_Date_Time(double(now.tv_sec + local.tm_gmtoff) + now.tv_nsec / 1e9);
-}
+TDateTime Now_Local() { return Local_From_UTC(Now_UTC()); }

@@ -45,6 +45,9 @@ TDateTime Inc_Month(TDateTime date, int months);
 // The current time: UTC and the local time zone.
 TDateTime Now_UTC();
 TDateTime Now_Local();
+// The local date-time of a UTC one, by the time-zone rules in force at that moment (in the platform
+// folder: the C library's zone on Linux, the system's on Windows).
+TDateTime Local_From_UTC(TDateTime utc);
 
 // Unix seconds <-> TDateTime.
 TDateTime Unix_To_Date_Time(double seconds);

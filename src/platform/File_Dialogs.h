@@ -2,7 +2,8 @@
 // File, folder and colour dialogs that remember the last folder in the registry (values
 // "LastSelectFileDir" and "LastSelectFolderDir" under "Software\ORV Software"). The operations build
 // the request and remember the answer; a host shows the dialog. Without an installed host the desktop's
-// dialogs are used (zenity or kdialog, else the framework's own: see os/Desktop_Dialogs.h).
+// dialogs are used (the shell's on Windows; zenity or kdialog, else the framework's own, on Linux: see
+// os/Desktop_Dialogs.h).
 
 #include "platform/Types.h"
 

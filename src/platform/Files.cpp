@@ -77,8 +77,7 @@ bool Delete_File(std::u16string_view path, int attempts)
 
 bool Rename_File(std::u16string_view old_path, std::u16string_view new_path, int attempts)
 {
-    // Names are compared exactly: on this platform names that differ only in case are different files.
-    if (old_path == new_path)
+    if (Os_Same_Path(old_path, new_path))
         return true;
     if (!Os_Path_Present(old_path))
         return false;
@@ -99,9 +98,7 @@ bool Force_Folders(std::u16string_view path)
 {
     if (Folder_Exists(path))
         return true;
-    // Only absolute local paths: a network path (two delimiters first) has no server part to create here.
-    if (path.size() < 3 || path.size() > Max_Path_Length || path[0] == u'.' || !Is_Delimiter(path[0]) ||
-        Is_Delimiter(path[1]))
+    if (path.size() < 3 || path.size() > Max_Path_Length || path[0] == u'.' || !Os_Rooted_Path(path))
         return false;
     std::u16string parent = Folder_Of(path);
     bool parent_ready = parent.empty() || Force_Folders(parent);

@@ -56,9 +56,13 @@ bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time);
 // case, sorted, as CR LF separated lines; with or without extension; first_only stops after one.
 std::u16string List_Files(std::u16string_view folder, std::u16string_view mask, bool keep_extension,
                           bool first_only = false);
-// Closes a file descriptor; -1 (or any negative) means none. True when closed or already empty. A
-// failing close logs label + "; Close_Handle Error Code (hex): " + the error. The handle becomes -1.
-bool Close_Handle(int& handle, std::u16string_view label);
+// An open file of the operating system: a descriptor on Linux, a HANDLE on Windows.
+using TqFile_Handle = intptr_t;
+inline constexpr TqFile_Handle No_File_Handle = -1;
+// Closes a handle; No_File_Handle (or any other value that names no file: a negative descriptor, a null
+// HANDLE) means none. True when closed or already empty. A failing close logs label +
+// "; Close_Handle Error Code (hex): " + the error. The handle becomes No_File_Handle.
+bool Close_Handle(TqFile_Handle& handle, std::u16string_view label);
 
 // Windows-style mask matching: "*" any run, "?" any one character, ASCII case ignored; "*.*" and "*"
 // match every name.

@@ -2,6 +2,7 @@
 
 #include "platform/Date_Time.h"
 #include "platform/Dates.h"
+#include "platform/Extended_Chars.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -494,7 +495,7 @@ std::u16string General_Float_Text(Extended value)
             std::from_chars(text.data(), text.data() + text.size(), narrow);
             back = narrow;
         } else {
-            std::from_chars(text.data(), text.data() + text.size(), back);
+            Read_Extended(text, back);
         }
         if (back == std::fabs(value))
             break;

@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include "platform/Format.h"
+#include "platform/Extended_Chars.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -88,8 +89,7 @@ Extended Lenient_Real(std::u16string_view s, bool positive_only)
         if (Is_Digit(c) || c == u'.' || (!positive_only && (c == u'-' || c == u'e' || c == u'E')))
             kept.push_back(char(c));
     Extended value = 0;
-    auto result = std::from_chars(kept.data(), kept.data() + kept.size(), value);
-    if (kept.empty() || result.ec != std::errc() || result.ptr != kept.data() + kept.size() || !std::isfinite(value))
+    if (kept.empty() || !Read_Extended(kept, value) || !std::isfinite(value))
         return 0;
     return value;
 }

@@ -34,7 +34,7 @@ std::u16string Add_Backslash(std::u16string_view path)
 {
     std::u16string out(path);
     if (!out.empty() && !Is_Delimiter(out.back()))
-        out.push_back(u'/');
+        out.push_back(Folder_Delimiter());
     return out;
 }
 
@@ -69,9 +69,9 @@ std::u16string File_Extension(std::u16string_view path)
 
 std::string Os_Path(std::u16string_view path)
 {
-    std::string os_path = Wide_To_Utf8(path);
-    std::replace(os_path.begin(), os_path.end(), '\\', '/');
-    return os_path;
+    std::u16string native(path);
+    std::replace_if(native.begin(), native.end(), Is_Delimiter, Folder_Delimiter());
+    return Wide_To_Utf8(native);
 }
 
 std::u16string From_Os_Path(std::string_view path) { return Utf8_To_Wide(path); }

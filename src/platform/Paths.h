@@ -1,9 +1,12 @@
 #pragma once
-// Pieces of paths. Both "\" and "/" are read as folder delimiters; folders written here end with "/".
+// Pieces of paths. Both "\" and "/" are read as folder delimiters; folders written here end with the
+// platform's delimiter.
 
 #include <string>
 #include <string_view>
 
+// The platform's folder delimiter: "/" on Linux, "\" on Windows.
+char16_t Folder_Delimiter();
 // Appends the folder delimiter unless the path is empty or already ends with one.
 std::u16string Add_Backslash(std::u16string_view path);
 // The program file's full path, and its folder with a trailing delimiter.
@@ -17,6 +20,7 @@ std::u16string Folder_Of(std::u16string_view path);
 std::u16string File_Name_Of(std::u16string_view path, bool keep_extension = true);
 // The text after the last "." of the file name, lower case; empty when there is none.
 std::u16string File_Extension(std::u16string_view path);
-// A path as the operating system takes it: UTF-8, every "\" turned into "/". And back from UTF-8.
+// A path in UTF-8 with every delimiter the platform's: what Linux takes, and what logs and terminals show.
+// And back from UTF-8.
 std::string Os_Path(std::u16string_view path);
 std::u16string From_Os_Path(std::string_view path);

@@ -1,6 +1,7 @@
 #pragma once
-// The shell's known folders, by their CSIDL numbers, mapped to the XDG folders of the user. Every
-// folder returned ends with "/"; an unknown number gives the empty text. Folders are not created.
+// The shell's known folders, by their CSIDL numbers: the shell's own on Windows, the XDG folders of the
+// user on Linux (as noted below). Every folder returned ends with the platform's delimiter; an unknown
+// number gives the empty text. Folders are not created.
 
 #include <string>
 

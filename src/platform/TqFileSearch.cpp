@@ -2,6 +2,7 @@
 
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Fs_Path.h"
 #include "platform/Paths.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ bool Is_Dot_Name(const std::u16string& name)
 
 std::u16string Name_Of(const fs::directory_entry& entry)
 {
-    return From_Os_Path(entry.path().filename().string());
+    return From_Fs_Path(entry.path().filename());
 }
 
 TDateTime Write_Time_Of(const fs::directory_entry& entry)
@@ -53,7 +54,7 @@ std::vector<fs::directory_entry> List_Folder(const std::u16string& folder)
 {
     std::vector<fs::directory_entry> entries;
     std::error_code error;
-    fs::directory_iterator it(Os_Path(folder), error);
+    fs::directory_iterator it(Fs_Path(folder), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error))
         entries.push_back(*it);
     return entries;

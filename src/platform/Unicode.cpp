@@ -1,18 +1,21 @@
 #include "platform/Unicode.h"
 
-#include <iconv.h>
+#include "platform/Code_Pages.h"
 
 #include <atomic>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
-std::atomic<unsigned> system_code_page{1252};
+// Read on first use, so that conversions made while other files' statics start up see it too.
+std::atomic<unsigned>& System_Code_Page_Setting()
+{
+    static std::atomic<unsigned> code_page{Os_Ansi_Code_Page()};
+    return code_page;
+}
 
 // Windows-1252 bytes 0x80..0x9F; the rest of the page equals Latin-1.
 constexpr char16_t Cp1252_High[32] = {
@@ -51,96 +54,48 @@ unsigned Leading_Number(std::u16string_view text, size_t max_digits)
     return digits ? value : 0;
 }
 
-// iconv's name for a Windows code page; empty when we do not know it.
-std::string Iconv_Name(unsigned code_page)
-{
-    switch (code_page) {
-    case 65001: return "UTF-8";
-    case 65000: return "UTF-7";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 20127: return "ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 28603: return "ISO-8859-13";
-    case 28605: return "ISO-8859-15";
-    case 38598: return "ISO-8859-8";
-    case 936: return "GBK";
-    case 950: return "BIG5";
-    case 932: return "CP932";
-    case 949: return "CP949";
-    case 50220:
-    case 50221:
-    case 50222: return "ISO-2022-JP";
-    case 50225: return "ISO-2022-KR";
-    default: break;
-    }
-    if (code_page >= 28591 && code_page <= 28599)
-        return "ISO-8859-" + std::to_string(code_page - 28590);
-    if (code_page >= 1250 && code_page <= 1258)
-        return "CP" + std::to_string(code_page);
-    if (code_page == 437 || code_page == 850 || code_page == 852 || code_page == 855 ||
-        code_page == 857 || code_page == 862 || code_page == 866 || code_page == 874)
-        return "CP" + std::to_string(code_page);
-    return {};
-}
-
 unsigned Resolve(unsigned code_page) { return code_page == 0 ? System_Code_Page() : code_page; }
 
-// Runs iconv over the whole input. Unconvertible input is replaced (one unit of input skipped and
-// `substitute` written), so the result is always complete.
-std::string Run_Iconv(iconv_t cd, std::string_view input, size_t unit, std::string_view substitute)
+// UTF-16 in either byte order: code pages 1200 (little-endian) and 1201 (big-endian). A lone surrogate
+// is written as "?"; a lone surrogate or an odd last byte read becomes U+FFFD.
+std::string Wide_To_Utf16(std::u16string_view text, bool big_endian)
 {
-    std::string output;
-    output.reserve(input.size() * 2 + 16);
-    char buffer[4096];
-    char* in = const_cast<char*>(input.data());
-    size_t in_left = input.size();
-    while (in_left > 0) {
-        char* out = buffer;
-        size_t out_left = sizeof buffer;
-        size_t result = iconv(cd, &in, &in_left, &out, &out_left);
-        output.append(buffer, size_t(out - buffer));
-        if (result != size_t(-1) || errno == E2BIG)
-            continue;
-        size_t skip = std::min(unit, in_left);  // EILSEQ or EINVAL: step over one unit
-        in += skip;
-        in_left -= skip;
-        output.append(substitute);
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    auto put = [&](char16_t c) {
+        bytes.push_back(char(big_endian ? c >> 8 : c & 0xFF));
+        bytes.push_back(char(big_endian ? c & 0xFF : c >> 8));
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            put(c);
+            put(text[++i]);
+        } else {
+            put(c >= 0xD800 && c <= 0xDFFF ? u'?' : c);
+        }
     }
-    char* out = buffer;
-    size_t out_left = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &out, &out_left);  // flush any shift state
-    output.append(buffer, size_t(out - buffer));
-    return output;
+    return bytes;
 }
 
-std::string_view As_Bytes(std::u16string_view text)
+std::u16string Utf16_To_Wide(std::string_view bytes, bool big_endian)
 {
-    return {reinterpret_cast<const char*>(text.data()), text.size() * 2};
-}
-
-std::u16string From_Utf16le_Bytes(const std::string& bytes)
-{
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(char16_t(big_endian ? (first << 8 | second) : (second << 8 | first)));
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            text[i] = Replacement;
+    }
+    if (bytes.size() % 2)
+        text.push_back(Replacement);
     return text;
-}
-
-bool Is_Ascii(std::string_view bytes)
-{
-    for (unsigned char b : bytes)
-        if (b >= 0x80)
-            return false;
-    return true;
-}
-
-bool Is_Ascii(std::u16string_view text)
-{
-    for (char16_t c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
 }
 
 std::u16string Cp1252_To_Wide(std::string_view bytes)
@@ -269,12 +224,12 @@ unsigned Code_Page_Of(std::u16string_view name)
     return 0;
 }
 
-unsigned System_Code_Page() { return system_code_page.load(std::memory_order_relaxed); }
+unsigned System_Code_Page() { return System_Code_Page_Setting().load(std::memory_order_relaxed); }
 
 void Set_System_Code_Page(unsigned code_page)
 {
     if (code_page != 0)
-        system_code_page.store(code_page, std::memory_order_relaxed);
+        System_Code_Page_Setting().store(code_page, std::memory_order_relaxed);
 }
 
 std::string To_Code_Page(std::u16string_view text, unsigned code_page)
@@ -284,21 +239,10 @@ std::string To_Code_Page(std::u16string_view text, unsigned code_page)
         return Wide_To_Utf8(text);
     if (code_page == 1252)
         return Wide_To_Cp1252(text);
-    std::string target = Iconv_Name(code_page);
-    if (target.empty())
-        return {};
-    if (Is_Ascii(text) && code_page != 65000 && code_page != 1200 && code_page != 1201) {
-        std::string bytes(text.size(), '\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            bytes[i] = char(text[i]);
-        return bytes;
-    }
-    iconv_t cd = iconv_open(target.c_str(), "UTF-16LE");
-    if (cd == iconv_t(-1))
-        return {};
-    std::string bytes = Run_Iconv(cd, As_Bytes(text), 2, "?");
-    iconv_close(cd);
-    return bytes;
+    if (code_page == 1200 || code_page == 1201)
+        return Wide_To_Utf16(text, code_page == 1201);
+    std::string bytes;
+    return Os_To_Code_Page(text, code_page, bytes) ? bytes : std::string();
 }
 
 std::u16string From_Code_Page(std::string_view bytes, unsigned code_page)
@@ -308,17 +252,10 @@ std::u16string From_Code_Page(std::string_view bytes, unsigned code_page)
         return Utf8_To_Wide(bytes);
     if (code_page == 1252)
         return Cp1252_To_Wide(bytes);
-    std::string source = Iconv_Name(code_page);
-    if (source.empty())
-        return {};
-    if (Is_Ascii(bytes) && code_page != 65000 && code_page != 1200 && code_page != 1201)
-        return std::u16string(bytes.begin(), bytes.end());
-    iconv_t cd = iconv_open("UTF-16LE", source.c_str());
-    if (cd == iconv_t(-1))
-        return {};
-    std::string wide = Run_Iconv(cd, bytes, 1, std::string("\xFD\xFF", 2));
-    iconv_close(cd);
-    return From_Utf16le_Bytes(wide);
+    if (code_page == 1200 || code_page == 1201)
+        return Utf16_To_Wide(bytes, code_page == 1201);
+    std::u16string text;
+    return Os_From_Code_Page(bytes, code_page, text) ? text : std::u16string();
 }
 
 bool Has_Lone_Surrogate(std::u16string_view text)

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
+#include "support/Environment.h"
 #include "support/Message_Pump.h"
 
 #include <chrono>
@@ -73,7 +74,7 @@ TqScm& Test_Schema()
 Client_Test::Client_Test()
 {
     // Each test has a cache folder of its own.
-    setenv("XDG_DATA_HOME", (folder.Path().string() + "/data").c_str(), 1);
+    Set_Environment("XDG_DATA_HOME", (folder.Path() / "data").string());
     Use_Switches(u"-NoSupervisor");
     Read_Connection_Switches();
     Set_Server_Ports(peer.Port(), peer.Second_Port());

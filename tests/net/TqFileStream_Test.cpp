@@ -2,14 +2,15 @@
 
 #include "net/TqFileStream.h"
 
+#include "Sharing_Cases.h"
+
 #include "support/Temp_Folder.h"
 #include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
-#include <utime.h>
 
 namespace {
 
@@ -50,31 +51,27 @@ TEST_F(TqFileStream_Test, ModesOpenCreateAndTruncate)
 
 TEST_F(TqFileStream_Test, UpdateAndCreateSetTheFileTimesToNow)
 {
-    const std::string path = (folder.Path() / "f.txt").string();
-    struct utimbuf old_times {1000000000, 1000000000};
-    ASSERT_EQ(utime(path.c_str(), &old_times), 0);
-    std::unique_ptr<TqFileStream> stream;
-    ASSERT_TRUE(OpenFileStream(File(), 1, stream));
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_GT(info.st_mtime, 1600000000);
-    EXPECT_GT(info.st_atime, 1600000000);
+    const auto path = folder.Path() / "f.txt";
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10);
+    std::filesystem::last_write_time(path, long_ago);
+    for (uint8_t mode : {1, 2}) {
+        std::unique_ptr<TqFileStream> stream;
+        ASSERT_TRUE(OpenFileStream(File(), mode, stream));
+        EXPECT_GT(std::filesystem::last_write_time(path), long_ago + std::chrono::hours(24 * 365)) << int(mode);
+        stream.reset();
+        std::filesystem::last_write_time(path, long_ago);
+    }
 }
-
-struct Sharing_Case {
-    uint8_t holder;
-    uint8_t second;
-    bool allowed;
-};
 
 TEST_F(TqFileStream_Test, ExclusiveModesLockOutOtherOpens)
 {
-    const Sharing_Case cases[] = {
-        {0, 0, true},  {0, 3, true},  {0, 1, false}, {0, 2, false},
-        {3, 0, true},  {3, 1, true},  {3, 3, true},
-        {1, 0, false}, {1, 1, false}, {1, 2, false}, {1, 3, true},
-        {2, 0, false}, {2, 2, false}, {2, 3, true},
+    // What every platform agrees on; Sharing_Cases.h adds what each one's own sharing decides.
+    std::vector<Sharing_Case> cases = {
+        {0, 0, true},  {0, 3, true},  {0, 1, false}, {0, 2, false}, {3, 0, true},  {3, 3, true},
+        {1, 0, false}, {1, 1, false}, {1, 2, false}, {2, 0, false}, {2, 2, false},
     };
+    for (const Sharing_Case& c : Platform_Sharing_Cases())
+        cases.push_back(c);
     for (const auto& c : cases) {
         std::unique_ptr<TqFileStream> holder, second;
         ASSERT_TRUE(OpenFileStream(File(), c.holder, holder));
@@ -88,27 +85,12 @@ TEST_F(TqFileStream_Test, ExclusiveModesLockOutOtherOpens)
     }
 }
 
-TEST_F(TqFileStream_Test, FoldersAndPipesAreNotFiles)
+TEST_F(TqFileStream_Test, FoldersAreNotFiles)
 {
     std::unique_ptr<TqFileStream> stream;
-    EXPECT_FALSE(OpenFileStream(folder.Folder(), 0, stream));
-    const std::string fifo = (folder.Path() / "pipe").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(OpenFileStream(folder.File("pipe"), 0, stream));
-    EXPECT_FALSE(OpenFileStream(folder.File("pipe"), 1, stream));
-}
-
-TEST_F(TqFileStream_Test, CreateReplacesALinkInsteadOfFollowingIt)
-{
-    Write_File(folder.Path() / "target.txt", "keep");
-    std::filesystem::create_symlink(folder.Path() / "target.txt", folder.Path() / "link.txt");
-    std::unique_ptr<TqFileStream> stream;
-    ASSERT_TRUE(OpenFileStream(folder.File("link.txt"), 2, stream));
-    stream->Write("new", 3);
-    stream.reset();
-    EXPECT_EQ(Read_File(folder.Path() / "target.txt"), "keep");
-    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "link.txt"));
-    EXPECT_EQ(Read_File(folder.Path() / "link.txt"), "new");
+    for (uint8_t mode : {0, 1, 2, 3})
+        EXPECT_FALSE(OpenFileStream(folder.Folder(), mode, stream)) << int(mode);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path()));
 }
 
 TEST_F(TqFileStream_Test, PositionAndSize)

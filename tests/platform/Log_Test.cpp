@@ -72,7 +72,11 @@ TEST(Log, DefaultPathFollowsTheProgram)
 {
     const std::u16string previous = Log_File_Path();
     Set_Log_File_Path(u"");
-    EXPECT_EQ(Log_File_Path(), Program_Path() + u"_Log.txt");  // no ".exe" to cut here
+    // The program's path without ".exe" (Windows programs have it, Linux ones do not).
+    std::u16string program = Program_Path();
+    if (program.ends_with(u".exe"))
+        program.resize(program.size() - 4);
+    EXPECT_EQ(Log_File_Path(), program + u"_Log.txt");
     Set_Log_File_Path(previous);
 }
 

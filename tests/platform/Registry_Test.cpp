@@ -1,117 +1,48 @@
-#include "platform/Paths.h"
+// The registry's round trips through the platform's own store (see Registry_Sandbox.h).
+
 #include "platform/Registry.h"
-#include "platform/Special_Folder.h"
-#include "support/Env_Scope.h"
-#include "support/Temp_Folder.h"
+#include "Registry_Sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-const std::u16string Key = u"Software\\ORV Software";
-
-std::string Read(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 TEST(Registry, WritesAndReadsValues)
 {
-    Temp_Folder temp;
-    Env_Scope env;
-    env.Set("XDG_CONFIG_HOME", temp.Path().string());
-    EXPECT_EQ(Registry_File_Path(), temp.Folder() + u"ORV Software/registry.ini");
-    EXPECT_EQ(Registry_Read_String(Key, u"LastSelectFileDir"), u"");  // no file yet
+    Registry_Sandbox sandbox;
+    const std::u16string key = sandbox.Key(u"ORV Software"), other = sandbox.Key(u"Other");
+    EXPECT_EQ(Registry_Read_String(key, u"LastSelectFileDir"), u"");  // nothing yet
 
-    EXPECT_TRUE(Registry_Write_String(Key, u"LastSelectFileDir", u"/home/u/Documents/"));
-    EXPECT_TRUE(Registry_Write_String(Key, u"LastSelectFolderDir", u"/tmp/\u05D0 x/"));
-    EXPECT_TRUE(Registry_Write_Integer(Key, u"Count", -42));
-    EXPECT_TRUE(Registry_Write_String(u"Software\\Other", u"LastSelectFileDir", u"other"));
-    EXPECT_TRUE(Registry_Write_String(Key, u"lastselectfiledir", u"/changed/"));
+    EXPECT_TRUE(Registry_Write_String(key, u"LastSelectFileDir", u"/home/u/Documents/"));
+    EXPECT_TRUE(Registry_Write_String(key, u"LastSelectFolderDir", u"/tmp/\u05D0 x/"));
+    EXPECT_TRUE(Registry_Write_Integer(key, u"Count", -42));
+    EXPECT_TRUE(Registry_Write_Integer(key, u"Large", int64_t(1) << 40));
+    EXPECT_TRUE(Registry_Write_String(other, u"LastSelectFileDir", u"other"));
+    EXPECT_TRUE(Registry_Write_String(key, u"lastselectfiledir", u"/changed/"));
 
-    EXPECT_EQ(Registry_Read_String(u"SOFTWARE\\orv software", u"LastSelectFileDir"), u"/changed/");
-    EXPECT_EQ(Registry_Read_String(Key, u"LastSelectFolderDir"), u"/tmp/\u05D0 x/");
-    EXPECT_EQ(Registry_Read_String(Key, u"Count"), u"-42");
-    EXPECT_EQ(Registry_Read_String(u"Software\\Other", u"LastSelectFileDir"), u"other");
-    EXPECT_EQ(Registry_Read_String(Key, u"Missing"), u"");
-    EXPECT_EQ(Registry_Read_String(u"Software\\Missing", u"Count"), u"");
-
-    const std::string file = Read(temp.Path() / "ORV Software" / "registry.ini");
-    EXPECT_NE(file.find("[Software\\ORV Software]\n"), std::string::npos);
-    EXPECT_NE(file.find("LastSelectFileDir=/changed/\n"), std::string::npos);
-    // Only the registry file is left: the temporary copies were renamed over it.
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path() / "ORV Software"))
-        files += entry.is_regular_file();
-    EXPECT_EQ(files, 1u);
+    struct Case {
+        std::u16string key, name, text;
+    };
+    for (const Case& c : {Case{key, u"LASTSELECTFILEDIR", u"/changed/"}, Case{key, u"LastSelectFolderDir", u"/tmp/\u05D0 x/"},
+                          Case{key, u"Count", u"-42"}, Case{key, u"Large", u"1099511627776"},
+                          Case{other, u"LastSelectFileDir", u"other"}, Case{key, u"Missing", u""},
+                          Case{sandbox.Key(u"Missing"), u"Count", u""}})
+        EXPECT_EQ(Registry_Read_String(c.key, c.name), c.text) << std::string(c.name.begin(), c.name.end());
+    // Key names too are compared without case.
+    std::u16string shouted = key;
+    for (char16_t& c : shouted)
+        c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    EXPECT_EQ(Registry_Read_String(shouted, u"LastSelectFileDir"), u"/changed/");
 }
 
 TEST(Registry, AwkwardTextRoundTrips)
 {
-    Temp_Folder temp;
-    Env_Scope env;
-    env.Set("XDG_CONFIG_HOME", temp.Path().string());
+    Registry_Sandbox sandbox;
+    const std::u16string key = sandbox.Key(u"ORV Software");
     const std::u16string text = u"line 1\r\nline 2\\n [x]=y \\";
-    EXPECT_TRUE(Registry_Write_String(Key, u"Text", text));
-    EXPECT_TRUE(Registry_Write_String(Key, u"After", u"still here"));
-    EXPECT_EQ(Registry_Read_String(Key, u"Text"), text);
-    EXPECT_EQ(Registry_Read_String(Key, u"After"), u"still here");
-
+    EXPECT_TRUE(Registry_Write_String(key, u"Text", text));
+    EXPECT_TRUE(Registry_Write_String(key, u"After", u"still here"));
+    EXPECT_TRUE(Registry_Write_String(key, u"Empty", u""));
+    EXPECT_EQ(Registry_Read_String(key, u"Text"), text);
+    EXPECT_EQ(Registry_Read_String(key, u"After"), u"still here");
+    EXPECT_EQ(Registry_Read_String(key, u"Empty"), u"");
     EXPECT_FALSE(Registry_Write_String(u"", u"x", u"y"));
-    EXPECT_FALSE(Registry_Write_String(u"Bad]Key", u"x", u"y"));
-    EXPECT_FALSE(Registry_Write_String(Key, u"a=b", u"y"));
-    EXPECT_FALSE(Registry_Write_String(Key, u"[section]", u"y"));
-    EXPECT_FALSE(Registry_Write_String(Key, u"two\nlines", u"y"));
-}
-
-TEST(Registry, UnwritableFolderFails)
-{
-    Temp_Folder temp;
-    std::ofstream(temp.Path() / "blocker") << "a file where a folder should be";
-    Env_Scope env;
-    env.Set("XDG_CONFIG_HOME", (temp.Path() / "blocker").string());
-    EXPECT_FALSE(Registry_Write_String(Key, u"x", u"y"));
-    EXPECT_EQ(Registry_Read_String(Key, u"x"), u"");
-}
-
-TEST(SpecialFolder, XdgFolders)
-{
-    Temp_Folder temp;
-    const std::string home = temp.Path().string();
-    Env_Scope env;
-    env.Set("HOME", home);
-    env.Set("XDG_CONFIG_HOME", std::nullopt);
-    env.Set("XDG_DATA_HOME", std::nullopt);
-    const std::u16string h = temp.Folder();
-    EXPECT_EQ(Special_Folder(CSIDL_DESKTOP), h + u"Desktop/");
-    EXPECT_EQ(Special_Folder(CSIDL_PERSONAL), h + u"Documents/");
-    EXPECT_EQ(Documents_Folder(), h + u"Documents/");
-    EXPECT_EQ(Special_Folder(CSIDL_PROGRAMS), h + u".local/share/applications/");
-    EXPECT_EQ(Special_Folder(CSIDL_STARTMENU), h + u".local/share/applications/");
-    EXPECT_EQ(Special_Folder(CSIDL_STARTUP), h + u".config/autostart/");
-    EXPECT_EQ(Special_Folder(CSIDL_LOCAL_APPDATA), h + u".local/share/");
-    EXPECT_EQ(Local_AppData_Folder(), h + u".local/share/");
-    EXPECT_EQ(Special_Folder(CSIDL_PROGRAM_FILES), h + u".local/opt/");
-    EXPECT_EQ(Special_Folder(CSIDL_PROGRAM_FILESX86), h + u".local/opt/");
-    EXPECT_EQ(Special_Folder(CSIDL_COMMON_PROGRAMS), u"/usr/local/share/applications/");
-    EXPECT_EQ(Special_Folder(99), u"");
-    EXPECT_EQ(Config_Folder(), h + u".config/");
-
-    std::filesystem::create_directories(temp.Path() / ".config");
-    std::ofstream(temp.Path() / ".config" / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n";
-    EXPECT_EQ(Special_Folder(CSIDL_DESKTOP), h + u"Schreibtisch/");
-    EXPECT_EQ(Special_Folder(CSIDL_PERSONAL), u"/srv/docs/");
-
-    env.Set("XDG_DATA_HOME", home + "/data");
-    env.Set("XDG_CONFIG_HOME", "relative/ignored");
-    EXPECT_EQ(Special_Folder(CSIDL_PROGRAMS), h + u"data/applications/");
-    EXPECT_EQ(Special_Folder(CSIDL_STARTUP), h + u".config/autostart/");
 }

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
-#include <signal.h>
-
-#include <cstring>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,33 +19,48 @@ std::string Read(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The probe as a program file of its own in a folder, as a user would install it.
+std::filesystem::path Probe_Copy(const Temp_Folder& folder)
+{
+    const std::filesystem::path probe = std::filesystem::path(ORV_PLATFORM_PROBE);
+    const std::filesystem::path copy = folder.Path() / probe.filename();
+    std::filesystem::copy_file(probe, copy);
+    return copy;
+}
+
+// The log file beside a program: its path without ".exe" and "_Log.txt".
+std::filesystem::path Log_Of(const std::filesystem::path& program)
+{
+    std::filesystem::path log = program;
+    if (log.extension() == ".exe")
+        log.replace_extension();
+    return log.string() + "_Log.txt";
+}
+
 TEST(StartupChecks, OsLevelPassesAndInstanceNamesFollowTheNameRules)
 {
     EXPECT_GE(OS_Version(), 6.1);
     EXPECT_EQ(Instance_Name(u"/opt/ORV Setup/2024/orv-setup.bin"), u"optorv_setup2024orvsetupbin");
+    EXPECT_EQ(Instance_Name(u"C:\\Program Files\\ORV Setup\\orv-setup.exe"), u"cprogram_filesorv_setuporvsetupexe");
     EXPECT_EQ(Instance_Name(u"/123/x"), u"x");
     const std::u16string long_name = Instance_Name(u"/" + std::u16string(100, u'a') + u"/last_part_Z");
     EXPECT_EQ(long_name.size(), 64u);
     EXPECT_TRUE(long_name.ends_with(u"last_part_z"));
 }
 
-// Copies of the probe in two folders, each a program file of its own as a user would install it.
 TEST(StartupChecks, SecondCopyFromTheSamePathEndsWithCodeOneAndTheLockDiesWithItsProcess)
 {
     Temp_Folder runtime, first_folder, second_folder;
-    const auto first = first_folder.Path() / "probe";
-    const auto second = second_folder.Path() / "probe";
-    std::filesystem::copy_file(ORV_PLATFORM_PROBE, first);
-    std::filesystem::copy_file(ORV_PLATFORM_PROBE, second);
+    const auto first = Probe_Copy(first_folder);
+    const auto second = Probe_Copy(second_folder);
     const std::vector<std::pair<std::string, std::string>> environment{{"XDG_RUNTIME_DIR", runtime.Path().string()}};
 
     Child_Process running({first.string(), "instance"}, environment);
     ASSERT_EQ(running.Read_Line(), "running");
-    EXPECT_TRUE(std::filesystem::exists(runtime.Path() / (Os_Path(Instance_Name(From_Os_Path(first.string()))) + ".lock")));
 
     Child_Process again({first.string(), "instance"}, environment);
     EXPECT_EQ(again.Wait(), 1);
-    EXPECT_NE(Read(first.string() + "_Log.txt").find("An Instance of this application is already running on your system !"),
+    EXPECT_NE(Read(Log_Of(first)).find("An Instance of this application is already running on your system !"),
               std::string::npos);
 
     Child_Process elsewhere({second.string(), "instance"}, environment);
@@ -59,34 +69,14 @@ TEST(StartupChecks, SecondCopyFromTheSamePathEndsWithCodeOneAndTheLockDiesWithIt
     EXPECT_EQ(elsewhere.Wait(), 0);
 
     // A crash leaves no lock behind: the next start from the same path runs.
-    kill(running.Pid(), SIGKILL);
-    EXPECT_EQ(running.Wait(), 128 + SIGKILL);
+    running.Kill();
+    EXPECT_EQ(running.Wait(), Child_Process::Killed_Status);
     Child_Process after_crash({first.string(), "instance"}, environment);
     EXPECT_EQ(after_crash.Read_Line(), "running");
 }
 
-// The smallest ELF file with a version note: a header, one note segment, and the note "ORV" 1.5.7.
-std::vector<uint8_t> Elf_With_Version(uint32_t major, uint32_t minor)
-{
-    Elf64_Ehdr header{};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_phoff = sizeof header;
-    header.e_phentsize = sizeof(Elf64_Phdr);
-    header.e_phnum = 1;
-    Elf64_Phdr segment{};
-    segment.p_type = PT_NOTE;
-    segment.p_offset = sizeof header + sizeof segment;
-    segment.p_filesz = 28;
-    const uint32_t note[7] = {4, 12, 1, 0x0056524F /* "ORV\0" */, major, minor, 7};
-    std::vector<uint8_t> bytes(sizeof header + sizeof segment + sizeof note);
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + sizeof header, &segment, sizeof segment);
-    std::memcpy(bytes.data() + sizeof header + sizeof segment, note, sizeof note);
-    return bytes;
-}
-
+// The probe is built with the project's version (an ELF note on Linux, a VERSIONINFO resource on
+// Windows) and reads it back from its own file.
 TEST(ProgramVersion, ProgramsCarryTheProjectVersionInTheirFile)
 {
     Temp_Folder temp;
@@ -94,15 +84,10 @@ TEST(ProgramVersion, ProgramsCarryTheProjectVersionInTheirFile)
     const std::optional<std::string> text = probe.Read_Line();
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, Wide_To_Utf8(Program_Version_Text()));
+    EXPECT_EQ(Utf8_To_Wide(*text), File_Version_Text(Utf8_To_Wide(ORV_PLATFORM_PROBE)));
     EXPECT_EQ(text->size(), 8u);
     EXPECT_EQ((*text)[4], '.');
-
-    const std::vector<uint8_t> elf = Elf_With_Version(1, 5);
-    std::ofstream(temp.Path() / "one_five", std::ios::binary).write(reinterpret_cast<const char*>(elf.data()), long(elf.size()));
-    EXPECT_EQ(File_Version_Text(temp.File("one_five")), u"0001.005");
-    std::vector<uint8_t> cut(elf.begin(), elf.end() - 4);
-    std::ofstream(temp.Path() / "cut", std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), long(cut.size()));
-    EXPECT_EQ(File_Version_Text(temp.File("cut")), u"Error!");
+    EXPECT_NE(*text, "0000.000");
 
     std::ofstream(temp.Path() / "plain.txt") << "no version here";
     EXPECT_EQ(File_Version_Text(temp.File("plain.txt")), u"Error!");

@@ -169,7 +169,9 @@ TEST(Text, CodePageOfCharsetNames)
 
 TEST(Paths, DelimitersEitherWay)
 {
-    EXPECT_EQ(Add_Backslash(u"a"), u"a/");
+    // The delimiter added is the platform's; either one already there is kept.
+    const std::u16string delimiter(1, Folder_Delimiter());
+    EXPECT_EQ(Add_Backslash(u"a"), u"a" + delimiter);
     EXPECT_EQ(Add_Backslash(u"a/"), u"a/");
     EXPECT_EQ(Add_Backslash(u"a\\"), u"a\\");
     EXPECT_EQ(Add_Backslash(u""), u"");
@@ -191,7 +193,8 @@ TEST(Paths, DelimitersEitherWay)
     EXPECT_EQ(File_Extension(u"/a.b/c"), u"");
     EXPECT_EQ(File_Extension(u"x"), u"");
 
-    EXPECT_EQ(Os_Path(u"ORV_Cache\\db\\x.Temp"), "ORV_Cache/db/x.Temp");
+    const std::string native = Wide_To_Utf8(u"ORV_Cache" + delimiter + u"db" + delimiter + u"x.Temp");
+    EXPECT_EQ(Os_Path(u"ORV_Cache\\db/x.Temp"), native);
     EXPECT_NE(Program_Path().find(u"platform_tests"), std::u16string::npos);
-    EXPECT_EQ(Program_Folder().back(), u'/');
+    EXPECT_EQ(Program_Folder().back(), Folder_Delimiter());
 }

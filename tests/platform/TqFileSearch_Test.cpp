@@ -63,7 +63,7 @@ TEST_F(TqFileSearch_Test, FindsAFileInASubFolderWithItsFolderPath)
     EXPECT_TRUE(search.Execute());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Name, u"zelto.exe");
-    EXPECT_EQ(found[0].Path, folder.Folder() + u"tools/bin/");
+    EXPECT_EQ(found[0].Path, Add_Backslash(Add_Backslash(folder.Folder() + u"tools") + u"bin"));
     EXPECT_EQ(found[0].Size, 5);
     EXPECT_FALSE(found[0].Directory);
 }
@@ -130,7 +130,7 @@ TEST_F(TqFileSearch_Test, TheMaskIgnoresCaseAndAppliesInEveryFolder)
     auto by_name = By_Name();
     EXPECT_EQ(by_name.size(), 2u);
     EXPECT_EQ(by_name.count(u"Read.ME"), 1u);
-    EXPECT_EQ(by_name[u"notes.me"].Path, folder.Folder() + u"deep/");
+    EXPECT_EQ(by_name[u"notes.me"].Path, Add_Backslash(folder.Folder() + u"deep"));
 }
 
 TEST_F(TqFileSearch_Test, WithoutAllFoldersOnlyTheTopFolderIsSearched)
@@ -147,7 +147,10 @@ TEST_F(TqFileSearch_Test, WithoutAllFoldersOnlyTheTopFolderIsSearched)
 TEST_F(TqFileSearch_Test, ALinkBackToAParentFolderIsReportedButNotEntered)
 {
     Write_File(folder.Path() / "sub" / "file.txt", "x");
-    fs::create_directory_symlink(folder.Path(), folder.Path() / "sub" / "loop");
+    std::error_code error;
+    fs::create_directory_symlink(folder.Path(), folder.Path() / "sub" / "loop", error);
+    if (error)
+        GTEST_SKIP() << "no folder link can be made here (" << error.message() << ")";
     EXPECT_TRUE(search.Execute());
     auto by_name = By_Name();
     EXPECT_EQ(found.size(), 3u);  // sub, sub/file.txt, sub/loop

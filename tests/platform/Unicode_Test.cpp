@@ -28,6 +28,34 @@ TEST(Unicode, CodePagesConvertBothWays)
     EXPECT_EQ(To_Code_Page(u"x", 12345), "");
 }
 
+TEST(Unicode, WideAndMultiByteCodePages)
+{
+    struct Case {
+        unsigned code_page;
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {1200, u"a\u05D0\U0001F600", std::string("a\0\xD0\x05\x3D\xD8\x00\xDE", 8)},
+        {1201, u"a\u05D0", std::string("\0a\x05\xD0", 4)},
+        {936, u"x\u4E2D", "x\xD6\xD0"},
+        {932, u"\u3042", "\x82\xA0"},
+        {1251, u"\u0416", "\xC6"},
+        {28598, u"\u05D0", "\xE0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(To_Code_Page(c.text, c.code_page), c.bytes) << c.code_page;
+        EXPECT_EQ(From_Code_Page(c.bytes, c.code_page), c.text) << c.code_page;
+    }
+    // What does not fit: a lone surrogate is written as "?"; an odd last byte, a lone surrogate and a
+    // lead byte with a wrong partner read as U+FFFD, the partner itself kept.
+    EXPECT_EQ(To_Code_Page(std::u16string(1, char16_t(0xD800)), 1200), std::string("?\0", 2));
+    EXPECT_EQ(From_Code_Page(std::string("a\0b", 3), 1200), u"a\uFFFD");
+    EXPECT_EQ(From_Code_Page(std::string("\x00\xD8", 2), 1200), u"\uFFFD");
+    EXPECT_EQ(From_Code_Page("\x82 x", 932), u"\uFFFD x");
+    EXPECT_EQ(To_Code_Page(u"\u4E2D", 1251), "?");
+}
+
 TEST(Unicode, CodePageOfCharsetNames)
 {
     EXPECT_EQ(Code_Page_Of(u"windows-1255"), 1255u);

@@ -4,7 +4,10 @@
 //   platform_probe wallpaper  removes the desktop picture, then "removed" until its input closes
 //   platform_probe restore    puts back the desktop picture, as every start does
 //   platform_probe delete-tree FOLDER   Delete_Folder_Tree
+//   platform_probe hold FILE MODE        opens the file with a file stream's mode (0..3), says "held" or
+//                                        "refused", and keeps it open until its input closes
 
+#include "platform/File_Handles.h"
 #include "platform/Files.h"
 #include "platform/os/Program_Version.h"
 #include "platform/os/Startup_Checks.h"
@@ -12,6 +15,7 @@
 #include "platform/Unicode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -42,6 +46,15 @@ int main(int argc, char** argv)
     }
     if (command == "delete-tree" && argc > 2) {
         Delete_Folder_Tree(Utf8_To_Wide(argv[2]));
+        return 0;
+    }
+    if (command == "hold" && argc > 3) {
+        TqFile_Handle handle = Open_File_Handle(Utf8_To_Wide(argv[2]), uint8_t(std::atoi(argv[3])));
+        std::cout << (handle == No_File_Handle ? "refused" : "held") << std::endl;
+        std::string ignored;
+        while (std::getline(std::cin, ignored)) {
+        }
+        Close_Handle(handle, u"platform_probe");
         return 0;
     }
     if (command == "version") {

@@ -1,6 +1,8 @@
 #pragma once
 // Sets environment variables for one test and restores them afterwards.
 
+#include "support/Environment.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,12 +14,8 @@ public:
     Env_Scope() = default;
     ~Env_Scope()
     {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            Set_Environment(it->first, it->second);
     }
     Env_Scope(const Env_Scope&) = delete;
     Env_Scope& operator=(const Env_Scope&) = delete;
@@ -27,10 +25,7 @@ public:
     {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        Set_Environment(name, value);
     }
 
 private:

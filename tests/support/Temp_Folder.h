@@ -13,7 +13,7 @@ public:
     Temp_Folder& operator=(const Temp_Folder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    // The folder as the system's folder texts have it: UTF-16 with a trailing "/".
+    // The folder as the system's folder texts have it: UTF-16 with the platform's trailing delimiter.
     std::u16string Folder() const;
     // A path inside the folder, as wide text.
     std::u16string File(const std::string& name) const;

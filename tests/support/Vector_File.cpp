@@ -34,7 +34,8 @@ void Expect_Vector(const std::string& name, std::string_view bytes)
     const char* write = std::getenv("ORV_WRITE_VECTORS");
     if (!std::filesystem::exists(path) && write && std::string(write) == "1") {
         std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        std::printf("wrote the new vector %s (%zu bytes): review it before committing\n", path.c_str(), bytes.size());
+        std::printf("wrote the new vector %s (%zu bytes): review it before committing\n", path.string().c_str(),
+                    bytes.size());
         return;
     }
     const std::string expected = Vector_Bytes(name);

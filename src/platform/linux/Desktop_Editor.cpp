@@ -1,4 +1,4 @@
-#include "platform/os/Os_Editor.h"
+#include "platform/linux/Desktop_Editor.h"
 
 #include "platform/os/Os_Spawn.h"
 

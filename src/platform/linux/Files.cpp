@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cerrno>
 #include <cmath>
@@ -52,9 +53,7 @@ std::string Join(const std::string& folder, const std::string& name)
 
 TDateTime Local_Date_Time(const timespec& time)
 {
-    tm local{};
-    localtime_r(&time.tv_sec, &local);
-    return Unix_To_Date_Time(double(time.tv_sec + local.tm_gmtoff) + time.tv_nsec / 1e9);
+    return Local_From_UTC(Unix_To_Date_Time(double(time.tv_sec) + time.tv_nsec / 1e9));
 }
 
 bool Is_Plain_File(const std::string& path)
@@ -187,6 +186,15 @@ bool Os_Regular_Local_File(std::u16string_view path)
            std::end(Network_Types);
 }
 
+// Names are compared exactly: names that differ only in case are different files here.
+bool Os_Same_Path(std::u16string_view a, std::u16string_view b) { return a == b; }
+
+// A network path (two delimiters first) has no server part to create here.
+bool Os_Rooted_Path(std::u16string_view path)
+{
+    return path.size() >= 2 && (path[0] == u'/' || path[0] == u'\\') && path[1] != u'/' && path[1] != u'\\';
+}
+
 bool Os_Path_Present(std::u16string_view path)
 {
     struct stat info {};
@@ -208,7 +216,7 @@ bool Os_Move_File(std::u16string_view old_path, std::u16string_view new_path)
 
 bool Os_Read_Regular_File(std::u16string_view path, size_t max_bytes, std::vector<uint8_t>& bytes)
 {
-    int fd = open(Os_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    TqFile_Handle fd = open(Os_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -316,7 +324,7 @@ bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time)
     double seconds = Date_Time_To_Unix(time);
     if (!std::isfinite(seconds))
         return false;
-    int fd = open(Os_Path(path).c_str(), O_WRONLY | O_CLOEXEC);
+    TqFile_Handle fd = open(Os_Path(path).c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     timespec times[2];
@@ -343,17 +351,17 @@ std::u16string List_Files(std::u16string_view folder, std::u16string_view mask, 
     return lines;
 }
 
-bool Close_Handle(int& handle, std::u16string_view label)
+bool Close_Handle(TqFile_Handle& handle, std::u16string_view label)
 {
-    if (handle < 0) {
-        handle = -1;
+    if (handle < 0 || handle > INT_MAX) {
+        handle = No_File_Handle;
         return true;
     }
-    int result = close(handle);
+    int result = close(int(handle));
     int code = errno;
     // The descriptor is released even when close reports an error; keeping it would invite a second
     // close of a number that may already belong to another file.
-    handle = -1;
+    handle = No_File_Handle;
     if (result == 0)
         return true;
     Write_Log(std::u16string(label) + u"; Close_Handle Error Code (hex): " + Hex_Code(code));

@@ -1,4 +1,4 @@
-#include "platform/os/Os_Wallpaper.h"
+#include "platform/linux/X11_Wallpaper.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -87,12 +87,12 @@ bool Made_Here(const TqX_Session& x, Window window)
     return machine && std::string_view(reinterpret_cast<const char*>(machine.get()), count) == host;
 }
 
-pid_t Pid_Of(const TqX_Session& x, Window window)
+TqProcess_Id Pid_Of(const TqX_Session& x, Window window)
 {
     unsigned long count = 0;
     X_Data pid = Property(x, window, x.Atom_Of("_NET_WM_PID"), XA_CARDINAL, count);
     if (pid && count == 1 && Made_Here(x, window))
-        return pid_t(*reinterpret_cast<unsigned long*>(pid.get()));
+        return TqProcess_Id(*reinterpret_cast<unsigned long*>(pid.get()));
     // Without a property to trust, the X server knows which client made the window and that client's process.
     XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
     long found = 0;
@@ -151,7 +151,7 @@ std::optional<std::vector<TqTop_Window>> Os_Top_Windows()
     return windows;
 }
 
-pid_t Os_Window_Pid(TqWindow window)
+TqProcess_Id Os_Window_Pid(TqWindow window)
 {
     TqX_Session x;
     return x.Get() ? Pid_Of(x, Window(window)) : 0;

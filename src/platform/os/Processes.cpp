@@ -3,9 +3,6 @@
 #include "platform/Text.h"
 #include "platform/os/Os_Processes.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -33,51 +30,55 @@ std::u16string_view Name_Part(std::u16string_view path)
     return cut == std::u16string_view::npos ? path : path.substr(cut + 1);
 }
 
+// The name without one ".exe" at its end: "x.exe" and "x" name the same program on either system.
+std::u16string_view Without_Exe(std::u16string_view name)
+{
+    return name.size() > 4 && Same_Text(name.substr(name.size() - 4), u".exe") ? name.substr(0, name.size() - 4) : name;
+}
+
+// Equal paths, ASCII case ignored and either delimiter standing for the other.
+bool Same_Path(std::u16string_view a, std::u16string_view b)
+{
+    const auto fold = [](char16_t c) { return c == u'\\' ? u'/' : Ascii_Lower(c); };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+               return fold(x) == fold(y);
+           });
+}
+
 }  // namespace
 
 bool Program_Matches(std::u16string_view search, std::u16string_view program_path)
 {
     if (search.size() < Shortest_Search || program_path.empty())
         return false;
-    if (search.find(u'/') != std::u16string_view::npos)
-        return Same_Text(search, program_path);
-    // A bare name, or the name part of a path written the other system's way; "x.exe" names "x" too.
-    const std::u16string_view name = Name_Part(search), program = Name_Part(program_path);
-    if (Same_Text(name, program))
-        return true;
-    return name.size() > 4 && Same_Text(name.substr(name.size() - 4), u".exe") &&
-           Same_Text(name.substr(0, name.size() - 4), program);
+    if (Os_Is_Full_Path(search))
+        return Same_Path(search, program_path);
+    // A bare name, or a path written the other system's way or relative to some folder. "sh.exe"
+    // names no program either: it would name the user's shells.
+    const std::u16string_view name = Without_Exe(Name_Part(search));
+    return name.size() >= Shortest_Search && Same_Text(name, Without_Exe(Name_Part(program_path)));
 }
 
 namespace {
 
-// The processes of the current user whose program the search text names: those owning a top-level
-// window when a display is open, else every process of the user.
-std::vector<pid_t> Matching_Processes(const std::u16string& search)
+// The processes of the current user whose program the search text names.
+std::vector<TqProcess_Id> Matching_Processes(const std::u16string& search)
 {
-    std::vector<pid_t> candidates;
-    if (const auto windows = Os_Top_Windows()) {
-        for (const TqTop_Window& window : *windows)
-            if (window.Pid > 0 && std::find(candidates.begin(), candidates.end(), window.Pid) == candidates.end())
-                candidates.push_back(window.Pid);
-    } else {
-        candidates = Os_User_Processes();
-    }
-    std::vector<pid_t> matching;
-    for (pid_t pid : candidates)
+    std::vector<TqProcess_Id> matching;
+    for (TqProcess_Id pid : Os_Search_Candidates())
         if (Os_Process_Of_User(pid) && Program_Matches(search, Os_Process_Path(pid)))
             matching.push_back(pid);
     return matching;
 }
 
 // A handle on a process that still runs the program the text names once the handle is held, so that
-// a process id reused meanwhile by another program is never signalled; -1 otherwise.
-int Open_Matching(pid_t pid, const std::u16string& search)
+// a process id reused meanwhile by another program is never ended; No_Process otherwise.
+TqProcess_Handle Open_Matching(TqProcess_Id pid, const std::u16string& search)
 {
-    const int process = Os_Open_Process(pid);
-    if (process >= 0 && !(Os_Process_Of_User(pid) && Program_Matches(search, Os_Process_Path(pid)))) {
+    const TqProcess_Handle process = Os_Open_Process(pid);
+    if (process != No_Process && !(Os_Process_Of_User(pid) && Program_Matches(search, Os_Process_Path(pid)))) {
         Os_Close_Process(process);
-        return -1;
+        return No_Process;
     }
     return process;
 }
@@ -86,7 +87,7 @@ int Open_Matching(pid_t pid, const std::u16string& search)
 
 std::u16string Get_Full_EXE_FN_From_Handle(TqWindow window)
 {
-    const pid_t pid = window ? Os_Window_Pid(window) : 0;
+    const TqProcess_Id pid = window ? Os_Window_Pid(window) : 0;
     return pid > 0 ? Os_Process_Path(pid) : std::u16string();
 }
 
@@ -106,19 +107,19 @@ void Kill_Process(std::u16string_view path_text)
         const std::u16string search = Search_Text(path_text);
         if (search.empty())
             return;
-        std::vector<int> ending;
-        for (pid_t pid : Matching_Processes(search)) {
-            const int process = pid == getpid() ? -1 : Open_Matching(pid, search);
-            if (Os_Signal(process, SIGTERM))
+        std::vector<TqProcess_Handle> ending;
+        for (TqProcess_Id pid : Matching_Processes(search)) {
+            const TqProcess_Handle process = pid == Os_Own_Process_Id() ? No_Process : Open_Matching(pid, search);
+            if (process != No_Process && Os_Ask_To_End(process))
                 ending.push_back(process);
             else
                 Os_Close_Process(process);
         }
         const auto deadline = std::chrono::steady_clock::now() + Kill_Grace;
-        for (int process : ending) {
+        for (TqProcess_Handle process : ending) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (!Os_Wait_For_End(process, int(std::max<int64_t>(0, left.count()))))
-                Os_Signal(process, SIGKILL);
+                Os_Force_End(process);
             Os_Close_Process(process);
         }
     } catch (...) {

@@ -1,19 +1,15 @@
 #include "platform/os/Programs.h"
 
-#include "platform/File_Primitives.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
-#include "platform/os/Os_Editor.h"
-#include "platform/os/Os_Spawn.h"
-#include "platform/os/Processes.h"
-#include "platform/os/Split_Parameters.h"
+#include "platform/Unicode.h"
+#include "platform/os/Os_Shell.h"
 
 #include <cctype>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -21,41 +17,11 @@ constexpr size_t Shortest_Command = 5;
 constexpr auto Wait_Step = std::chrono::milliseconds(330);
 constexpr std::u16string_view Chat_Address = u"https://api.whatsapp.com/send";
 
-// The program a verb starts the file with: for "open" an executable file itself (a bare name is looked
-// for in $PATH, as a shell would), for "edit" the editor the desktop names for the file's type, and
-// otherwise the desktop's opener. The file's own parameters follow only when it runs itself.
-std::vector<std::string> Verb_Command(std::u16string_view verb, const std::string& path,
-                                      std::u16string_view parameters)
-{
-    if (Same_Text(verb, u"edit"))
-        if (std::vector<std::string> editor = Os_Editor_Command(path); !editor.empty())
-            return editor;
-    const bool bare_name = path.find('/') == std::string::npos;
-    const std::string program = bare_name ? Os_Find_Program(path) : path;
-    if (!Same_Text(verb, u"open") || program.empty() || !Os_Is_Executable(program))
-        return {"xdg-open", path};
-    std::vector<std::string> arguments{program};
-    for (const std::u16string& parameter : Split_Parameters(parameters))
-        arguments.push_back(Os_Path(parameter));
-    return arguments;
-}
-
-// Starts file with the verb's program in folder.
-bool Start_With_Verb(std::u16string_view verb, std::u16string_view file, std::u16string_view parameters,
-                     std::u16string_view folder)
-{
-    const std::string path = Os_Path(file);
-    // A missing local file is a failure here, as the desktop's opener would only report it later.
-    if (!path.empty() && path[0] == '/' && !Os_Path_Present(file))
-        return false;
-    return Os_Start_Detached(Verb_Command(verb, path, parameters), Os_Path(folder));
-}
-
 std::u16string Percent_Encoded(std::u16string_view text)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::u16string out;
-    for (unsigned char byte : Os_Path(text)) {
+    for (unsigned char byte : Wide_To_Utf8(text)) {
         if (std::isalnum(byte) || byte == '-' || byte == '_' || byte == '.' || byte == '~') {
             out.push_back(char16_t(byte));
         } else {
@@ -72,7 +38,7 @@ std::u16string Percent_Encoded(std::u16string_view text)
 bool Open_Document(std::u16string_view file, std::u16string_view parameters)
 {
     try {
-        return !file.empty() && Start_With_Verb(u"open", file, parameters, {});
+        return !file.empty() && Os_Shell_Start(u"open", file, parameters, {}, false);
     } catch (...) {
         return false;
     }
@@ -91,12 +57,12 @@ bool ExecAppl(std::u16string_view folder, std::u16string_view file, std::u16stri
             if (!parameters.empty())
                 Write_Log(parameters);
         }
-        if (!Start_With_Verb(edit ? u"edit" : u"open", path, parameters, work_folder))
+        const auto started = Os_Shell_Start(edit ? u"edit" : u"open", path, parameters, work_folder, hidden);
+        if (!started)
             return false;
         for (int step = 0; step < wait_seconds * 3; ++step) {
             Application().Process_Messages();
-            std::this_thread::sleep_for(Wait_Step);
-            if (!Process_Is_Running(path) && !Process_Is_Running(path))
+            if (started->Ended_Within(Wait_Step))
                 break;
         }
         return true;
@@ -125,7 +91,7 @@ bool Run_Command_Line(std::u16string_view command, std::u16string_view folder, s
         const std::u16string clean_program = Clean_White_Space(program);
         const std::u16string clean_parameters = Trim_Below(Clean_White_Space(parameters), 33);
         const std::u16string work_folder = folder.empty() ? Folder_Of(clean_program) : std::u16string(folder);
-        return Start_With_Verb(verb, clean_program, clean_parameters, work_folder);
+        return Os_Shell_Start(verb, clean_program, clean_parameters, work_folder, false) != nullptr;
     } catch (...) {
         return false;
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Starting programs and documents. Every program is started detached, in a session of its own, and is
-// never left as a zombie of this process; a program that cannot be started gives false.
+// Starting programs and documents; a program that cannot be started gives false.
 //
-// The verb "open" runs an executable file itself (a name without a folder is looked for in $PATH) and
-// hands anything else (documents, folders, web addresses) to the desktop's opener, xdg-open. The verb
-// "edit" opens the file in the application the desktop names for its type (xdg-mime), else with
-// xdg-open. The hidden flag is only logged: programs choose their windows.
+// Windows: the shell starts the file with the verb (ShellExecuteExW), hidden or shown normally.
+// Linux: every program is started detached, in a session of its own, and is never left as a zombie of
+// this process. The verb "open" runs an executable file itself (a name without a folder is looked for
+// in $PATH) and hands anything else (documents, folders, web addresses) to the desktop's opener,
+// xdg-open. The verb "edit" opens the file in the application the desktop names for its type
+// (xdg-mime), else with xdg-open. The hidden flag is only logged: programs choose their windows.
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@
 bool Open_Document(std::u16string_view file, std::u16string_view parameters = {});
 // Starts file (joined to folder unless it holds a folder delimiter; an empty folder is the program's),
 // with log set writes what it starts to the log, and with wait_seconds above 0 waits (processing
-// messages) up to wait_seconds x 3 steps of 330 ms while the program is still running.
+// messages) up to wait_seconds x 3 steps of 330 ms while the program is still running (Windows: the
+// process the shell started; Linux: a process of the file's program).
 bool ExecAppl(std::u16string_view folder, std::u16string_view file, std::u16string_view parameters, bool log,
               bool hidden, bool edit, int wait_seconds);
 // Splits a command into program and parameters (a program in double quotes, else up to the first

@@ -4,7 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/os/Instance_Lock.h"
 #include "platform/os/Os_Spawn.h"
-#include "platform/os/Os_Wallpaper.h"
+#include "platform/linux/X11_Wallpaper.h"
 #include "platform/os/Startup_Checks.h"
 
 #include <fcntl.h>

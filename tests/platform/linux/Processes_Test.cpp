@@ -104,6 +104,8 @@ TEST(Processes, ATextNamesAProgramByItsFullPathOrItsFileName)
         {u"elto", u"/opt/orv/zelto", false},
         {u"/other/zelto", u"/opt/orv/zelto", false},
         {u"sh", u"/usr/bin/sh", false},
+        {u"sh.exe", u"/usr/bin/sh", false},
+        {u"ORV\\zelto.exe", u"/opt/orv/zelto", true},
         {u"zelto", u"", false},
     };
     for (const Case& c : cases)

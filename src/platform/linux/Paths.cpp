@@ -4,6 +4,8 @@
 
 #include <climits>
 
+char16_t Folder_Delimiter() { return u'/'; }
+
 std::u16string Program_Path()
 {
     static const std::u16string path = [] {

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/linux/Desktop_Entry_Link.h"
 #include "platform/os/Shortcuts.h"
 #include "support/Child_Process.h"
 #include "support/Env_Scope.h"

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/linux/Registry_File.h"
 
 #include "platform/Files.h"
 #include "platform/Paths.h"

@@ -63,7 +63,9 @@ std::string Resolve_Host(const std::string& host);
 // The machine's DNS servers: the first one, or all of them joined by CRLF.
 std::string Get_DNS_Servers(bool only_first);
 
-// The resolver configuration file read by Get_DNS_Servers (normally /etc/resolv.conf).
+// A resolver configuration file ("nameserver" lines) that Get_DNS_Servers reads instead of asking
+// the machine; empty (as at start) asks the machine: /etc/resolv.conf on Linux, the IP Helper's
+// network parameters on Windows. Lets tests name a local DNS server.
 void Set_Resolver_Config_Path(const std::string& path);
 std::string Resolver_Config_Path();
 // The port Resolve_Host asks its DNS server on (normally 53); lets a local test server answer.

@@ -9,7 +9,8 @@
 // the host name or address they dialled, and the validity period; Failure() then says in words
 // what was wrong.
 //
-// The platform's implementation lives in its folder (linux/: OpenSSL).
+// The platform's implementation lives in its folder: linux/ OpenSSL, client and server; windows/
+// Schannel, client only (New_Tls_Server_Context exists on Linux alone).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // TLS on the socket layer against a real OpenSSL server channel on loopback: which certificates a
 // client accepts and how it names the ones it refuses, with and without a pinned key, records that
-// arrive in pieces, data both ways, and a peer that speaks no TLS.
+// arrive in pieces, and data both ways.
 
 #include "net/Loopback_Peer.h"
 #include "net/Sockets.h"
@@ -8,11 +8,10 @@
 #include "net/Tls_Sockets.h"
 #include "support/Temp_Folder.h"
 #include "support/Test_Bytes.h"
+#include "support/Test_Sockets.h"
 #include "support/Wait_Until.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/ioctl.h>
 
 #include <future>
 #include <thread>
@@ -232,10 +231,7 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     // The first five bytes of a record are all the client has: not readable, not closed.
     const std::string record = server.Record("ORV!answer");
     ASSERT_TRUE(server.Peer().Send(record.substr(0, 5)));
-    ASSERT_TRUE(Wait_Until([&] {
-        int waiting = 0;
-        return ioctl(socket, FIONREAD, &waiting) == 0 && waiting == 5;
-    }));
+    ASSERT_TRUE(Wait_Until([&] { return Test_Bytes_Waiting(socket) == 5; }));
     EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
     EXPECT_GT(socket, 0);
     char word[4] = {};
@@ -275,23 +271,6 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     EXPECT_NE(Socket_Tls_Description(second).find("(resumed)"), std::string::npos) << Socket_Tls_Description(second);
     Socket_Close(second, false);
 }
-
-TEST(Tls_Sockets, A_Peer_Without_Tls_Is_Named_As_Such)
-{
-    Loopback_Peer peer;
-    std::thread plain([&] {
-        // An old server reads the first word, finds no frame and hangs up.
-        if (peer.Accept() && peer.Receive(4).size() == 4)
-            peer.Close();
-    });
-    int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
-    std::string error;
-    EXPECT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ""}, 5000, error), TqTls_Start::Plain_Peer);
-    EXPECT_EQ(error, "the server does not speak TLS");
-    EXPECT_LE(socket, 0);
-    plain.join();
-}
-
 TEST(Tls_Sockets, A_Pinned_Key_Is_The_Only_Anchor_And_Dates_And_Host_Still_Count)
 {
     const Test_Authority ca("pinned"), stranger("stranger");

@@ -325,7 +325,6 @@ public:
 
     bool Ready() const { return ready_; }
     CredHandle* Credentials() { return &credentials_; }
-    HCERTSTORE Ca_Store() const { return ca_store_.get(); }
     const std::string& Pin() const { return pin_; }
 
     // Why the server's certificate is refused, empty when it is accepted.

@@ -2,7 +2,8 @@
 
 #include "platform/Paths.h"
 #include "platform/windows/Com_Scope.h"
-#include "platform/windows/Wide_Text.h"
+#include "platform/windows/Wide_Path.h"
+#include "platform/windows/Win_Text.h"
 
 #include <windows.h>
 
@@ -38,7 +39,7 @@ std::vector<std::u16string> Chosen_Files(const std::wstring& buffer)
         const size_t end = buffer.find(L'\0', start);
         if (end == std::wstring::npos)
             break;
-        parts.push_back(From_Win_Text(std::wstring_view(buffer).substr(start, end - start)));
+        parts.push_back(From_Wide(std::wstring_view(buffer).substr(start, end - start)));
         start = end + 1;
     }
     if (parts.size() <= 1)
@@ -63,7 +64,7 @@ public:
     bool Open_File(const TqOpen_File_Request& request, std::vector<std::u16string>& files) override
     {
         const std::wstring filter = Filter_Of(request.Filter), title = Win_Text(request.Title),
-                           folder = Win_Path(request.Folder);
+                           folder = Wide_Path(request.Folder);
         std::wstring buffer(request.Multiple ? Multiple_Buffer : Single_Buffer, L'\0');
         OPENFILENAMEW dialog = Dialog(filter, title, folder, buffer);
         dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
@@ -77,7 +78,7 @@ public:
     bool Save_File(const TqSave_File_Request& request, std::u16string& file) override
     {
         const std::wstring filter = Filter_Of(request.Filter), title = Win_Text(request.Title),
-                           folder = Win_Path(request.Folder), extension = Win_Text(request.Extension);
+                           folder = Wide_Path(request.Folder), extension = Win_Text(request.Extension);
         std::wstring buffer = Win_Text(request.File_Name.substr(0, Single_Buffer - 1));
         buffer.resize(Single_Buffer, L'\0');
         OPENFILENAMEW dialog = Dialog(filter, title, folder, buffer);
@@ -87,7 +88,7 @@ public:
                        (request.Show_Hidden ? OFN_FORCESHOWHIDDEN : 0);
         if (!GetSaveFileNameW(&dialog))
             return false;
-        file = From_Win_Text(buffer.c_str());
+        file = From_Wide(buffer.c_str());
         return !file.empty();
     }
 
@@ -95,7 +96,7 @@ public:
     bool Pick_Folder(std::u16string& folder, std::u16string_view caption, const void* owner) override
     {
         const Com_Scope com;
-        const std::wstring title = Win_Text(caption), start = Win_Path(folder);
+        const std::wstring title = Win_Text(caption), start = Wide_Path(folder);
         wchar_t name[MAX_PATH] = {};
         BROWSEINFOW browse{};
         browse.hwndOwner = Owner_Of(owner);
@@ -112,7 +113,7 @@ public:
         CoTaskMemFree(chosen);
         if (!found || !path[0])
             return false;
-        folder = From_Win_Text(path.c_str());
+        folder = From_Wide(path.c_str());
         return true;
     }
 

@@ -1,7 +1,8 @@
 #include "platform/os/Os_Shell.h"
 
 #include "platform/windows/Com_Scope.h"
-#include "platform/windows/Wide_Text.h"
+#include "platform/windows/Wide_Path.h"
+#include "platform/windows/Win_Text.h"
 #include "platform/windows/Win_Handle.h"
 
 #include <windows.h>
@@ -13,7 +14,7 @@ namespace {
 // A web address or another URL goes to the shell as it is; a path with the delimiters Win32 reads.
 std::wstring Shell_File(std::u16string_view file)
 {
-    return file.find(u"://") != std::u16string_view::npos ? Win_Text(file) : Win_Path(file);
+    return file.find(u"://") != std::u16string_view::npos ? Win_Text(file) : Wide_Path(file);
 }
 
 // The process the shell started, when it started one (a document given to a program that was already
@@ -40,7 +41,7 @@ std::unique_ptr<TqShell_Start> Os_Shell_Start(std::u16string_view verb, std::u16
     // Some verbs' handlers are shell extensions, which need COM.
     const Com_Scope com;
     const std::wstring wide_verb = Win_Text(verb), wide_file = Shell_File(file), wide_parameters = Win_Text(parameters),
-                       wide_folder = Win_Path(folder);
+                       wide_folder = Wide_Path(folder);
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
     // The handle to wait for; no message box of the shell's own on failure; done when the call returns.

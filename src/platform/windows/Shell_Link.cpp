@@ -1,7 +1,8 @@
 #include "platform/os/Shortcuts.h"
 
 #include "platform/windows/Com_Scope.h"
-#include "platform/windows/Wide_Text.h"
+#include "platform/windows/Wide_Path.h"
+#include "platform/windows/Win_Text.h"
 
 #include <windows.h>
 
@@ -36,14 +37,14 @@ bool Set_Link(IShellLinkW& link, std::u16string_view target, std::u16string_view
               const void* item_list, int icon_index, std::u16string_view icon_file, std::u16string_view arguments,
               std::u16string_view working_folder)
 {
-    if (!target.empty() && FAILED(link.SetPath(Win_Path(target).c_str())))
+    if (!target.empty() && FAILED(link.SetPath(Wide_Path(target).c_str())))
         return false;
     if (item_list && FAILED(link.SetIDList(static_cast<PCIDLIST_ABSOLUTE>(item_list))))
         return false;
     return SUCCEEDED(link.SetDescription(Win_Text(description).c_str())) &&
-           SUCCEEDED(link.SetWorkingDirectory(Win_Path(working_folder).c_str())) &&
+           SUCCEEDED(link.SetWorkingDirectory(Wide_Path(working_folder).c_str())) &&
            SUCCEEDED(link.SetArguments(Win_Text(arguments).c_str())) &&
-           (icon_file.empty() || SUCCEEDED(link.SetIconLocation(Win_Path(icon_file).c_str(), icon_index))) &&
+           (icon_file.empty() || SUCCEEDED(link.SetIconLocation(Wide_Path(icon_file).c_str(), icon_index))) &&
            SUCCEEDED(link.SetShowCmd(maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
 }
 
@@ -64,5 +65,5 @@ bool Create_Shell_Link(std::u16string_view link_file, std::u16string_view target
            Set_Link(*link, target, description, maximised, item_list, icon_index, icon_file, arguments,
                     working_folder) &&
            SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Out())) &&
-           SUCCEEDED(file->Save(Win_Path(link_file).c_str(), TRUE));
+           SUCCEEDED(file->Save(Wide_Path(link_file).c_str(), TRUE));
 }

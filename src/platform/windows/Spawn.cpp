@@ -1,7 +1,8 @@
 #include "platform/os/Os_Spawn.h"
 
 #include "platform/Unicode.h"
-#include "platform/windows/Wide_Text.h"
+#include "platform/windows/Wide_Path.h"
+#include "platform/windows/Win_Text.h"
 #include "platform/windows/Win_Handle.h"
 
 #include <windows.h>
@@ -14,7 +15,7 @@ namespace {
 constexpr size_t Max_Output = 1 << 20;
 constexpr DWORD Path_Limit = 32768;
 
-std::wstring Wide_Path(const std::string& utf8_path) { return Win_Path(Utf8_To_Wide(utf8_path)); }
+std::wstring Native_Path(const std::string& utf8_path) { return Wide_Path(Utf8_To_Wide(utf8_path)); }
 
 // One argument as the C runtime's command-line parser reads it back: quoted when it holds a blank or a
 // quote (or is empty), a quote escaped with a backslash, and the backslashes before a quote doubled.
@@ -44,13 +45,13 @@ void Append_Argument(std::wstring& line, const std::wstring& argument)
 std::wstring Command_Line(const std::vector<std::string>& arguments)
 {
     std::wstring line;
-    Append_Argument(line, Wide_Path(arguments[0]));
+    Append_Argument(line, Native_Path(arguments[0]));
     for (size_t i = 1; i < arguments.size(); ++i)
         Append_Argument(line, Win_Text(Utf8_To_Wide(arguments[i])));
     return line;
 }
 
-DWORD Attributes_Of(const std::string& path) { return GetFileAttributesW(Wide_Path(path).c_str()); }
+DWORD Attributes_Of(const std::string& path) { return GetFileAttributesW(Native_Path(path).c_str()); }
 
 // Starts the program with the standard handles given (inherited by it, and no other handle), or
 // without any when none are. The process and its first thread in information.
@@ -60,7 +61,7 @@ bool Create_Process(const std::vector<std::string>& arguments, const std::string
     if (arguments.empty() || arguments[0].empty())
         return false;
     std::wstring line = Command_Line(arguments);
-    const std::wstring folder = Wide_Path(working_folder);
+    const std::wstring folder = Native_Path(working_folder);
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     std::vector<char> attribute_space;
@@ -128,7 +129,7 @@ bool Os_Is_Writable_Folder(const std::string& path)
     // Only trying tells: the folder's access list decides, not its attributes. The probe file goes away
     // with its handle.
     static std::atomic<unsigned> serial{0};
-    std::wstring probe = Wide_Path(path);
+    std::wstring probe = Native_Path(path);
     if (probe.back() != L'\\')
         probe.push_back(L'\\');
     probe += L".orv-write-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(serial++);
@@ -140,11 +141,11 @@ bool Os_Is_Writable_Folder(const std::string& path)
 std::string Os_Find_Program(const std::string& name)
 {
     std::wstring found(Path_Limit, L'\0');
-    const DWORD length = SearchPathW(nullptr, Wide_Path(name).c_str(), L".exe", Path_Limit, found.data(), nullptr);
+    const DWORD length = SearchPathW(nullptr, Native_Path(name).c_str(), L".exe", Path_Limit, found.data(), nullptr);
     if (length == 0 || length >= Path_Limit)
         return {};
     found.resize(length);
-    return Os_Is_Executable(Wide_To_Utf8(From_Win_Text(found))) ? Wide_To_Utf8(From_Win_Text(found)) : std::string();
+    return Os_Is_Executable(Wide_To_Utf8(From_Wide(found))) ? Wide_To_Utf8(From_Wide(found)) : std::string();
 }
 
 bool Os_Run_Capture(const std::vector<std::string>& arguments, std::string& output, int& exit_code)

@@ -1,6 +1,6 @@
 #include "platform/os/Os_Processes.h"
 
-#include "platform/windows/Wide_Text.h"
+#include "platform/windows/Wide_Path.h"
 #include "platform/windows/Win_Handle.h"
 
 #include <windows.h>
@@ -81,7 +81,7 @@ std::u16string Os_Process_Path(TqProcess_Id pid)
     DWORD size = Path_Limit;
     if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size))
         return {};
-    return From_Win_Text(std::wstring_view(path.data(), size));
+    return From_Wide(std::wstring_view(path.data(), size));
 }
 
 bool Os_Process_Of_User(TqProcess_Id pid)

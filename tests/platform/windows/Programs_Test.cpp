@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,7 @@ namespace {
 // Writes its parameters and its working folder, one a line, into report.txt beside itself; with
 // "wait" as its first parameter it first waits for go.txt there.
 constexpr const char* Recorder = "@echo off\r\n"
-                                 "if \"%1\"==\"wait\" goto wait\r\n"
+                                 "if \"%~1\"==\"wait\" goto wait\r\n"
                                  ":report\r\n"
                                  "echo [%*]> \"%~dp0report.tmp\"\r\n"
                                  "cd>> \"%~dp0report.tmp\"\r\n"
@@ -83,19 +84,24 @@ protected:
         std::ofstream(recorder, std::ios::binary) << Recorder;
     }
 
-    // The recorder's report, once it has written one (bounded wait).
+    // The recorder's report, once it has written all of it (bounded wait; the shell's move may copy).
     std::optional<Report> Take_Report()
     {
         const auto file = tools / "report.txt";
-        if (!Wait_Until([&] { return std::filesystem::exists(file); }))
+        std::string text;
+        const bool complete = Wait_Until([&] {
+            std::ifstream in(file, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return std::count(text.begin(), text.end(), '\n') == 2 && text.back() == '\n';
+        });
+        std::error_code error;
+        if (!complete || !Wait_Until([&] { return std::filesystem::remove(file, error); }))
             return std::nullopt;
         Report report;
-        {
-            std::ifstream in(file);
-            if (!std::getline(in, report.Parameters) || !std::getline(in, report.Folder))
-                return std::nullopt;
-        }
-        std::filesystem::remove(file);
+        std::erase(text, '\r');
+        const size_t line = text.find('\n');
+        report.Parameters = text.substr(0, line);
+        report.Folder = text.substr(line + 1, text.size() - line - 2);
         return report;
     }
 
@@ -118,7 +124,7 @@ TEST_F(Programs, RunCommandLineStartsQuotedProgramsInTheirFolder)
     EXPECT_TRUE(Same_Folder(report->Folder, tools)) << report->Folder;
 
     // A folder of the caller's choice.
-    ASSERT_TRUE(Run_Command_Line(U16(recorder) + u" x", U16(folder.Path()), u"open"));
+    ASSERT_TRUE(Run_Command_Line(u"\"" + U16(recorder) + u"\" x", U16(folder.Path()), u"open"));
     const auto elsewhere = Take_Report();
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(elsewhere->Parameters, "[x]");
@@ -169,11 +175,12 @@ TEST_F(Programs, ExecApplWaitsUntilTheProgramHasEnded)
 
 TEST_F(Programs, HelperProgramsRunDetachedOrWithTheirOutputCaught)
 {
-    ASSERT_TRUE(Os_Start_Detached({recorder.string(), "a b", "c\"d"}, folder.Path().string()));
+    ASSERT_TRUE(Os_Start_Detached({recorder.string(), "a b", "c d\\", "plain"}, folder.Path().string()));
     const auto report = Take_Report();
     ASSERT_TRUE(report);
-    // The batch file sees the command line as quoted for the C runtime's reading.
-    EXPECT_EQ(report->Parameters, "[\"a b\" \"c\\\"d\"]");
+    // The batch file sees the command line quoted for the C runtime's reading: the backslash before a
+    // closing quote doubled.
+    EXPECT_EQ(report->Parameters, "[\"a b\" \"c d\\\\\" plain]");
     EXPECT_TRUE(Same_Folder(report->Folder, folder.Path())) << report->Folder;
     EXPECT_FALSE(Os_Start_Detached({(folder.Path() / "missing.exe").string()}, {}));
 

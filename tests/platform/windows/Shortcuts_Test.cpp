@@ -15,6 +15,7 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -43,6 +44,16 @@ struct Link_Fields {
     int Icon_Index = -1, Show = 0;
 };
 
+// The window state from the link file's header (ShowCommand, 4 bytes at offset 60): Wine's link object
+// gives every loaded link the normal state, whatever its file holds.
+int Show_Command_Of(const std::wstring& file)
+{
+    std::ifstream in(std::filesystem::path(file), std::ios::binary);
+    uint8_t header[64] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    return in ? header[60] | header[61] << 8 | header[62] << 16 | header[63] << 24 : -1;
+}
+
 std::optional<Link_Fields> Read_Link(const std::wstring& file)
 {
     IShellLinkW* link = nullptr;
@@ -60,7 +71,7 @@ std::optional<Link_Fields> Read_Link(const std::wstring& file)
         link->GetWorkingDirectory(text[2], MAX_PATH);
         link->GetDescription(text[3], MAX_PATH);
         link->GetIconLocation(icon, MAX_PATH, &read.Icon_Index);
-        link->GetShowCmd(&read.Show);
+        read.Show = Show_Command_Of(file);
         read.Target = text[0], read.Arguments = text[1], read.Folder = text[2], read.Description = text[3];
         read.Icon = icon;
         fields = read;
@@ -122,7 +133,7 @@ protected:
         ASSERT_TRUE(Without_Menu_Builder());
         std::filesystem::create_directories(home.Path() / "My Apps");
         target = (home.Path() / "My Apps" / "Zelto CRM.exe").wstring();
-        std::ofstream(target) << "MZ";
+        std::ofstream(std::filesystem::path(target)) << "MZ";
         for (const auto& [name, folder] : Folders) {
             std::filesystem::create_directories(home.Path() / folder);
             scopes.emplace_back(std::make_unique<Registry_Value_Scope>(HKEY_CURRENT_USER, Shell_Folders, name,
@@ -195,8 +206,7 @@ TEST_F(Shortcuts, EveryKindLandsInItsShellFolderAndStartsTheTargetInItsFolder)
         ASSERT_TRUE(fields);
         EXPECT_TRUE(Same_Text(U16(fields->Target), program));
         EXPECT_EQ(fields->Arguments, L"-support");
-        EXPECT_TRUE(std::filesystem::equivalent(fields->Folder, home.Path() / "My Apps"))
-            << std::filesystem::path(fields->Folder).string();
+        EXPECT_TRUE(Same_Text(U16(fields->Folder), Folder_Of(program))) << std::filesystem::path(fields->Folder).string();
         EXPECT_EQ(fields->Icon, target);
         EXPECT_EQ(fields->Icon_Index, 0);
         EXPECT_EQ(fields->Description, L"");

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Where clang is installed, the libFuzzer
 # targets are built too (only they and what they link) and their seed corpora run through them once.
+# Where 64-bit Wine is installed, the Windows programs are built and tested under it
+# (scripts/windows-tests.sh), orv-cli.exe against the Linux server included.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh default
-ctest --preset default -j "$(nproc)" --timeout 600 "$@"
+ctest --preset default -LE '^wine$' -j "$(nproc)" --timeout 600 "$@"
 if command -v clang++ >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz --target fuzzers
   ctest --preset fuzz -R '^fuzz_' -j "$(nproc)" --timeout 600
+fi
+if [ -x /usr/lib/wine/wine64 ]; then
+  scripts/windows-tests.sh
 fi

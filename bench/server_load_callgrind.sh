@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The instructions orv-server executes per relayed message and per catalog query batch of
+# bench/server_load's traffic, counted by callgrind, for one or more builds of orv-server side by
+# side. Instruction counts do not move with the machine's load, so builds compare to a fraction of
+# a percent where wall-clock rates move by tens of percent.
+#
+#   bench/server_load_callgrind.sh DRIVER_BUILD SERVER_BUILD...
+#
+# DRIVER_BUILD is a build folder of this tree whose bench/bench_server_load drives the load
+# (--count); each SERVER_BUILD is a build folder with server/orv-server, say one of an older
+# commit. Every server runs three times under callgrind, over a fresh data folder each time:
+# R message rounds and B batch rounds, 2R and B, R and 2B (a message round is 200 relayed messages,
+# a batch round 20 batches). The differences take away the start, the logins and the stop:
+#   per message = (I(2R, B) - I(R, B)) / 200R,   per batch = (I(R, 2B) - I(R, B)) / 20B
+# Environment: ROUNDS (R, default 20), BATCH_ROUNDS (B, default 5), REPEATS (default 2: each figure
+# measured that many times, to show how far the counts repeat).
+set -euo pipefail
+if [ $# -lt 2 ]; then
+    sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+fi
+driver="$(realpath "$1")/bench/bench_server_load"
+shift
+rounds=${ROUNDS:-20}
+batch_rounds=${BATCH_ROUNDS:-5}
+repeats=${REPEATS:-2}
+work=$(mktemp -d /tmp/orv-callgrind-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Instructions of one server run: the driver finds orv-server through ORV_BINARY_DIR, where a
+# wrapper starts the real one under callgrind.
+count() {
+    local server=$1 messages=$2 batches=$3
+    rm -rf "$work/bin" "$work/out"
+    mkdir -p "$work/bin/server"
+    printf '#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file=%s "%s" "$@"\n' \
+        "$work/out" "$server/server/orv-server" >"$work/bin/server/orv-server"
+    chmod +x "$work/bin/server/orv-server"
+    ORV_BINARY_DIR="$work/bin" "$driver" --count "$messages" "$batches" >&2 || return 1
+    awk '/^summary:/ { print $2 }' "$work/out"
+}
+
+printf '%-40s %6s %16s %16s\n' "server build" "run" "Ir per message" "Ir per batch"
+first_message="" first_batch=""
+for build in "$@"; do
+    build=$(realpath "$build")
+    for run in $(seq "$repeats"); do
+        base=$(count "$build" "$rounds" "$batch_rounds") &&
+            more_messages=$(count "$build" $((2 * rounds)) "$batch_rounds") &&
+            more_batches=$(count "$build" "$rounds" $((2 * batch_rounds))) || exit 1
+        read -r message batch < <(awk -v b="$base" -v m="$more_messages" -v q="$more_batches" \
+            -v r="$rounds" -v br="$batch_rounds" 'BEGIN { printf "%.1f %.1f\n", (m - b) / (200 * r), (q - b) / (20 * br) }')
+        printf '%-40s %6s %16s %16s\n' "$build" "$run" "$message" "$batch"
+        if [ -z "$first_message" ]; then
+            first_message=$message first_batch=$batch
+        else
+            awk -v m="$message" -v b="$batch" -v fm="$first_message" -v fb="$first_batch" \
+                'BEGIN { printf "%-40s %6s %16.4f %16.4f\n", "  ratio to the first", "", m / fm, b / fb }'
+        fi
+    done
+done

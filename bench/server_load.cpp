@@ -14,8 +14,8 @@
 // statements on the same database file, without the server's query code, the network, the cipher
 // and the compression. The comparisons are printed at the end.
 //
-// bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS runs a fixed number of the same operations
-// instead (Count_Operations), for counting the server's instructions.
+// bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS [together] runs a fixed number of the same
+// operations instead (Count_Operations), for counting the server's instructions.
 
 #include "client/Built_In_Identity.h"
 #include "data/App_Schema.h"
@@ -590,58 +590,69 @@ bool Read_Frame(tcp::socket& socket, std::vector<uint8_t>& frame)
     return !error;
 }
 
-// Rounds of messages: every client in turn sends its partner one, which arrives before the next.
-bool Relay_Rounds(std::vector<tcp::socket>& sockets, const std::vector<std::string>& frames, int rounds)
+// How many of a round's operations are sent before their answers are read: one (the paced load's
+// pattern: each is through before the next) or all of them (the saturated load's).
+size_t Step_Of(bool together, size_t round) { return together ? round : 1; }
+
+// Rounds of messages: every client sends its partner one.
+bool Relay_Rounds(std::vector<tcp::socket>& sockets, const std::vector<std::string>& frames, int rounds,
+                  bool together)
 {
+    const size_t step = Step_Of(together, sockets.size());
     std::vector<uint8_t> arrived;
     for (int round = 0; round < rounds; ++round)
-        for (size_t i = 0; i < sockets.size(); ++i) {
+        for (size_t first = 0; first < sockets.size(); first += step) {
             std::error_code error;
-            asio::write(sockets[i], asio::buffer(frames[i]), error);
-            if (error || !Read_Frame(sockets[i ^ 1], arrived))
-                return false;
+            for (size_t i = first; i < first + step && !error; ++i)
+                asio::write(sockets[i], asio::buffer(frames[i]), error);
+            for (size_t i = first; i < first + step; ++i)
+                if (error || !Read_Frame(sockets[i ^ 1], arrived))
+                    return false;
         }
     return true;
 }
 
-// Rounds of batches: every query client connects and sends the batch, then each reads its answer
-// and closes, as Query_Client does. Adds the answers' bytes.
-bool Batch_Rounds(asio::io_context& io, tcp::endpoint server, const std::string& batch, int rounds,
+// Rounds of batches: every query client connects and sends the batch, reads its answer and
+// closes, as Query_Client does. Adds the answers' bytes.
+bool Batch_Rounds(asio::io_context& io, tcp::endpoint server, const std::string& batch, int rounds, bool together,
                   uint64_t& answer_bytes)
 {
+    const size_t clients_per_round = Query_Clients;
+    const size_t step = Step_Of(together, clients_per_round);
     std::string answer;
-    for (int round = 0; round < rounds; ++round) {
-        std::vector<tcp::socket> clients;
-        std::error_code error;
-        for (int i = 0; i < Query_Clients && !error; ++i) {
-            clients.emplace_back(io);
-            clients.back().connect(server, error);
-            if (!error)
-                asio::write(clients.back(), asio::buffer(batch), error);
-        }
-        for (tcp::socket& client : clients) {
-            uint8_t head[8];
-            if (!error)
-                asio::read(client, asio::buffer(head), error);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t first = 0; first < clients_per_round; first += step) {
+            std::vector<tcp::socket> clients;
+            std::error_code error;
+            for (size_t i = 0; i < step && !error; ++i) {
+                clients.emplace_back(io);
+                clients.back().connect(server, error);
+                if (!error)
+                    asio::write(clients.back(), asio::buffer(batch), error);
+            }
+            for (tcp::socket& client : clients) {
+                uint8_t head[8];
+                if (!error)
+                    asio::read(client, asio::buffer(head), error);
+                if (error)
+                    return false;
+                answer.resize(Get_Value<uint32_t>(head + 4));
+                asio::read(client, asio::buffer(answer), error);
+                answer_bytes += answer.size();
+            }
             if (error)
                 return false;
-            answer.resize(Get_Value<uint32_t>(head + 4));
-            asio::read(client, asio::buffer(answer), error);
-            answer_bytes += answer.size();
         }
-        if (error)
-            return false;
-    }
     return true;
 }
 
-// The fixed-count mode (bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS): the benchmark's
-// clients, frames and batch, but a set number of operations, each round waited for before the
-// next, so that the server does the same work in every run whatever the machine's load. A message
-// round is 200 relayed messages, a batch round 20 batches. Runs whose counts differ tell the
-// server's work per message and per batch apart from its start and its logins
-// (bench/server_load_callgrind.sh counts its instructions so).
-int Count_Operations(int message_rounds, int batch_rounds)
+// The fixed-count mode (bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS [together]): the
+// benchmark's clients, frames and batch, but a set number of operations, each waited for before
+// the next, or with "together" each round's, so that the server does the same work in every run
+// whatever the machine's load. A message round is 200 relayed messages, a batch round 20 batches.
+// Runs whose counts differ tell the server's work per message and per batch apart from its start
+// and its logins (bench/server_load_callgrind.sh counts its instructions so).
+int Count_Operations(int message_rounds, int batch_rounds, bool together)
 {
     Bench_Data data;
     // Under a profiler the server takes a while to start.
@@ -659,8 +670,8 @@ int Count_Operations(int message_rounds, int batch_rounds)
         frames.push_back(Client_Frame(i, key));
     uint64_t answer_bytes = 0;
     const auto start = Clock::now();
-    const bool done = Log_In_Clients(io, endpoint, key, sockets) && Relay_Rounds(sockets, frames, message_rounds) &&
-                      Batch_Rounds(io, endpoint, Catalog_Batch(), batch_rounds, answer_bytes);
+    const bool done = Log_In_Clients(io, endpoint, key, sockets) && Relay_Rounds(sockets, frames, message_rounds, together) &&
+                      Batch_Rounds(io, endpoint, Catalog_Batch(), batch_rounds, together, answer_bytes);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sockets.clear();
     server.Stop(SIGTERM);
@@ -682,7 +693,9 @@ BENCHMARK(BM_Plain_SQLite_Catalog_Query)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string_view(argv[1]) == "--count")
-        return Count_Operations(std::atoi(argv[2]), std::atoi(argv[3]));
+    if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "--count") {
+        const bool together = argc == 5 && std::string_view(argv[4]) == "together";
+        return Count_Operations(std::atoi(argv[2]), std::atoi(argv[3]), together);
+    }
     return Run_Benchmarks(argc, argv, Compare);
 }

@@ -12,50 +12,59 @@
 # R message rounds and B batch rounds, 2R and B, R and 2B (a message round is 200 relayed messages,
 # a batch round 20 batches). The differences take away the start, the logins and the stop:
 #   per message = (I(2R, B) - I(R, B)) / 200R,   per batch = (I(R, 2B) - I(R, B)) / 20B
-# Environment: ROUNDS (R, default 20), BATCH_ROUNDS (B, default 5), REPEATS (default 2: each figure
-# measured that many times, to show how far the counts repeat).
+# Two patterns: "apart" sends each message or batch once the last is through (the paced load),
+# "together" a whole round before reading its answers (the saturated load).
+# Environment: ROUNDS (R, default 100), BATCH_ROUNDS (B, default 20), REPEATS (default 2: each
+# figure measured that many times, to show how far the counts repeat), PATTERNS (default
+# "apart together").
 set -euo pipefail
 if [ $# -lt 2 ]; then
-    sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,19s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 driver="$(realpath "$1")/bench/bench_server_load"
 shift
-rounds=${ROUNDS:-20}
-batch_rounds=${BATCH_ROUNDS:-5}
+rounds=${ROUNDS:-100}
+batch_rounds=${BATCH_ROUNDS:-20}
 repeats=${REPEATS:-2}
+patterns=${PATTERNS:-apart together}
 work=$(mktemp -d /tmp/orv-callgrind-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Instructions of one server run: the driver finds orv-server through ORV_BINARY_DIR, where a
 # wrapper starts the real one under callgrind.
 count() {
-    local server=$1 messages=$2 batches=$3
+    local server=$1 pattern=$2 messages=$3 batches=$4
     rm -rf "$work/bin" "$work/out"
     mkdir -p "$work/bin/server"
     printf '#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file=%s "%s" "$@"\n' \
         "$work/out" "$server/server/orv-server" >"$work/bin/server/orv-server"
     chmod +x "$work/bin/server/orv-server"
-    ORV_BINARY_DIR="$work/bin" "$driver" --count "$messages" "$batches" >&2 || return 1
+    local mode=""
+    [ "$pattern" = together ] && mode=together
+    ORV_BINARY_DIR="$work/bin" "$driver" --count "$messages" "$batches" $mode >&2 || return 1
     awk '/^summary:/ { print $2 }' "$work/out"
 }
 
-printf '%-40s %6s %16s %16s\n' "server build" "run" "Ir per message" "Ir per batch"
-first_message="" first_batch=""
-for build in "$@"; do
-    build=$(realpath "$build")
-    for run in $(seq "$repeats"); do
-        base=$(count "$build" "$rounds" "$batch_rounds") &&
-            more_messages=$(count "$build" $((2 * rounds)) "$batch_rounds") &&
-            more_batches=$(count "$build" "$rounds" $((2 * batch_rounds))) || exit 1
-        read -r message batch < <(awk -v b="$base" -v m="$more_messages" -v q="$more_batches" \
-            -v r="$rounds" -v br="$batch_rounds" 'BEGIN { printf "%.1f %.1f\n", (m - b) / (200 * r), (q - b) / (20 * br) }')
-        printf '%-40s %6s %16s %16s\n' "$build" "$run" "$message" "$batch"
-        if [ -z "$first_message" ]; then
-            first_message=$message first_batch=$batch
-        else
-            awk -v m="$message" -v b="$batch" -v fm="$first_message" -v fb="$first_batch" \
-                'BEGIN { printf "%-40s %6s %16.4f %16.4f\n", "  ratio to the first", "", m / fm, b / fb }'
-        fi
+printf '%-36s %-9s %4s %15s %15s\n' "server build" "pattern" "run" "Ir per message" "Ir per batch"
+for pattern in $patterns; do
+    first_message="" first_batch=""
+    for build in "$@"; do
+        build=$(realpath "$build")
+        for run in $(seq "$repeats"); do
+            base=$(count "$build" "$pattern" "$rounds" "$batch_rounds") &&
+                more_messages=$(count "$build" "$pattern" $((2 * rounds)) "$batch_rounds") &&
+                more_batches=$(count "$build" "$pattern" "$rounds" $((2 * batch_rounds))) || exit 1
+            read -r message batch < <(awk -v b="$base" -v m="$more_messages" -v q="$more_batches" \
+                -v r="$rounds" -v br="$batch_rounds" \
+                'BEGIN { printf "%.1f %.1f\n", (m - b) / (200 * r), (q - b) / (20 * br) }')
+            printf '%-36s %-9s %4s %15s %15s\n' "$build" "$pattern" "$run" "$message" "$batch"
+            if [ -z "$first_message" ]; then
+                first_message=$message first_batch=$batch
+            else
+                awk -v m="$message" -v b="$batch" -v fm="$first_message" -v fb="$first_batch" \
+                    'BEGIN { printf "%-36s %-9s %4s %15.4f %15.4f\n", "  ratio to the first", "", "", m / fm, b / fb }'
+            fi
+        done
     done
 done

@@ -670,10 +670,12 @@ int Count_Operations(int message_rounds, int batch_rounds, bool together)
         frames.push_back(Client_Frame(i, key));
     uint64_t answer_bytes = 0;
     const auto start = Clock::now();
-    const bool done = Log_In_Clients(io, endpoint, key, sockets) && Relay_Rounds(sockets, frames, message_rounds, together) &&
-                      Batch_Rounds(io, endpoint, Catalog_Batch(), batch_rounds, together, answer_bytes);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    bool done = Log_In_Clients(io, endpoint, key, sockets) && Relay_Rounds(sockets, frames, message_rounds, together);
+    // The messaging clients leave first: idle through a long run of batches, the server would
+    // close them for that, sooner or later.
     sockets.clear();
+    done = done && Batch_Rounds(io, endpoint, Catalog_Batch(), batch_rounds, together, answer_bytes);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     server.Stop(SIGTERM);
     if (!done) {
         std::fprintf(stderr, "a login, message or batch failed\n");

@@ -8,10 +8,11 @@
 #
 # DRIVER_BUILD is a build folder of this tree whose bench/bench_server_load drives the load
 # (--count); each SERVER_BUILD is a build folder with server/orv-server, say one of an older
-# commit. Every server runs three times under callgrind, over a fresh data folder each time:
-# R message rounds and B batch rounds, 2R and B, R and 2B (a message round is 200 relayed messages,
-# a batch round 20 batches). The differences take away the start, the logins and the stop:
-#   per message = (I(2R, B) - I(R, B)) / 200R,   per batch = (I(R, 2B) - I(R, B)) / 20B
+# commit. Every server runs four times under callgrind, over a fresh data folder each time: R and
+# 2R message rounds, B and 2B batch rounds (a message round is 200 relayed messages, a batch round
+# 20 batches; the 200 messaging clients log in every time). The differences take away the start,
+# the logins and the stop:
+#   per message = (I(2R, 0) - I(R, 0)) / 200R,   per batch = (I(0, 2B) - I(0, B)) / 20B
 # Two patterns: "apart" sends each message or batch once the last is through (the paced load),
 # "together" a whole round before reading its answers (the saturated load).
 # Environment: ROUNDS (R, default 100), BATCH_ROUNDS (B, default 20), REPEATS (default 2: each
@@ -19,7 +20,7 @@
 # "apart together").
 set -euo pipefail
 if [ $# -lt 2 ]; then
-    sed -n '2,19s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 driver="$(realpath "$1")/bench/bench_server_load"
@@ -52,12 +53,13 @@ for pattern in $patterns; do
     for build in "$@"; do
         build=$(realpath "$build")
         for run in $(seq "$repeats"); do
-            base=$(count "$build" "$pattern" "$rounds" "$batch_rounds") &&
-                more_messages=$(count "$build" "$pattern" $((2 * rounds)) "$batch_rounds") &&
-                more_batches=$(count "$build" "$pattern" "$rounds" $((2 * batch_rounds))) || exit 1
-            read -r message batch < <(awk -v b="$base" -v m="$more_messages" -v q="$more_batches" \
-                -v r="$rounds" -v br="$batch_rounds" \
-                'BEGIN { printf "%.1f %.1f\n", (m - b) / (200 * r), (q - b) / (20 * br) }')
+            messages=$(count "$build" "$pattern" "$rounds" 0) &&
+                more_messages=$(count "$build" "$pattern" $((2 * rounds)) 0) &&
+                batches=$(count "$build" "$pattern" 0 "$batch_rounds") &&
+                more_batches=$(count "$build" "$pattern" 0 $((2 * batch_rounds))) || exit 1
+            read -r message batch < <(awk -v m="$messages" -v mm="$more_messages" -v b="$batches" \
+                -v bb="$more_batches" -v r="$rounds" -v br="$batch_rounds" \
+                'BEGIN { printf "%.1f %.1f\n", (mm - m) / (200 * r), (bb - b) / (20 * br) }')
             printf '%-36s %-9s %4s %15s %15s\n' "$build" "$pattern" "$run" "$message" "$batch"
             if [ -z "$first_message" ]; then
                 first_message=$message first_batch=$batch

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct isal_zstream;
@@ -60,6 +61,9 @@ private:
     Tkvm_Desktop& desktop_;
     Tkvm_Screen_Copy PrvScrBmp;
     bool have_screen_ = false;
+    // The desktop's change count when the agent's screen was last brought up to the screen: a count
+    // of each frame source's own, since several sessions may show one desktop.
+    std::optional<uint64_t> copied_changes_;
     // Kept from frame to frame: the changed tiles' flags, the body, the compressor's state, its
     // working memory and its output.
     std::vector<uint8_t> flags_;

@@ -295,8 +295,16 @@ TEST_F(Kvm_Pacing_Test, AHeldAnswerGoesOutAsSoonAsTheDesktopReportsAChange)
     // So is the pointer moved by the agent.
     input.Inject_Mouse_Event(Encode_Mouse({70, 20, qe_Mouse_None, 0}));
     Application().Process_Messages();
-    EXPECT_EQ(Agent_Reads(true, 2), 1);
+    EXPECT_EQ(Agent_Reads(false), 1);
     EXPECT_EQ(last_cursor_x, 70);
+    // A painting between an answer and the next "Next", which no watch heard, goes at once too.
+    desktop.Paint(100, 40, 4, 4, 0xFF0000);
+    Application().Process_Messages();
+    video->Deliver(Kvm_Stream_First, "Next");
+    EXPECT_EQ(Agent_Reads(false), 1);
+    EXPECT_EQ(last_tiles, 1);
+    EXPECT_TRUE(Agent_Sees_The_Screen());
+    video->Deliver(Kvm_Stream_First, "Next");
     // A cursor that another program moved, which the desktop does not report, goes at the next look.
     desktop.cursor_x = 90;
     EXPECT_EQ(Run_For(Tkvm_Remote::Tick_Ms), 1);

@@ -39,6 +39,13 @@ public:
     int32_t Last_Tiles() const { return last_count_; }
     // The last packet shows nothing the agent does not have: no tile, and the cursor where it was.
     bool Last_Is_Empty() const { return last_count_ == 0 && last_cursor_ == agent_cursor_; }
+    // The desktop reported a change since the agent's screen was last brought up to the screen
+    // (true when it cannot tell).
+    bool Changed_Since_Copy()
+    {
+        const std::optional<uint64_t> changes = desktop_.Change_Count();
+        return !changes || changes != copied_changes_;
+    }
     // Forgets the agent's screen, so that the next frame is a full one.
     void Forget_Screen() { have_screen_ = false; }
     const Tkvm_Bitmap* Previous_Screen() const { return have_screen_ ? &PrvScrBmp.Indexes() : nullptr; }

@@ -81,6 +81,10 @@ TEST(Socket_Connect, AppliesTheProcessWideSettingsAndReturnsABlockingSocket)
         socklen_t length = sizeof limit;
         getsockopt(connection.socket, SOL_SOCKET, SO_RCVTIMEO, &limit, &length);
         EXPECT_EQ(limit.tv_sec, c.time_outs ? 10 : 0);
+        // A connection asked to send at once does so whatever the setting, keeping its keep-alive.
+        ASSERT_TRUE(Socket_Send_At_Once(connection.socket));
+        EXPECT_NE(Int_Option(connection.socket, IPPROTO_TCP, TCP_NODELAY), 0);
+        EXPECT_EQ(Int_Option(connection.socket, SOL_SOCKET, SO_KEEPALIVE) != 0, !c.no_delay);
     }
 }
 
@@ -116,6 +120,7 @@ TEST(Socket_Options, BlockingAndBuffersRefuseAbsentSockets)
     int32_t none = -1;
     EXPECT_FALSE(Socket_Set_Blocking(none, true));
     EXPECT_FALSE(Socket_Set_Buffers(none));
+    EXPECT_FALSE(Socket_Send_At_Once(none));
     Connection connection;
     ASSERT_TRUE(Socket_Set_Buffers(connection.socket));
     EXPECT_GE(Int_Option(connection.socket, SOL_SOCKET, SO_RCVBUF), 65536);

@@ -202,6 +202,12 @@ bool Socket_Set_Blocking(int32_t& socket, bool blocking)
     return true;
 }
 
+bool Socket_Send_At_Once(int32_t socket)
+{
+    const int on = 1;
+    return socket > 0 && setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
 bool Socket_Set_Buffers(int32_t& socket)
 {
     if (socket < 1)

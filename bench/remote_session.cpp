@@ -20,6 +20,7 @@
 #include "app/remote/Tkvm_Client_Channel.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/remote/linux/X11_Desktop.h"
+#include "app/setup/Setup_Startup.h"
 #include "client/Built_In_Identity.h"
 #include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
@@ -388,8 +389,8 @@ public:
         Define_App_Schema(schema_);
         Set_Command_Line(u"bench_remote_session Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server_->Port())) +
                          u" CaFile=" + Utf8_To_Wide(Ca_File().string()));
-        Read_Connection_Switches();
-        Set_Server_Ports(server_->Port(), server_->Port());
+        // The sockets as orv-setup opens them.
+        Prepare_Transport();
         Set_Profile_Folder(From_Os_Path((data_ / "profiles").string() + "/"));
         desktop_ = std::make_unique<X11_Desktop>(display);
         ok = desktop_->Open() && support_client_.LogIN(u"ORV Support.orvprofile", Customer, "");

@@ -126,6 +126,10 @@ public:
     TqTable_Statusbar_Msg rt_SB_Msg_Ptr;
     // Local address outgoing connections bind to; empty binds to none.
     std::string rt_Bind_NIC_IP;
+    // This client's connections send each message at once, whatever Socket_NoDelay says: small
+    // messages that follow one another closely (a remote-control session's bursts of frame chunks)
+    // would otherwise wait for the server's acknowledgement of the last, which it may delay.
+    bool rt_Send_At_Once = false;
     // The machine's clock, for the protocol's waits and rules and the UTC time of logins, offsets
     // and resumes; tests install their own. Never null.
     TqClock* rt_Clock = &TqClock::System();

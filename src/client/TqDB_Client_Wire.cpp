@@ -39,7 +39,13 @@ void Remember_Plain(const std::string& server)
 int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
 {
     const std::string ip = IP_Address();
-    int32_t socket = Socket_Connect(ip, Port, false, rt_Bind_NIC_IP);
+    const auto connect = [&] {
+        int32_t connected = Socket_Connect(ip, Port, false, rt_Bind_NIC_IP);
+        if (connected > 0 && rt_Send_At_Once)
+            Socket_Send_At_Once(connected);
+        return connected;
+    };
+    int32_t socket = connect();
     if (socket <= 0)
         return -1;
     const TqWire_Security security = Wire_Security();
@@ -58,7 +64,7 @@ int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
         return socket;
     if (start == TqTls_Start::Plain_Peer && security.Legacy_Wire) {
         Remember_Plain(server);
-        return plain(Socket_Connect(ip, Port, false, rt_Bind_NIC_IP));
+        return plain(connect());
     }
     const std::u16string text =
         u"Cannot connect securely to " + Utf8_To_Wide(Host_Name()) + u": " + Utf8_To_Wide(error);

@@ -30,6 +30,8 @@ int32_t Socket_Open(bool udp);
 void Socket_Release(int32_t socket);
 bool Socket_Set_Non_Blocking(int32_t socket, bool non_blocking);
 void Socket_Set_No_Delay_And_Keep_Alive(int32_t socket, bool no_delay, bool keep_alive);
+// Turns the TCP no-delay option on alone; false when the system refuses.
+bool Socket_Set_No_Delay(int32_t socket);
 void Socket_Set_Time_Outs(int32_t socket, int32_t milliseconds);
 void Socket_Set_Linger(int32_t socket, bool on, int32_t seconds);
 bool Socket_Set_Buffer_Sizes(int32_t socket, int32_t bytes);

@@ -148,6 +148,11 @@ bool Socket_Set_Blocking(int32_t& socket, bool blocking)
     return true;
 }
 
+bool Socket_Send_At_Once(int32_t socket)
+{
+    return socket > 0 && Socket_Set_No_Delay(socket);
+}
+
 bool Socket_Set_Buffers(int32_t& socket)
 {
     if (socket < 1)

@@ -28,6 +28,8 @@ int32_t Socket_Connect(const std::string& host, int32_t port, bool udp, const st
 // Closes the socket (lingering up to 320 s for unsent data when Graceful) and sets it to -1.
 void Socket_Close(int32_t& socket, bool graceful);
 bool Socket_Set_Blocking(int32_t& socket, bool blocking);
+// Sends each write at once (the TCP no-delay option on), whatever Socket_NoDelay gave the socket.
+bool Socket_Send_At_Once(int32_t socket);
 // Raises the receive and send buffers to 262,140 bytes each.
 bool Socket_Set_Buffers(int32_t& socket);
 // Waits until the socket is readable (For_Read) or writable. TimeOut in seconds: 0 polls once,

@@ -68,6 +68,10 @@ TEST(Socket_Connect, AppliesTheProcessWideSettingsAndReturnsABlockingSocket)
         EXPECT_EQ(options.No_Delay, c.no_delay);
         EXPECT_EQ(options.Keep_Alive, !c.no_delay);
         EXPECT_EQ(options.Receive_Time_Out_Ms, c.time_outs ? 10000 : 0);
+        // A connection asked to send at once does so whatever the setting, keeping its keep-alive.
+        ASSERT_TRUE(Socket_Send_At_Once(connection.socket));
+        EXPECT_TRUE(Test_Read_Options(connection.socket).No_Delay);
+        EXPECT_EQ(Test_Read_Options(connection.socket).Keep_Alive, !c.no_delay);
     }
 }
 
@@ -98,6 +102,7 @@ TEST(Socket_Options, BlockingAndBuffersRefuseAbsentSockets)
     int32_t none = -1;
     EXPECT_FALSE(Socket_Set_Blocking(none, true));
     EXPECT_FALSE(Socket_Set_Buffers(none));
+    EXPECT_FALSE(Socket_Send_At_Once(none));
     Connection connection;
     ASSERT_TRUE(Socket_Set_Buffers(connection.socket));
     EXPECT_GE(Test_Read_Options(connection.socket).Receive_Buffer, 65536);

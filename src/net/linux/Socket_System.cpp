@@ -107,6 +107,12 @@ void Socket_Set_No_Delay_And_Keep_Alive(int32_t socket, bool no_delay, bool keep
     Set_Option(socket, SOL_SOCKET, SO_KEEPALIVE, keep_alive ? 1 : 0);
 }
 
+bool Socket_Set_No_Delay(int32_t socket)
+{
+    const int on = 1;
+    return setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
 void Socket_Set_Time_Outs(int32_t socket, int32_t milliseconds)
 {
     timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};

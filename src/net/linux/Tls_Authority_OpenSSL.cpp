@@ -57,12 +57,13 @@ bool Write_Key(EVP_PKEY* key, const std::string& path)
     return std::fclose(file) == 0 && written;
 }
 
-bool Write_Certificate(X509* certificate, const std::string& path)
+// Writes the certificate, followed by its issuer's when there is one.
+bool Write_Certificate(X509* certificate, const std::string& path, X509* issuer = nullptr)
 {
     FILE* file = Create_File(path, false);
     if (!file)
         return false;
-    const bool written = PEM_write_X509(file, certificate) == 1;
+    const bool written = PEM_write_X509(file, certificate) == 1 && (!issuer || PEM_write_X509(file, issuer) == 1);
     return std::fclose(file) == 0 && written;
 }
 
@@ -209,7 +210,7 @@ bool Issue_Tls_Certificate(const std::string& ca_key_file, const std::string& ca
         error = Error_Text("the server certificate cannot be signed");
         return false;
     }
-    if (!Write_Key(key.get(), key_file) || !Write_Certificate(certificate.get(), certificate_file)) {
+    if (!Write_Key(key.get(), key_file) || !Write_Certificate(certificate.get(), certificate_file, ca.get())) {
         error = "cannot write " + key_file + " or " + certificate_file;
         return false;
     }

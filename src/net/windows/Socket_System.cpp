@@ -147,6 +147,12 @@ void Socket_Set_No_Delay_And_Keep_Alive(int32_t socket, bool no_delay, bool keep
     Set_Flag(socket, SOL_SOCKET, SO_KEEPALIVE, keep_alive);
 }
 
+bool Socket_Set_No_Delay(int32_t socket)
+{
+    const BOOL on = TRUE;
+    return setsockopt(Handle(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == 0;
+}
+
 void Socket_Set_Time_Outs(int32_t socket, int32_t milliseconds)
 {
     const DWORD limit = DWORD(milliseconds);

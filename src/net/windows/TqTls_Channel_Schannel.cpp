@@ -2,8 +2,9 @@
 // reads the records that Feed stored and writes its own into the output; records are deciphered
 // in place. Schannel is told to leave the certificate to us: the chain is built against the
 // system's store with the CA file's certificates beside it, and the chain's root, the host dialled
-// and the validity period are checked here, so that a refusal reads as it does with OpenSSL.
-// One credential per CA file lives as long as the process, so Schannel's session cache lets the
+// and the validity period are checked here, so that a refusal reads as it does with OpenSSL. With
+// a pinned key, the presented certificate that has it is the chain's only anchor instead.
+// One credential per CA file and pin lives as long as the process, so Schannel's session cache lets the
 // many short request connections of a client resume.
 
 #include "net/TqTls_Channel.h"
@@ -197,6 +198,23 @@ std::string Untrusted_Reason(DWORD status)
     return text;
 }
 
+// Why a chain that is trusted is still refused: the leaf is for another host, or one of the first
+// count certificates of the chain is outside its validity period.
+std::string Host_And_Dates_Refusal(const CERT_CONTEXT* certificate, const std::string& host,
+                                   const CERT_SIMPLE_CHAIN& chain, DWORD count)
+{
+    if (!Certificate_Is_For(certificate, host))
+        return "the server's certificate is for another host";
+    for (DWORD i = 0; i < count; ++i) {
+        const LONG validity = CertVerifyTimeValidity(nullptr, chain.rgpElement[i]->pCertContext->pCertInfo);
+        if (validity > 0)
+            return "the server's certificate has expired";
+        if (validity < 0)
+            return "the server's certificate is not valid yet";
+    }
+    return std::string();
+}
+
 // Why the server's certificate is refused, empty when it is accepted: first whether an authority
 // we trust issued it, then whether it is for the host, then its validity period.
 std::string Verify_Server_Certificate(const CERT_CONTEXT* certificate, HCERTSTORE ca_store, const std::string& host)
@@ -237,23 +255,55 @@ std::string Verify_Server_Certificate(const CERT_CONTEXT* certificate, HCERTSTOR
     }
     if (status != 0)
         return "the server's certificate is not trusted (" + Untrusted_Reason(status) + ")";
-    if (!Certificate_Is_For(certificate, host))
-        return "the server's certificate is for another host";
-    for (DWORD i = 0; i < simple->cElement; ++i) {
-        const LONG validity = CertVerifyTimeValidity(nullptr, simple->rgpElement[i]->pCertContext->pCertInfo);
-        if (validity > 0)
-            return "the server's certificate has expired";
-        if (validity < 0)
-            return "the server's certificate is not valid yet";
+    return Host_And_Dates_Refusal(certificate, host, *simple, simple->cElement);
+}
+
+// The SHA-256 of a certificate's DER SubjectPublicKeyInfo; empty when it cannot be encoded.
+std::string Key_Pin(const CERT_CONTEXT* certificate)
+{
+    BYTE* der = nullptr;
+    DWORD length = 0;
+    if (!CryptEncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, &certificate->pCertInfo->SubjectPublicKeyInfo,
+                             CRYPT_ENCODE_ALLOC_FLAG, nullptr, &der, &length))
+        return std::string();
+    std::string pin(32, '\0');
+    DWORD size = DWORD(pin.size());
+    const bool hashed = CryptHashCertificate2(L"SHA256", 0, nullptr, der, length,
+                                              reinterpret_cast<BYTE*>(pin.data()), &size) && size == pin.size();
+    LocalFree(der);
+    return hashed ? pin : std::string();
+}
+
+// Why a pinned server's certificate is refused, empty when it is accepted: the chain built from
+// what the server sent must reach a certificate with the pinned key, each link signed by the next,
+// and host and dates count as without a pin (up to that anchor).
+std::string Verify_Pinned_Certificate(const CERT_CONTEXT* certificate, const std::string& pin, const std::string& host)
+{
+    CERT_CHAIN_PARA parameters{};
+    parameters.cbSize = sizeof parameters;
+    const CERT_CHAIN_CONTEXT* built = nullptr;
+    if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &parameters, 0, nullptr,
+                                 &built))
+        return Tls_Pin_Mismatch;
+    Chain chain(built);
+    const CERT_SIMPLE_CHAIN* simple = chain->cChain > 0 ? chain->rgpChain[0] : nullptr;
+    constexpr DWORD Broken_Link = CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS_REVOKED |
+                                  CERT_TRUST_IS_CYCLIC | CERT_TRUST_INVALID_BASIC_CONSTRAINTS;
+    for (DWORD i = 0; simple && i < simple->cElement; ++i) {
+        const CERT_CHAIN_ELEMENT* element = simple->rgpElement[i];
+        if (element->TrustStatus.dwErrorStatus & Broken_Link)
+            break;
+        if (Key_Pin(element->pCertContext) == pin)
+            return Host_And_Dates_Refusal(certificate, host, *simple, i + 1);
     }
-    return std::string();
+    return Tls_Pin_Mismatch;
 }
 
 // Credentials per CA file ----------------------------------------------------------------------
 
 class Client_Context {
 public:
-    Client_Context(const std::string& ca_file, std::string& error)
+    Client_Context(const std::string& ca_file, const std::string& pin, std::string& error) : pin_(pin)
     {
         if (!ca_file.empty()) {
             std::string problem;
@@ -275,7 +325,14 @@ public:
 
     bool Ready() const { return ready_; }
     CredHandle* Credentials() { return &credentials_; }
-    HCERTSTORE Ca_Store() const { return ca_store_.get(); }
+    const std::string& Pin() const { return pin_; }
+
+    // Why the server's certificate is refused, empty when it is accepted.
+    std::string Refusal(const CERT_CONTEXT* certificate, const std::string& host) const
+    {
+        return pin_.empty() ? Verify_Server_Certificate(certificate, ca_store_.get(), host)
+                            : Verify_Pinned_Certificate(certificate, pin_, host);
+    }
 
 private:
     // SCH_CREDENTIALS where the system knows it (TLS 1.3 on Windows 11 needs it), else the older
@@ -313,18 +370,21 @@ private:
     }
 
     Store ca_store_;
+    std::string pin_;
     CredHandle credentials_{};
     bool ready_ = false;
 };
 
-Client_Context* Client_Context_For(const std::string& ca_file, std::string& error)
+// A pinned connection trusts only its pin, so it keeps its own credential and session cache.
+Client_Context* Client_Context_For(const TqTls_Client_Options& options, std::string& error)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<Client_Context>> contexts;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<Client_Context>> contexts;
     std::lock_guard lock(mutex);
-    auto& slot = contexts[ca_file];
+    const std::string ca_file = options.Pin.empty() ? options.Ca_File : std::string();
+    auto& slot = contexts[{ca_file, options.Pin}];
     if (!slot || !slot->Ready()) {
-        slot = std::make_unique<Client_Context>(ca_file, error);
+        slot = std::make_unique<Client_Context>(ca_file, options.Pin, error);
         if (!slot->Ready())
             return nullptr;
     }
@@ -450,7 +510,7 @@ TqTls_Result Schannel_Channel::Finish_Handshake()
         return Fail("the server sent no certificate");
     }
     Certificate certificate(remote);
-    const std::string refusal = Verify_Server_Certificate(certificate.get(), client_.Ca_Store(), host_);
+    const std::string refusal = client_.Refusal(certificate.get(), host_);
     if (!refusal.empty()) {
         // The client's last handshake message stays unsent: the server never takes the session up.
         output_.clear();
@@ -619,7 +679,7 @@ std::string Schannel_Channel::Peer_Description() const
 
 std::unique_ptr<TqTls_Channel> New_Tls_Client_Channel(const TqTls_Client_Options& options, std::string& error)
 {
-    Client_Context* client = Client_Context_For(options.Ca_File, error);
+    Client_Context* client = Client_Context_For(options, error);
     if (!client)
         return nullptr;
     return std::make_unique<Schannel_Channel>(*client, options.Host);

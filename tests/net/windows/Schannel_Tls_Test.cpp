@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -74,6 +75,13 @@ std::string File_Tag(const std::string& name)
     return tag;
 }
 
+// The shell line that writes TAG.pin: the SHA-256 of TAG.crt's DER SubjectPublicKeyInfo.
+std::string Pin_Command(const std::string& tag)
+{
+    return "openssl x509 -in " + tag + ".crt -pubkey -noout | openssl pkey -pubin -outform DER | "
+           "openssl dgst -sha256 -binary > " + tag + ".pin\n";
+}
+
 // Two authorities ("trusted" and "stranger") and one certificate per case issued by "trusted",
 // made by the host's openssl in one run.
 class Host_Certificates {
@@ -97,7 +105,9 @@ public:
             script += "openssl ca -batch -notext -config ca.cnf -cert trusted.crt -keyfile trusted.key -in " + tag +
                       ".csr -out " + tag + ".crt -startdate " + Openssl_Time(c.From) + " -enddate " +
                       Openssl_Time(c.From + c.Length) + "\n";
+            script += Pin_Command(tag);
         }
+        script += Pin_Command("stranger");
         made_ = !dir_.empty() &&
                 program_.Start("/bin/sh", {"-c", script, "certificates", dir_}, folder_.Path() / "openssl.out") &&
                 program_.Wait_Ended(Program_Wait_Ms) && program_.Succeeded();
@@ -108,6 +118,12 @@ public:
     // This program's path of a CA file, and the host's of a case's certificate and key.
     std::string Ca_File(bool trusted) const { return (folder_.Path() / (trusted ? "trusted.crt" : "stranger.crt")).string(); }
     std::string Host_File(const std::string& name) const { return dir_ + "/" + name; }
+    // The SHA-256 of the public key of a certificate made here (a case's tag, or "stranger").
+    std::string Pin(const std::string& tag) const
+    {
+        std::ifstream file(folder_.Path() / (tag + ".pin"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
 
 private:
     Temp_Folder folder_;
@@ -245,6 +261,15 @@ protected:
         return socket;
     }
 
+    // The same with a pinned key and the CA file given or not.
+    static int32_t Connect_Pinned(const Host_Tls_Server& server, const std::string& host, const std::string& pin,
+                                  bool with_ca_file, TqTls_Start& start, std::string& error)
+    {
+        int32_t socket = Socket_Connect("127.0.0.1", server.Port(), false, "");
+        start = Socket_Start_Tls(socket, {host, with_ca_file ? Certificates->Ca_File(true) : "", pin}, 10000, error);
+        return socket;
+    }
+
     static std::unique_ptr<Host_Certificates> Certificates;
 };
 
@@ -270,6 +295,36 @@ TEST_F(Schannel_Tls, Accepts_Only_A_Trusted_Current_Certificate_For_The_Host_Dia
         EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
         EXPECT_EQ(socket > 0, c.Expected == TqTls_Start::Secure);
         EXPECT_EQ(Socket_Is_Secure(socket), c.Expected == TqTls_Start::Secure);
+        Socket_Close(socket, false);
+    }
+}
+
+TEST_F(Schannel_Tls, A_Pinned_Key_Replaces_The_Store_And_Host_And_Dates_Still_Count)
+{
+    const struct {
+        const char* tag;
+        const char* pin_of;
+        bool with_ca_file;
+        TqTls_Start expected;
+        const char* error;
+    } cases[] = {
+        {"address", "address", false, TqTls_Start::Secure, ""},
+        {"untrusted", "untrusted", false, TqTls_Start::Secure, ""},
+        {"address", "stranger", true, TqTls_Start::Refused, Tls_Pin_Mismatch},
+        {"other host", "other-host", false, TqTls_Start::Refused, "the server's certificate is for another host"},
+        {"expired", "expired", false, TqTls_Start::Refused, "the server's certificate has expired"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " pinned to " + c.pin_of);
+        Host_Tls_Server server(*Certificates, File_Tag(c.tag), 1);
+        ASSERT_TRUE(server.Listening()) << server.Output();
+        const std::string pin = Certificates->Pin(c.pin_of);
+        ASSERT_EQ(pin.size(), 32u);
+        TqTls_Start start{};
+        std::string error;
+        int32_t socket = Connect_Pinned(server, "127.0.0.1", pin, c.with_ca_file, start, error);
+        EXPECT_EQ(start, c.expected) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         Socket_Close(socket, false);
     }
 }

@@ -2,6 +2,7 @@
 // while the user's profile keeps the picture throughout.
 
 #include "platform/os/Wallpaper.h"
+#include "support/Child_Process.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,21 @@ std::wstring Profile_Picture()
     wchar_t path[MAX_PATH + 1] = {};
     DWORD size = sizeof path - sizeof path[0];
     RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, path, &size);
+    return path;
+}
+
+// The session's picture as a process started now sees it. Wine keeps each process's system parameters
+// in a cache of its own, where another process's change never shows; the session's values are in a
+// volatile key (the profile's stand when it holds none).
+std::wstring Session_Picture_Now()
+{
+    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return Session_Picture();
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD size = sizeof path - sizeof path[0];
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop",
+                     L"Wallpaper", RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+        return Profile_Picture();
     return path;
 }
 
@@ -88,13 +104,21 @@ TEST_F(Wallpaper, ThePictureLeavesTheSessionAndComesBackWhileTheProfileKeepsIt)
     EXPECT_EQ(Session_Picture(), night);
 }
 
-TEST_F(Wallpaper, ASessionLeftWithoutItsPictureGetsTheProfilesBackAtTheNextStart)
+// A run killed while the screen was shared leaves the session without its picture; the next start
+// puts the profile's back.
+TEST_F(Wallpaper, APictureTakenByARunThatCrashedComesBackAtTheNextStart)
 {
-    // What a run that ended while the screen was shared leaves behind.
-    ASSERT_TRUE(Set_Picture(L"", SPIF_SENDCHANGE));
-    ASSERT_EQ(Session_Picture(), L"");
-    Desktop_Wallpaper(true);
-    EXPECT_EQ(Session_Picture(), sea);
+    Child_Process session({ORV_PLATFORM_PROBE, "wallpaper"});
+    ASSERT_EQ(session.Read_Line(), "removed");
+    EXPECT_EQ(Session_Picture_Now(), L"");
+    session.Kill();
+    EXPECT_EQ(session.Wait(), Child_Process::Killed_Status);
+    EXPECT_EQ(Session_Picture_Now(), L"");
+    EXPECT_EQ(Profile_Picture(), sea);
+
+    Child_Process next_start({ORV_PLATFORM_PROBE, "restore"});
+    EXPECT_EQ(next_start.Wait(), 0);
+    EXPECT_EQ(Session_Picture_Now(), sea);
 }
 
 }  // namespace

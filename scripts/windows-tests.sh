@@ -39,5 +39,6 @@ WINEPREFIX="$prefix" wineserver -p
 scripts/wine-run.sh "$prefix" wineboot </dev/null >/dev/null 2>&1
 
 ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
+cmake --preset default >/dev/null
 cmake --build --preset default --target wine_tests
 ctest --preset default -L '^wine$' --timeout 600

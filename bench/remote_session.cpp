@@ -20,6 +20,7 @@
 #include "app/remote/Tkvm_Client_Channel.h"
 #include "app/remote/Tkvm_Customer.h"
 #include "app/remote/linux/X11_Desktop.h"
+#include "app/setup/Setup_Startup.h"
 #include "client/Built_In_Identity.h"
 #include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
@@ -386,9 +387,10 @@ public:
         if (!ok)
             return;
         Define_App_Schema(schema_);
-        Set_Command_Line(u"bench_remote_session Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server_->Port())));
-        Read_Connection_Switches();
-        Set_Server_Ports(server_->Port(), server_->Port());
+        Set_Command_Line(u"bench_remote_session Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(server_->Port())) +
+                         u" CaFile=" + Utf8_To_Wide(Ca_File().string()));
+        // The sockets as orv-setup opens them.
+        Prepare_Transport();
         Set_Profile_Folder(From_Os_Path((data_ / "profiles").string() + "/"));
         desktop_ = std::make_unique<X11_Desktop>(display);
         ok = desktop_->Open() && support_client_.LogIN(u"ORV Support.orvprofile", Customer, "");
@@ -418,7 +420,8 @@ public:
         const fs::path agent = build / "tools" / "agent" / "orv-agent";
         std::vector<std::string> argv{agent.string(), "--supervisor", "127.0.0.1:" + std::to_string(server_->Port()),
                                       "--profile", (data_ / "profiles" / "ORV Agents.orvprofile").string(),
-                                      "--name", "Bench", "--customer", Wide_To_Utf8(Customer),
+                                      "--ca-file", Ca_File().string(), "--name", "Bench", "--customer",
+                                      Wide_To_Utf8(Customer),
                                       "--probe", std::to_string(probe.first) + "," + std::to_string(probe.second),
                                       "--timeout", "100000"};
         if (!windowed)
@@ -434,6 +437,9 @@ public:
     bool ok = false;
 
 private:
+    // The session runs over TLS, as it does for real: both sides trust the demo's CA.
+    fs::path Ca_File() const { return data_ / "tls" / "ca.crt"; }
+
     fs::path root_, data_;
     std::unique_ptr<TqServer_Process> server_;
     TqScm schema_{nullptr};

@@ -13,6 +13,9 @@
 // loopback connections without the server (same windows), and the catalog query as plain SQLite
 // statements on the same database file, without the server's query code, the network, the cipher
 // and the compression. The comparisons are printed at the end.
+//
+// bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS [together] runs a fixed number of the same
+// operations instead (Count_Operations), for counting the server's instructions.
 
 #include "client/Built_In_Identity.h"
 #include "data/App_Schema.h"
@@ -44,10 +47,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -351,6 +356,31 @@ bool Log_In(tcp::socket& socket, tcp::endpoint server, const std::u16string& use
     return !error && std::string_view(answer, 6) == Login_Accepted;
 }
 
+// The login name of messaging client i; clients i and i ^ 1 are partners.
+std::u16string Client_Name(int i)
+{
+    return u"bench" + std::u16string(1, char16_t(u'A' + i % 26)) + u"_" + std::u16string(1, char16_t(u'0' + i / 26));
+}
+
+// The message client i sends its partner, again and again.
+std::string Client_Frame(int i, const std::u16string& key)
+{
+    const std::string content(Content_Bytes, char('a' + i % 26));
+    return Build_Message_From_Client(Client_Name(i ^ 1), Seal_Message(content, 115, key));
+}
+
+// Logs the messaging clients in, one after the other.
+bool Log_In_Clients(asio::io_context& io, tcp::endpoint server, const std::u16string& key,
+                    std::vector<tcp::socket>& sockets)
+{
+    for (int i = 0; i < Message_Clients; ++i) {
+        sockets.emplace_back(io);
+        if (!Log_In(sockets.back(), server, Client_Name(i), key))
+            return false;
+    }
+    return true;
+}
+
 long Peak_Memory_KB(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -405,21 +435,14 @@ void BM_Server_Load(benchmark::State& state)
         asio::io_context io(1);
         Tally tally;
         std::vector<std::unique_ptr<Message_Peer>> peers;
-        for (int i = 0; i < Message_Clients; ++i) {
-            tcp::socket socket(io);
-            const std::u16string me = u"bench" + std::u16string(1, char16_t(u'A' + i % 26)) + u"_" +
-                                      std::u16string(1, char16_t(u'0' + i / 26));
-            const std::u16string partner = u"bench" + std::u16string(1, char16_t(u'A' + (i ^ 1) % 26)) + u"_" +
-                                           std::u16string(1, char16_t(u'0' + (i ^ 1) / 26));
-            if (!Log_In(socket, endpoint, me, key)) {
-                state.SkipWithError("a login failed");
-                return;
-            }
-            const std::string content(Content_Bytes, char('a' + i % 26));
-            peers.push_back(std::make_unique<Message_Peer>(
-                std::move(socket), Build_Message_From_Client(partner, Seal_Message(content, 115, key)), tally,
-                saturated));
+        std::vector<tcp::socket> sockets;
+        if (!Log_In_Clients(io, endpoint, key, sockets)) {
+            state.SkipWithError("a login failed");
+            return;
         }
+        for (int i = 0; i < Message_Clients; ++i)
+            peers.push_back(std::make_unique<Message_Peer>(std::move(sockets[size_t(i)]), Client_Frame(i, key),
+                                                           tally, saturated));
         for (int i = 0; i < Message_Clients; ++i)
             peers[size_t(i)]->Pair_With(peers[size_t(i ^ 1)].get());
         std::vector<std::unique_ptr<Query_Client>> queries;
@@ -554,6 +577,116 @@ void Compare(const Bench_Reporter& report)
                          report.Counter("BM_Server_Load/1", "server_peak_MB")));
 }
 
+// Reads one frame (an 8-byte head whose bytes 4 and 5 give the rest's size) from a blocking socket.
+bool Read_Frame(tcp::socket& socket, std::vector<uint8_t>& frame)
+{
+    std::error_code error;
+    frame.resize(8);
+    asio::read(socket, asio::buffer(frame), error);
+    if (error)
+        return false;
+    frame.resize(8 + Get_Value<uint16_t>(frame.data() + 4));
+    asio::read(socket, asio::buffer(frame.data() + 8, frame.size() - 8), error);
+    return !error;
+}
+
+// How many of a round's operations are sent before their answers are read: one (the paced load's
+// pattern: each is through before the next) or all of them (the saturated load's).
+size_t Step_Of(bool together, size_t round) { return together ? round : 1; }
+
+// Rounds of messages: every client sends its partner one.
+bool Relay_Rounds(std::vector<tcp::socket>& sockets, const std::vector<std::string>& frames, int rounds,
+                  bool together)
+{
+    const size_t step = Step_Of(together, sockets.size());
+    std::vector<uint8_t> arrived;
+    for (int round = 0; round < rounds; ++round)
+        for (size_t first = 0; first < sockets.size(); first += step) {
+            std::error_code error;
+            for (size_t i = first; i < first + step && !error; ++i)
+                asio::write(sockets[i], asio::buffer(frames[i]), error);
+            for (size_t i = first; i < first + step; ++i)
+                if (error || !Read_Frame(sockets[i ^ 1], arrived))
+                    return false;
+        }
+    return true;
+}
+
+// Rounds of batches: every query client connects and sends the batch, reads its answer and
+// closes, as Query_Client does. Adds the answers' bytes.
+bool Batch_Rounds(asio::io_context& io, tcp::endpoint server, const std::string& batch, int rounds, bool together,
+                  uint64_t& answer_bytes)
+{
+    const size_t clients_per_round = Query_Clients;
+    const size_t step = Step_Of(together, clients_per_round);
+    std::string answer;
+    for (int round = 0; round < rounds; ++round)
+        for (size_t first = 0; first < clients_per_round; first += step) {
+            std::vector<tcp::socket> clients;
+            std::error_code error;
+            for (size_t i = 0; i < step && !error; ++i) {
+                clients.emplace_back(io);
+                clients.back().connect(server, error);
+                if (!error)
+                    asio::write(clients.back(), asio::buffer(batch), error);
+            }
+            for (tcp::socket& client : clients) {
+                uint8_t head[8];
+                if (!error)
+                    asio::read(client, asio::buffer(head), error);
+                if (error)
+                    return false;
+                answer.resize(Get_Value<uint32_t>(head + 4));
+                asio::read(client, asio::buffer(answer), error);
+                answer_bytes += answer.size();
+            }
+            if (error)
+                return false;
+        }
+    return true;
+}
+
+// The fixed-count mode (bench_server_load --count MESSAGE_ROUNDS BATCH_ROUNDS [together]): the
+// benchmark's clients, frames and batch, but a set number of operations, each waited for before
+// the next, or with "together" each round's, so that the server does the same work in every run
+// whatever the machine's load. A message round is 200 relayed messages, a batch round 20 batches.
+// Runs whose counts differ tell the server's work per message and per batch apart from its start
+// and its logins (bench/server_load_callgrind.sh counts its instructions so).
+int Count_Operations(int message_rounds, int batch_rounds, bool together)
+{
+    Bench_Data data;
+    // Under a profiler the server takes a while to start.
+    TqServer_Process server(data.Data(), {}, std::chrono::minutes(2));
+    if (!data.ok || !server.Running()) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.Port());
+    const std::u16string key = TqData_Folder(data.Data()).Session_Key(Bench_Folder);
+    asio::io_context io(1);
+    std::vector<tcp::socket> sockets;
+    std::vector<std::string> frames;
+    for (int i = 0; i < Message_Clients; ++i)
+        frames.push_back(Client_Frame(i, key));
+    uint64_t answer_bytes = 0;
+    const auto start = Clock::now();
+    bool done = Log_In_Clients(io, endpoint, key, sockets) && Relay_Rounds(sockets, frames, message_rounds, together);
+    // The messaging clients leave first: idle through a long run of batches, the server would
+    // close them for that, sooner or later.
+    sockets.clear();
+    done = done && Batch_Rounds(io, endpoint, Catalog_Batch(), batch_rounds, together, answer_bytes);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    server.Stop(SIGTERM);
+    if (!done) {
+        std::fprintf(stderr, "a login, message or batch failed\n");
+        return 1;
+    }
+    std::printf("%d messages relayed, %d query batches answered (%llu bytes), %.1f s\n",
+                message_rounds * Message_Clients, batch_rounds * Query_Clients,
+                static_cast<unsigned long long>(answer_bytes), seconds);
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Server_Load)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -562,5 +695,9 @@ BENCHMARK(BM_Plain_SQLite_Catalog_Query)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "--count") {
+        const bool together = argc == 5 && std::string_view(argv[4]) == "together";
+        return Count_Operations(std::atoi(argv[2]), std::atoi(argv[3]), together);
+    }
     return Run_Benchmarks(argc, argv, Compare);
 }

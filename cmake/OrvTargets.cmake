@@ -49,8 +49,9 @@ function(orv_program target)
 endfunction()
 
 function(orv_test name)
+  # Tests of what only one platform has live in tests/NAME/${ORV_OS}/.
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
-                                      ${PROJECT_SOURCE_DIR}/tests/${name}/${ORV_OS}/*.cpp)
+       ${PROJECT_SOURCE_DIR}/tests/${name}/${ORV_OS}/*.cpp)
   if(NOT sources)
     return()
   endif()
@@ -100,9 +101,12 @@ function(orv_fuzz name max_len)
 endfunction()
 
 function(orv_bench name)
-  find_package(benchmark QUIET)
-  if(NOT benchmark_FOUND)
-    return()
+  # The Windows build has its own benchmark::benchmark (cmake/Windows_Bench.cmake).
+  if(NOT TARGET benchmark::benchmark)
+    find_package(benchmark QUIET)
+    if(NOT benchmark_FOUND)
+      return()
+    endif()
   endif()
   add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}.cpp)
   target_compile_options(bench_${name} PRIVATE ${ORV_WARNINGS})

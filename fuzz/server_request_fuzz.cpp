@@ -16,6 +16,7 @@
 #include "server/relay/TqLogin_Registry.h"
 #include "server/relay/TqMessage_Relay.h"
 #include "server/requests/Request_Runner.h"
+#include "server/requests/TqCatalog_Protection.h"
 #include "server/requests/TqRequest_Parser.h"
 #include "server/storage/Server_Schema.h"
 #include "server/storage/TqFile_Store.h"
@@ -44,6 +45,7 @@ struct Server_Side {
         database.Open(":memory:", false);
         context.Folder = u"Fuzz Folder";
         context.Database = &database;
+        context.Protection = &protection;
         context.Peer_Address = "127.0.0.1";
         context.Max_Request_Bytes = 64 << 20;
         context.Max_Answer_Bytes = 1 << 20;
@@ -64,6 +66,7 @@ struct Server_Side {
 
     std::filesystem::path root;
     TqFolder_Database database;
+    TqCatalog_Protection protection;
     std::unique_ptr<TqFile_Store> files;
     TqMemory_Budget budget{int64_t(160) << 20};
     TqBatch_Context context;

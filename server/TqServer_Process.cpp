@@ -8,11 +8,11 @@
 
 namespace {
 
-// Reads the first line within a few seconds.
-std::string First_Line(int fd)
+// Reads the first line, waiting for it in steps of 100 ms.
+std::string First_Line(int fd, std::chrono::milliseconds wait)
 {
     std::string line;
-    for (int waited = 0; waited < 100 && line.find('\n') == std::string::npos; ++waited) {
+    for (auto waited = wait.count(); waited > 0 && line.find('\n') == std::string::npos; waited -= 100) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
@@ -34,7 +34,8 @@ std::filesystem::path TqServer_Process::Program()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "server" / "orv-server";
 }
 
-TqServer_Process::TqServer_Process(const std::filesystem::path& data_folder, const std::vector<std::string>& arguments)
+TqServer_Process::TqServer_Process(const std::filesystem::path& data_folder, const std::vector<std::string>& arguments,
+                                   std::chrono::milliseconds start_wait)
 {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)
@@ -56,7 +57,7 @@ TqServer_Process::TqServer_Process(const std::filesystem::path& data_folder, con
     }
     close(pipe_fds[1]);
     output_ = pipe_fds[0];
-    const std::string line = First_Line(output_);
+    const std::string line = First_Line(output_, start_wait);
     const size_t colon = line.rfind(':');
     if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
         port_ = uint16_t(std::atoi(line.c_str() + colon + 1));

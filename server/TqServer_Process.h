@@ -1,11 +1,12 @@
 #pragma once
 // The orv-server program as a child process, for tests, benchmarks and tools that need a real
 // server: "serve DIR --listen 127.0.0.1 --port 0 --quiet" (and any further arguments), with the
-// port the system chose read from the program's first output line. The process is killed when the
-// object goes away.
+// port the system chose read from the program's first output line, waited for up to start_wait
+// (longer for a program run under a profiler). The process is killed when the object goes away.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,8 @@
 
 class TqServer_Process {
 public:
-    explicit TqServer_Process(const std::filesystem::path& data_folder, const std::vector<std::string>& arguments = {});
+    explicit TqServer_Process(const std::filesystem::path& data_folder, const std::vector<std::string>& arguments = {},
+                              std::chrono::milliseconds start_wait = std::chrono::seconds(10));
     ~TqServer_Process();
     TqServer_Process(const TqServer_Process&) = delete;
     TqServer_Process& operator=(const TqServer_Process&) = delete;

@@ -34,7 +34,7 @@ const std::vector<Command>& Commands()
         {{"files", "quota"}, "DIR FOLDER SERVER_FOLDER MB", Admin_Files_Quota},
         {{"files", "list"}, "DIR FOLDER SERVER_FOLDER", Admin_Files_List},
         {{"files", "get"}, "DIR FOLDER SERVER_FOLDER NAME OUT", Admin_Files_Get},
-        {{"profile"}, "DIR FOLDER OUT", Admin_Profile},
+        {{"profile"}, "DIR FOLDER OUT [--no-pin]", Admin_Profile},
         {{"publish"}, "DIR --name APP --category N --from FOLDER [--inst FOLDER] [--shortcut TITLE=TARGET[,ARGS]]... "
                       "[--kill TEXT]... [--run COMMAND]... [--about TEXT] [--password PW] [--version X] "
                       "[--key KEYFILE | --unsigned]",

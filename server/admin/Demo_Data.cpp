@@ -1,7 +1,6 @@
 #include "server/admin/Demo_Data.h"
 
 #include "client/Built_In_Identity.h"
-#include "client/Connection_Profile.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "server/admin/Package_Signer.h"
@@ -158,7 +157,8 @@ bool Publish_Demo_App(const std::string& dir, const Demo_App& app, std::string& 
     return Publish_Application(dir, options, problem);
 }
 
-// Writes DIR/profiles/<folder>.orvprofile, adding the folder first when it is new; gives its path.
+// Writes DIR/profiles/<folder>.orvprofile, pinned to the server's certificate chain, adding the
+// folder first when it is new; gives its path.
 fs::path Folder_Profile(const std::string& dir, std::u16string_view folder, std::string& problem)
 {
     TqData_Folder data(dir);
@@ -168,10 +168,9 @@ fs::path Folder_Profile(const std::string& dir, std::u16string_view folder, std:
     std::error_code error;
     fs::create_directories(profiles, error);
     const fs::path profile = profiles / Wide_To_Utf8(std::u16string(folder) + std::u16string(Profile_File_Pattern.substr(1)));
-    if (!Write_Connection_Profile_File(From_Os_Path(profile.string()), {std::u16string(folder), data.Session_Key(folder)})) {
-        problem = "cannot write " + profile.string();
+    std::string pin;
+    if (!Admin_Write_Profile(dir, std::u16string(folder), profile.string(), true, pin, problem))
         return {};
-    }
     return profile;
 }
 
@@ -247,7 +246,7 @@ int Admin_Demo(const std::vector<std::string>& args)
                 "           %s  (start orv-setup with SigningKey=<it>)\n"
                 "  support: folder \"%s\", profile \"%s%s\" in \"%s\" (a copy in %s/profiles)\n"
                 "  agents:  folder \"%s\", profile only in %s/profiles\n"
-                "  trust:   clients verify the server with CaFile=%s\n"
+                "  trust:   clients verify the server with CaFile=%s, or with the CA key its profiles pin\n"
                 "  start it: orv-server serve %s\n",
                 args[0].c_str(), Demo_Apps().size(), Demo_Catalog_Password, Default_Signing_Key(args[0]).c_str(),
                 Default_Signing_Key(args[0]).c_str(), Hex_Text(key.Public.data(), key.Public.size()).c_str(),

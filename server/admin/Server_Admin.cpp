@@ -3,6 +3,8 @@
 #include "server/admin/Tls_Files.h"
 
 #include "client/Connection_Profile.h"
+#include "net/Base64.h"
+#include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "server/policy/TqAccess_Rules.h"
 #include "server/policy/TqIni_File.h"
@@ -149,17 +151,31 @@ int Admin_Files_Put(const TqAdmin_Args& args)
     return 0;
 }
 
+bool Admin_Write_Profile(const std::string& dir, const std::u16string& folder, const std::string& out, bool pinned,
+                         std::string& pin, std::string& problem)
+{
+    pin.clear();
+    if (pinned && !Server_Tls_Pin(dir, pin, problem))
+        return false;
+    if (Write_Connection_Profile_File(From_Os_Path(out), {folder, TqData_Folder(dir).Session_Key(folder), pin}))
+        return true;
+    problem = "cannot write the profile " + out;
+    return false;
+}
+
 int Admin_Profile(const TqAdmin_Args& args)
 {
-    if (args.size() != 3)
-        return Admin_Usage("profile DIR FOLDER OUT");
+    const bool pinned = !(args.size() == 4 && args[3] == "--no-pin");
+    if (args.size() != 3 && pinned)
+        return Admin_Usage("profile DIR FOLDER OUT [--no-pin]");
     const auto folder = Admin_Find_Folder(args[0], args[1]);
     if (!folder)
         return 1;
-    const TqConnection_Profile profile{*folder, TqData_Folder(args[0]).Session_Key(*folder)};
-    if (!Write_Connection_Profile_File(Utf8_To_Wide(args[2]), profile))
-        return Admin_Fail("cannot write the profile " + args[2]);
-    std::printf("profile of \"%s\" written to %s\n", Wide_To_Utf8(*folder).c_str(), args[2].c_str());
+    std::string pin, problem;
+    if (!Admin_Write_Profile(args[0], *folder, args[2], pinned, pin, problem))
+        return Admin_Fail(problem);
+    std::printf("profile of \"%s\" written to %s, %s%s\n", Wide_To_Utf8(*folder).c_str(), args[2].c_str(),
+                pin.empty() ? "without a pin" : "pinning the key sha256/", Base64_Encode(pin).c_str());
     return 0;
 }
 

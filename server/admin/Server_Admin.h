@@ -30,6 +30,10 @@ bool Admin_Data_Folder_Exists(const std::string& dir);
 std::optional<std::u16string> Admin_Find_Folder(const std::string& dir, const std::string& name);
 // The file store of a database folder, keeping as many deleted versions as server.ini says.
 TqFile_Store Admin_File_Store(const std::string& dir, const std::u16string& folder);
+// Writes the connection profile of a database folder to out: its name and session key, and when
+// pinned the pin of the server's certificate chain (Server_Tls_Pin), which pin then holds.
+bool Admin_Write_Profile(const std::string& dir, const std::u16string& folder, const std::string& out, bool pinned,
+                         std::string& pin, std::string& problem);
 // Copies a local file into a server folder of a database folder, replacing the file in one step.
 bool Admin_Store_File(const std::string& dir, const std::u16string& folder, const std::u16string& server_folder,
                       const std::string& source, const std::u16string& name, std::string& problem);

@@ -1,6 +1,7 @@
 #include "server/admin/Tls_Files.h"
 
 #include "net/Tls_Authority.h"
+#include "net/TqTls_Channel.h"
 #include "server/policy/TqIni_File.h"
 #include "server/policy/TqServer_Settings.h"
 #include "server/storage/TqData_Folder.h"
@@ -85,6 +86,22 @@ bool Make_Tls_Files(const fs::path& data_root, const std::vector<std::string>& h
                              Server_Days * Day_Seconds};
     return Issue_Tls_Certificate(files.Ca_Key().string(), files.Ca_Certificate().string(), server,
                                  files.Server_Key().string(), files.Server_Certificate().string(), problem);
+}
+
+bool Server_Tls_Pin(const fs::path& data_root, std::string& pin, std::string& problem)
+{
+    pin.clear();
+    TqIni_File ini;
+    ini.Load(TqData_Folder(data_root).Ini_Path().string());
+    const std::string certificate = TqServer_Settings::From_Ini(ini).Tls_Certificate;
+    if (certificate.empty())
+        return true;
+    // Relative to the data folder, as the server reads it.
+    std::vector<std::string> pins;
+    if (!Tls_Chain_Pins((data_root / certificate).string(), pins, problem))
+        return false;
+    pin = pins.back();
+    return true;
 }
 
 int Admin_Tls_Issue(const TqAdmin_Args& args)

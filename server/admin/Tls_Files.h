@@ -26,6 +26,12 @@ std::vector<std::string> Default_Tls_Hosts(const std::filesystem::path& data_roo
 bool Make_Tls_Files(const std::filesystem::path& data_root, const std::vector<std::string>& hosts, bool replace,
                     std::string& problem);
 
+// The pin that the data folder's connection profiles carry: the key of the last certificate of the
+// chain that server.ini's [tls] certificate names, which is the CA's for a certificate the folder's
+// CA issued and the server's own for a file that holds only it. Empty, and true, for a server
+// without a certificate; false, with the problem, when the file cannot be read.
+bool Server_Tls_Pin(const std::filesystem::path& data_root, std::string& pin, std::string& problem);
+
 // "tls issue DIR [HOST...]": a new server certificate from the folder's CA for the default names
 // and the given ones; the exit code.
 int Admin_Tls_Issue(const TqAdmin_Args& args);

@@ -109,14 +109,13 @@ TqCatalog_Protection* TqBatch_Executor::Protection()
     if (!context_.Public_Folder)
         return nullptr;
     if (!protection_) {
-        protection_.emplace();
-        if (!protection_->Load(context_.Database->Sql(), context_.Database->Schema())) {
-            protection_.reset();
+        if (!context_.Protection || !context_.Protection->Load(*context_.Database)) {
             Fail("the catalog cannot be read: " + context_.Database->Sql().Error());
             return nullptr;
         }
+        protection_ = context_.Protection;
     }
-    return &*protection_;
+    return protection_;
 }
 
 bool TqBatch_Executor::Fail(const std::string& problem)
@@ -136,7 +135,7 @@ bool TqBatch_Executor::Execute(const TqRequest_Parser& request, TqXML_Processor&
     problem_.clear();
     changes_.clear();
     fills_.clear();
-    protection_.reset();
+    protection_ = nullptr;
     const TqServer_Batch& batch = request.Batch();
     user_ = batch.User_Name;
     TqFolder_Database& db = *context_.Database;

@@ -26,7 +26,6 @@
 #include "server/wire/TqMemory_Budget.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +46,9 @@ struct TqBatch_Context {
     std::function<TqFile_Grant(std::u16string_view server_folder, std::u16string_view user, TqFile_Operation)>
         Grant_Files;
     std::function<bool(std::u16string_view user)> Suspended;
+    // The folder's catalog protection, which the supervisor's folder's batches need (without it
+    // they read nothing of the catalog).
+    TqCatalog_Protection* Protection = nullptr;
     // Counts catalog password tries from the peer: 0 to go on, else the seconds it must wait.
     std::function<int64_t(int tries)> Password_Tries;
     // The request's share of the memory budget, which the answer grows; none: unbounded.
@@ -87,7 +89,7 @@ private:
     bool Fail(const std::string& problem);
     bool Out_Of_Time();
     bool Writes_Fit(const TqServer_Batch& batch);
-    // In the supervisor's folder: the catalog's protected applications, read once per batch; null
+    // In the supervisor's folder: the catalog's protected applications, loaded once per batch; null
     // elsewhere, and when the catalog cannot be read (the problem is set then).
     TqCatalog_Protection* Protection();
 
@@ -126,7 +128,7 @@ private:
 
     const TqBatch_Context& context_;
     TqRequest_Deadline* deadline_;
-    std::optional<TqCatalog_Protection> protection_;
+    TqCatalog_Protection* protection_ = nullptr;
     std::u16string user_;
     std::string problem_;
     std::string changes_;

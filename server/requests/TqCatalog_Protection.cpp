@@ -6,28 +6,40 @@
 #include "data/TqScmTable.h"
 #include "platform/Text.h"
 #include "server/requests/Catalog_Passwords.h"
+#include "server/storage/TqFolder_Database.h"
 #include "server/storage/TqSql_Statement.h"
 #include "server/storage/TqTable_Layout.h"
 
 #include <algorithm>
 
-bool TqCatalog_Protection::Load(TqSql_Database& sql, const TqScm& schema)
+bool TqCatalog_Protection::Load(TqFolder_Database& database)
 {
+    for (Application& application : applications_)
+        application.unlocked = false;
+    const int64_t version = database.Data_Version();
+    if (version >= 0 && version == version_)
+        return true;
+    version_ = -1;
     applications_.clear();
-    const TqScmTable* catalog = schema.FindTable(App_Updates_Table);
+    const TqScmTable* catalog = database.Schema().FindTable(App_Updates_Table);
     const TqScmField* name = catalog ? catalog->FindField(Shortcut_Application_Field) : nullptr;
     const TqScmField* password = catalog ? catalog->FindField(Catalog_Password_Field) : nullptr;
     if (!name || !password)
         return true;
-    TqSql_Statement rows(sql, "SELECT DISTINCT " + Column_Identifier(*name) + ", " + Column_Identifier(*password) +
-                                  " FROM " + Table_Identifier(*catalog) + " WHERE " + Column_Identifier(*password) +
-                                  " <> ''");
+    TqSql_Statement& rows =
+        database.Statement("SELECT DISTINCT " + Column_Identifier(*name) + ", " + Column_Identifier(*password) +
+                           " FROM " + Table_Identifier(*catalog) + " WHERE " + Column_Identifier(*password) + " <> ''");
     while (rows.Next_Row()) {
         Application application{rows.Column_Text(0), {}, rows.Column_Text(1)};
         application.package = Safe_File_Name(application.name);
         applications_.push_back(std::move(application));
     }
-    return !rows.Failed();
+    if (rows.Failed()) {
+        applications_.clear();
+        return false;
+    }
+    version_ = version;
+    return true;
 }
 
 void TqCatalog_Protection::Offer(const std::vector<std::u16string>& passwords)

@@ -5,22 +5,25 @@
 // every client holds, they go only to a batch that offered the application's password (a catalog
 // query on "Pw for Custom", counted as a try like any other), and never to a large-file transfer,
 // which cannot offer one.
+//
+// One object serves a folder's batches one after the other (they run on its strand): each Load
+// locks everything again, and reads the list again only when the database changed since the last.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TqScm;
-class TqSql_Database;
+class TqFolder_Database;
 
 inline constexpr std::u16string_view Packages_Server_Folder = u"Application Updates";
 inline constexpr std::u16string_view Shortcut_Application_Field = u"Application Name";
 
 class TqCatalog_Protection {
 public:
-    // Reads the catalog's applications that have a password; false when the catalog cannot be read
-    // (everything protected stays locked then: the caller refuses).
-    bool Load(TqSql_Database& sql, const TqScm& schema);
+    // The catalog's applications that have a password, all locked; false when the catalog cannot be
+    // read (the caller refuses then).
+    bool Load(TqFolder_Database& database);
     // The applications with one of these passwords are unlocked from now on.
     void Offer(const std::vector<std::u16string>& passwords);
     // How many of the passwords are no application's: the guesses among them.
@@ -38,4 +41,6 @@ private:
         bool unlocked = false;
     };
     std::vector<Application> applications_;
+    // The database's data version the list was read at; -1: none.
+    int64_t version_ = -1;
 };

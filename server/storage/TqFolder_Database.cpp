@@ -130,6 +130,21 @@ void TqFolder_Database::Set_Interrupt(std::function<bool()> interrupt)
                              this);
 }
 
+int64_t TqFolder_Database::Data_Version()
+{
+    if (!sql_.Is_Open())
+        return -1;
+    // The pragma takes the snapshot; the pager's counter then has this connection's own commits
+    // too, which the pragma's value leaves out.
+    TqSql_Statement& snapshot = Statement("PRAGMA data_version");
+    const bool read = snapshot.Next_Row();
+    snapshot.Reset();
+    unsigned version = 0;
+    if (!read || sqlite3_file_control(sql_.Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return -1;
+    return int64_t(version);
+}
+
 bool TqFolder_Database::Open(const std::string& path, bool sync_full)
 {
     statements_.clear();

@@ -40,6 +40,10 @@ public:
     // Asked now and then while a statement runs; true interrupts it (the operation fails). None:
     // statements run to their end.
     void Set_Interrupt(std::function<bool()> interrupt);
+    // A number that changes whenever the file's contents change, through this connection or any
+    // other: within a transaction as of its snapshot, which it takes when nothing has read yet.
+    // -1 when it cannot be told.
+    int64_t Data_Version();
     TqSql_Database& Sql() { return sql_; }
     const TqScm& Schema() const { return schema_; }
     // What the last failed operation ran into.

@@ -21,6 +21,8 @@ TqFolder_Database* TqHosted_Folder::Database(bool sync_full)
     if (database_ && database_->Is_Open())
         return database_.get();
     database_ = std::make_unique<TqFolder_Database>(Server_Schema());
+    // What was read from the last database counts for nothing in a new one.
+    catalog_protection_ = TqCatalog_Protection();
     if (database_->Open(database_path_.string(), sync_full))
         return database_.get();
     Server_Log("ERROR folder \"" + Wide_To_Utf8(name_) + "\": " + database_->Problem());

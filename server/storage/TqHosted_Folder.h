@@ -3,6 +3,7 @@
 // opens on first use and is only touched through the folder's strand, so the requests of one folder
 // run one after the other while other folders run beside them.
 
+#include "server/requests/TqCatalog_Protection.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
 
@@ -32,6 +33,8 @@ public:
 
     // On the strand only: the open database, or nothing (logged once per attempt) when it cannot open.
     TqFolder_Database* Database(bool sync_full);
+    // On the strand only: the catalog's protected applications, kept for the database's batches.
+    TqCatalog_Protection& Catalog_Protection() { return catalog_protection_; }
 
 private:
     std::u16string name_;
@@ -42,4 +45,5 @@ private:
     Strand strand_;
     std::atomic<int> queued_{0};
     std::unique_ptr<TqFolder_Database> database_;
+    TqCatalog_Protection catalog_protection_;
 };

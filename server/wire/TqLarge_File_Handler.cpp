@@ -266,9 +266,9 @@ void TqLarge_File_Handler::Start_Download(TqHosted_Folder& folder)
     const bool sync_full = connection_.Server().Settings().Sync_Full;
     asio::post(folder.Executor(), [this, connection, &folder, sync_full, head = head_] {
         TqFolder_Database* database = folder.Database(sync_full);
-        TqCatalog_Protection protection;
-        const bool locked = !database || !protection.Load(database->Sql(), database->Schema()) ||
-                            protection.Locked_File(head.Folder, head.Name);
+        TqCatalog_Protection& protection = folder.Catalog_Protection();
+        const bool locked =
+            !database || !protection.Load(*database) || protection.Locked_File(head.Folder, head.Name);
         connection->Post([this, locked] {
             if (locked)
                 Refuse("no such file");

@@ -147,6 +147,7 @@ TqBatch_Context Batch_Context(TqServer& server, TqHosted_Folder& folder, const s
         return server.Grant_Files(folder, server_folder, user, peer, operation);
     };
     context.Suspended = [&server](std::u16string_view user) { return server.Policy().Latest()->Is_Suspended(user); };
+    context.Protection = &folder.Catalog_Protection();
     context.Password_Tries = [&server, peer](int tries) { return server.Passwords().Try(peer, tries); };
     return context;
 }

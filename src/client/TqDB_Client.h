@@ -98,6 +98,9 @@ public:
     std::u16string Profile_DB_Folder;
     std::u16string Profile_FileName;
     std::u16string SappKey;
+    // The pin of the profile's server key (TqTls_Client_Options::Pin); empty when the certificate is
+    // verified against the system's store and the CaFile switch instead.
+    std::string Profile_Tls_Pin;
     std::u16string UserName;
     std::string Login_To_Static_IP;
     uint16_t TCP_Port = 0;
@@ -123,6 +126,10 @@ public:
     TqTable_Statusbar_Msg rt_SB_Msg_Ptr;
     // Local address outgoing connections bind to; empty binds to none.
     std::string rt_Bind_NIC_IP;
+    // This client's connections send each message at once, whatever Socket_NoDelay says: small
+    // messages that follow one another closely (a remote-control session's bursts of frame chunks)
+    // would otherwise wait for the server's acknowledgement of the last, which it may delay.
+    bool rt_Send_At_Once = false;
     // The machine's clock, for the protocol's waits and rules and the UTC time of logins, offsets
     // and resumes; tests install their own. Never null.
     TqClock* rt_Clock = &TqClock::System();

@@ -89,6 +89,7 @@ bool TqDB_Client::Read_Connection_Profile(std::u16string& FileName)
             return false;
         Profile_DB_Folder = profile.DB_Folder;
         SappKey = profile.Session_Key;
+        Profile_Tls_Pin = profile.Tls_Pin;
         return true;
     } catch (...) {
         Profile_DB_Folder.clear();
@@ -246,6 +247,7 @@ void TqDB_Client::LogOUT()
     Set_IP_Address(std::string());
     TCP_Port = 0;
     SappKey.clear();
+    Profile_Tls_Pin.clear();
     Server_Login_Answer.clear();
 }
 
@@ -266,6 +268,7 @@ bool TqDB_Client::Assign_Login(TqDB_Client* FromClient, bool Flag_As_Under_Threa
     Set_IP_Address(from->IP_Address(), from->Host_Name());
     TCP_Port = from->TCP_Port;
     SappKey = from->SappKey;
+    Profile_Tls_Pin = from->Profile_Tls_Pin;
     // The offset was measured on the lender's clock.
     rt_Clock = from->rt_Clock;
     Set_System_Clock_Offset(from->System_Clock_Offset_Between_Local_And_Server());

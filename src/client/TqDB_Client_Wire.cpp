@@ -1,7 +1,8 @@
-// Opening a connection to the server: TCP, then TLS verified as Wire_Security says. A refusal is
-// published as a "DB ERROR" line naming the reason; only LegacyWire lets a server that does not
-// speak TLS be spoken to in plain frames, and the status line then says so. Such a server is
-// remembered for the rest of the process, so its next connections go plain at once.
+// Opening a connection to the server: TCP, then TLS verified as Wire_Security says, or against the
+// profile's pin when the profile holds one. A refusal is published as a "DB ERROR" line naming the
+// reason; only LegacyWire lets a server that does not speak TLS be spoken to in plain frames, and
+// the status line then says so. Such a server is remembered for the rest of the process, so its
+// next connections go plain at once.
 
 #include "client/TqDB_Client.h"
 
@@ -38,7 +39,13 @@ void Remember_Plain(const std::string& server)
 int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
 {
     const std::string ip = IP_Address();
-    int32_t socket = Socket_Connect(ip, Port, false, rt_Bind_NIC_IP);
+    const auto connect = [&] {
+        int32_t connected = Socket_Connect(ip, Port, false, rt_Bind_NIC_IP);
+        if (connected > 0 && rt_Send_At_Once)
+            Socket_Send_At_Once(connected);
+        return connected;
+    };
+    int32_t socket = connect();
     if (socket <= 0)
         return -1;
     const TqWire_Security security = Wire_Security();
@@ -51,12 +58,13 @@ int32_t TqDB_Client::Open_Connection(uint16_t Port, bool Report)
     if (security.Legacy_Wire && Known_Plain(server))
         return plain(socket);
     std::string error;
-    const TqTls_Start start = Socket_Start_Tls(socket, {Host_Name(), security.Ca_File}, Handshake_Wait_Ms, error);
+    const TqTls_Start start =
+        Socket_Start_Tls(socket, {Host_Name(), security.Ca_File, Profile_Tls_Pin}, Handshake_Wait_Ms, error);
     if (start == TqTls_Start::Secure)
         return socket;
     if (start == TqTls_Start::Plain_Peer && security.Legacy_Wire) {
         Remember_Plain(server);
-        return plain(Socket_Connect(ip, Port, false, rt_Bind_NIC_IP));
+        return plain(connect());
     }
     const std::u16string text =
         u"Cannot connect securely to " + Utf8_To_Wide(Host_Name()) + u": " + Utf8_To_Wide(error);

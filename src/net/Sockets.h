@@ -28,6 +28,8 @@ int32_t Socket_Connect(const std::string& host, int32_t port, bool udp, const st
 // Closes the socket (lingering up to 320 s for unsent data when Graceful) and sets it to -1.
 void Socket_Close(int32_t& socket, bool graceful);
 bool Socket_Set_Blocking(int32_t& socket, bool blocking);
+// Sends each write at once (the TCP no-delay option on), whatever Socket_NoDelay gave the socket.
+bool Socket_Send_At_Once(int32_t socket);
 // Raises the receive and send buffers to 262,140 bytes each.
 bool Socket_Set_Buffers(int32_t& socket);
 // Waits until the socket is readable (For_Read) or writable. TimeOut in seconds: 0 polls once,
@@ -63,7 +65,9 @@ std::string Resolve_Host(const std::string& host);
 // The machine's DNS servers: the first one, or all of them joined by CRLF.
 std::string Get_DNS_Servers(bool only_first);
 
-// The resolver configuration file read by Get_DNS_Servers (normally /etc/resolv.conf).
+// A resolver configuration file ("nameserver" lines) that Get_DNS_Servers reads instead of asking
+// the machine; empty (as at start) asks the machine: /etc/resolv.conf on Linux, the IP Helper's
+// network parameters on Windows. Lets tests name a local DNS server.
 void Set_Resolver_Config_Path(const std::string& path);
 std::string Resolver_Config_Path();
 // The port Resolve_Host asks its DNS server on (normally 53); lets a local test server answer.

@@ -20,7 +20,9 @@ struct TqTls_Issue {
 // A new CA: key and self-signed certificate.
 bool Make_Tls_Authority(const TqTls_Issue& issue, const std::string& key_file, const std::string& certificate_file,
                         std::string& error);
-// A new server key and a certificate for it signed by the CA.
+// A new server key and a certificate for it signed by the CA. The certificate file holds the chain
+// the server presents: the certificate, then the CA's, so that a client pinning the CA's key finds
+// it in the handshake.
 bool Issue_Tls_Certificate(const std::string& ca_key_file, const std::string& ca_certificate_file,
                            const TqTls_Issue& issue, const std::string& key_file,
                            const std::string& certificate_file, std::string& error);

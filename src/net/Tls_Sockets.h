@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include <sys/types.h>
-
 enum class TqTls_Start {
     Secure,
     // The peer closed without a word of TLS: a server that speaks only plain frames.
@@ -28,11 +26,12 @@ bool Socket_Is_Secure(int32_t socket);
 // The protocol, suite and certificate of a secured socket; empty for a plain one.
 std::string Socket_Tls_Description(int32_t socket);
 
-// For the socket layer's own calls (errno set as the plain calls would): whether the handle has a
-// channel; a receive (0: the session ended; -1 with EAGAIN: nothing yet); a send of everything;
-// a read wait; and the farewell and forgetting as the socket closes.
-bool Tls_Attached(int socket);
-ssize_t Tls_Receive(int socket, void* buffer, size_t size, bool peek);
-ssize_t Tls_Send(int socket, const void* data, size_t size);
-bool Tls_Wait_Readable(int socket, int timeout_ms);
-void Tls_Detach(int socket);
+// For the socket layer's own calls, which leave the outcome as the last socket error just as the
+// plain calls do (Socket_System.h): whether the handle has a channel; a receive (0: the session
+// ended; -1 with Would_Block: nothing yet); a send of everything; a read wait; and the farewell and
+// forgetting as the socket closes.
+bool Tls_Attached(int32_t socket);
+int64_t Tls_Receive(int32_t socket, void* buffer, size_t size, bool peek);
+int64_t Tls_Send(int32_t socket, const void* data, size_t size);
+bool Tls_Wait_Readable(int32_t socket, int32_t timeout_ms);
+void Tls_Detach(int32_t socket);

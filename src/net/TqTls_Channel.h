@@ -5,15 +5,18 @@
 // waits inside a channel; a record that has not fully arrived simply gives Want_More.
 //
 // Servers offer TLS 1.2 and 1.3 with forward-secret suites only. Clients verify the server's
-// certificate chain (the system's trust store plus an optional CA file), the host name or address
-// they dialled, and the validity period; Failure() then says in words what was wrong.
+// certificate chain (the system's trust store plus an optional CA file, or instead a pinned key),
+// the host name or address they dialled, and the validity period; Failure() then says in words
+// what was wrong.
 //
-// The platform's implementation lives in its folder (linux/: OpenSSL).
+// The platform's implementation lives in its folder: linux/ OpenSSL, client and server; windows/
+// Schannel, client only (New_Tls_Server_Context exists on Linux alone).
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class TqTls_Result {
     Done,       // the handshake is complete, or bytes were read
@@ -53,7 +56,19 @@ struct TqTls_Client_Options {
     std::string Host;
     // PEM certificates trusted besides the system's store; empty for none.
     std::string Ca_File;
+    // The SHA-256 of a DER SubjectPublicKeyInfo (32 bytes); empty for none. With a pin, the
+    // certificate of the chain the server presents that has this key (its own, or a CA's) is the
+    // only anchor: the chain must lead up to it, and neither the store nor Ca_File counts. Host
+    // and dates are checked as without it.
+    std::string Pin = {};
 };
+
+// The pins of the certificates of a PEM file, in the file's order; false with the problem in error
+// when it cannot be read or holds none.
+bool Tls_Chain_Pins(const std::string& certificate_file, std::vector<std::string>& pins, std::string& error);
+
+// What a client says when a pinned server's chain does not hold the pinned key.
+inline constexpr const char* Tls_Pin_Mismatch = "the server's key does not match the connection profile's pin";
 
 // The server's certificate and key, loaded once and shared by every connection.
 class TqTls_Server_Context {

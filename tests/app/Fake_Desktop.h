@@ -1,7 +1,10 @@
 #pragma once
 // A desktop in memory for the remote-control tests: monitors of chosen sizes side by side on one
-// 32-bit screen image that the test paints, and every input the code injects, written down.
+// 32-bit screen image that the test paints, and every input the code injects, written down. With
+// reports_changes it reports each painting and pointer move to its watches, as the X server's damage
+// reports do.
 
+#include "app/remote/Tkvm_Change_Watches.h"
 #include "app/remote/Tkvm_Desktop.h"
 
 #include <algorithm>
@@ -24,6 +27,25 @@ public:
     {
         for (int32_t y = top; y < top + height; ++y)
             std::fill_n(screen_.begin() + y * width_ + left, width, colour);
+        ++changes_;
+        watches_.Notify();
+    }
+
+    std::optional<uint64_t> Change_Count() override
+    {
+        return reports_changes ? std::optional<uint64_t>(changes_) : std::nullopt;
+    }
+    int Watch_Changes(std::function<void()> changed) override
+    {
+        if (!reports_changes)
+            return 0;
+        ++watching;
+        return watches_.Add(std::move(changed));
+    }
+    void Stop_Watching(int watch) override
+    {
+        --watching;
+        watches_.Remove(watch);
     }
 
     std::vector<Tkvm_Monitor> Monitors() override { return monitors_; }
@@ -41,7 +63,13 @@ public:
         y = cursor_y;
         return cursor_known;
     }
-    void Move_Pointer(int32_t x, int32_t y) override { Note("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void Move_Pointer(int32_t x, int32_t y) override
+    {
+        Note("move " + std::to_string(x) + "," + std::to_string(y));
+        cursor_x = x;
+        cursor_y = y;
+        watches_.Notify();
+    }
     void Press_Button(Tkvm_Button button, bool down) override
     {
         static const char* names[] = {"left", "middle", "right"};
@@ -67,6 +95,9 @@ public:
     Tkvm_Keyboard_State keyboard;
     std::u16string clipboard;
     std::string host = "customer-pc";
+    bool reports_changes = false;
+    // Watches set and not stopped.
+    int watching = 0;
 
 private:
     void Note(std::string event) { events.push_back(std::move(event)); }
@@ -74,4 +105,6 @@ private:
     std::vector<Tkvm_Monitor> monitors_;
     int32_t width_ = 0, height_ = 0;
     std::vector<uint32_t> screen_;
+    uint64_t changes_ = 0;
+    Tkvm_Change_Watches watches_;
 };

@@ -277,4 +277,45 @@ TEST_F(Kvm_Pacing_Test, AnIdleSessionSendsOnlyTheBoundedKeepAliveAnswers)
     }
 }
 
+TEST_F(Kvm_Pacing_Test, AHeldAnswerGoesOutAsSoonAsTheDesktopReportsAChange)
+{
+    desktop.reports_changes = true;
+    New_Session();
+    ASSERT_TRUE(session->Start_Session("127.0.0.5", u"RemoteS1_x", u"profile"));
+    Commands({"FreshFrames", "IdleHold=1000"});
+    EXPECT_EQ(Agent_Reads(true, 2), 1);
+    ASSERT_EQ(desktop.watching, 1);
+
+    // A painting is answered from the loop's queue, with no timer due: the clock has not moved.
+    desktop.Paint(8, 8, 4, 4, 0xFFFFFF);
+    Application().Process_Messages();
+    EXPECT_EQ(Agent_Reads(true, 2), 1);
+    EXPECT_EQ(last_tiles, 1);
+    EXPECT_TRUE(Agent_Sees_The_Screen());
+    // So is the pointer moved by the agent.
+    input.Inject_Mouse_Event(Encode_Mouse({70, 20, qe_Mouse_None, 0}));
+    Application().Process_Messages();
+    EXPECT_EQ(Agent_Reads(false), 1);
+    EXPECT_EQ(last_cursor_x, 70);
+    // A painting between an answer and the next "Next", which no watch heard, goes at once too.
+    desktop.Paint(100, 40, 4, 4, 0xFF0000);
+    Application().Process_Messages();
+    video->Deliver(Kvm_Stream_First, "Next");
+    EXPECT_EQ(Agent_Reads(false), 1);
+    EXPECT_EQ(last_tiles, 1);
+    EXPECT_TRUE(Agent_Sees_The_Screen());
+    video->Deliver(Kvm_Stream_First, "Next");
+    // A cursor that another program moved, which the desktop does not report, goes at the next look.
+    desktop.cursor_x = 90;
+    EXPECT_EQ(Run_For(Tkvm_Remote::Tick_Ms), 1);
+    EXPECT_EQ(last_cursor_x, 90);
+
+    // The watch ends with the held answer, and with a session freed while it holds.
+    ASSERT_EQ(desktop.watching, 1);
+    session.reset();
+    EXPECT_EQ(desktop.watching, 0);
+    desktop.Paint(8, 8, 4, 4, 0x000000);
+    Application().Process_Messages();
+}
+
 }  // namespace

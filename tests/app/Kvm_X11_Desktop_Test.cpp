@@ -8,6 +8,7 @@
 #include "app/remote/Tkvm_Palette.h"
 #include "app/remote/linux/X11_Clipboard.h"
 #include "app/remote/linux/X11_Desktop.h"
+#include "platform/TqApplication.h"
 #include "platform/Unicode.h"
 #include "support/Wait_Until.h"
 #include "support/Xvfb_Test.h"
@@ -99,11 +100,10 @@ TEST_F(Kvm_X11_Desktop_Test, FramesFollowTheScreen)
     EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(270)[330]], 0x0000FFu);
     EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
 
-    // The damage reports: a window drawn is a change, and once told, nothing is until the next.
-    EXPECT_TRUE(Wait_Until([&] { return desktop->Screen_May_Have_Changed(); }));
-    EXPECT_FALSE(desktop->Screen_May_Have_Changed());
     // An update of the frame shows the next window drawn; asked again with nothing drawn, there is
-    // none.
+    // none. A second session's frames of the same desktop see the window too.
+    Tkvm_Frame_Source second(*desktop);
+    ASSERT_TRUE(second.Capture_Frame());
     Show_Window(500, 300, 20, 20, 0x00FF00);
     std::unique_ptr<TqMemoryStream> update;
     ASSERT_TRUE(Wait_Until([&] { return bool(update = frames.Update_Frame()); }));
@@ -111,6 +111,25 @@ TEST_F(Kvm_X11_Desktop_Test, FramesFollowTheScreen)
                                              size_t(update->GetSize())), info));
     EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(310)[510]], 0x00FF00u);
     EXPECT_FALSE(frames.Update_Frame());
+    EXPECT_TRUE(second.Update_Frame());
+}
+
+TEST_F(Kvm_X11_Desktop_Test, AWatchHearsOfEachDrawingAndPointerMove)
+{
+    const std::optional<uint64_t> before = desktop->Change_Count();
+    ASSERT_TRUE(before);
+    int told = 0;
+    const int watch = desktop->Watch_Changes([&] { ++told; });
+    ASSERT_NE(watch, 0);
+    // Another program draws: the count grows, and the watch is called on the main thread.
+    Show_Window(10, 10, 50, 50, 0xFF00FF);
+    EXPECT_TRUE(Application().Run_Until([&] { return told > 0; }, 10000));
+    EXPECT_GT(desktop->Change_Count(), before);
+    // The pointer moved through the desktop, which no damage report tells.
+    const int after_drawing = told;
+    desktop->Move_Pointer(400, 300);
+    EXPECT_TRUE(Application().Run_Until([&] { return told > after_drawing; }, 10000));
+    desktop->Stop_Watching(watch);
 }
 
 TEST_F(Kvm_X11_Desktop_Test, MouseAndKeysArriveAsAnotherProgramSeesThem)

@@ -188,6 +188,13 @@ TEST_F(Login_Test, A_Borrowed_Login_Is_Connected_Without_A_Socket)
     borrower.Reset();
     borrower.Get_Online_Users_List(u"");
     EXPECT_TRUE(borrower.Execute());
+    // The profile's pin goes with the login; the supervisor's login has none.
+    client->Profile_Tls_Pin = std::string(Profile_Pin_Size, 'p');
+    TqDB_Client pinned;
+    EXPECT_TRUE(pinned.Assign_Login(client.get(), false));
+    EXPECT_EQ(pinned.Profile_Tls_Pin, client->Profile_Tls_Pin);
+    client->Login_To_Supervisor_Server();
+    EXPECT_TRUE(client->Profile_Tls_Pin.empty());
 
     TqDB_Client disconnected;
     EXPECT_FALSE(borrower.Assign_Login(&disconnected, false));
@@ -334,6 +341,89 @@ TEST_F(Login_Test, A_Profile_Is_An_Enciphered_Record_Of_230_Bytes)
     stream.Save_To_File(file, false);
     TqConnection_Profile profile;
     EXPECT_FALSE(Read_Connection_Profile_File(file, profile));
+}
+
+// A 32-byte digest 0xA0, 0xA1 ... 0xBF.
+std::string Test_Pin()
+{
+    std::string pin(Profile_Pin_Size, '\0');
+    for (size_t i = 0; i < pin.size(); ++i)
+        pin[i] = char(0xA0 + i);
+    return pin;
+}
+
+// The deciphered record of a profile file.
+std::string Profile_Record(const std::u16string& file)
+{
+    TqMemoryStream stream;
+    if (!stream.Load_From_File(file, false) || !stream.Decode(Profile_Key))
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+// Enciphers a record as a profile file.
+void Write_Profile_Record(const std::u16string& file, const std::string& record)
+{
+    TqMemoryStream stream;
+    stream.Write(record.data(), int32_t(record.size()));
+    stream.Encode(Profile_Key);
+    stream.Save_To_File(file, false);
+}
+
+TEST_F(Login_Test, A_Pin_Rides_In_The_Reserved_Bytes_Behind_Its_Marker)
+{
+    const std::u16string file = folder.File("pinned.orvprofile");
+    ASSERT_TRUE(Write_Connection_Profile_File(file, {u"ABC", u"0123456789abcdef", Test_Pin()}));
+    std::string expected(Profile_Record_Size, '\0');
+    expected.replace(0, 4, "\x03" "ABC");
+    expected.replace(41, 17, "\x10" "0123456789abcdef");
+    expected.replace(98, 38,
+                     "PIN!\x01\x01"
+                     "\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA8\xA9\xAA\xAB\xAC\xAD\xAE\xAF"
+                     "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF", 38);
+    const std::string record = Profile_Record(file);
+    EXPECT_TRUE(record == expected);
+    EXPECT_FALSE(Write_Connection_Profile_File(file, {u"ABC", u"0123456789abcdef", std::string(31, 'p')}));
+
+    // How records are read: without the marker there is no pin, whatever the bytes; a marker of a
+    // version or kind this program does not know is no profile at all.
+    const std::string unpinned = expected.substr(0, 98) + std::string(Profile_Record_Size - 98, '\0');
+    std::string other_version = expected, other_kind = expected, no_marker = expected, short_file = unpinned;
+    other_version[102] = 2;
+    other_kind[103] = 7;
+    no_marker[101] = '?';
+    short_file.resize(98);
+    const struct {
+        const char* name;
+        std::string record;
+        bool readable;
+        std::string pin;
+    } cases[] = {
+        {"pinned", expected, true, Test_Pin()},
+        {"zeros, as before pins", unpinned, true, ""},
+        {"no marker", no_marker, true, ""},
+        {"ends before the pin", short_file, true, ""},
+        {"another version", other_version, false, ""},
+        {"another kind", other_kind, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write_Profile_Record(file, c.record);
+        TqConnection_Profile profile;
+        ASSERT_EQ(Read_Connection_Profile_File(file, profile), c.readable);
+        EXPECT_TRUE(profile.Tls_Pin == c.pin);
+        if (c.readable) {
+            EXPECT_EQ(profile.Session_Key, u"0123456789abcdef");
+        }
+    }
+
+    // The client keeps the pin for its connections until it logs out.
+    Write_Profile_Record(file, expected);
+    std::u16string name = file;
+    ASSERT_TRUE(client->Read_Connection_Profile(name));
+    EXPECT_TRUE(client->Profile_Tls_Pin == Test_Pin());
+    client->LogOUT();
+    EXPECT_TRUE(client->Profile_Tls_Pin.empty());
 }
 
 }  // namespace

@@ -3,8 +3,16 @@
 #include "client/Client_Fixture.h"
 
 #include "client/TqDB_Client_Rcv_Messages_Thread.h"
+#include "net/Sockets.h"
 #include "platform/TqApplication.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -195,6 +203,39 @@ TEST_F(Messages_Test, Logout_Stops_The_Thread_While_It_Tries_To_Reconnect)
     Send("after logout", 1);
     ASSERT_TRUE(Wait_For_Messages(1));
     EXPECT_EQ(disconnections, 1);
+}
+
+// The TCP no-delay option of every connection of this process to the port.
+std::vector<int> No_Delay_Of_Connections_To(uint16_t port)
+{
+    std::vector<int> options;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer_address{};
+        socklen_t length = sizeof peer_address;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer_address), &length) != 0 ||
+            peer_address.sin_family != AF_INET || ntohs(peer_address.sin_port) != port)
+            continue;
+        int value = -1;
+        length = sizeof value;
+        getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length);
+        options.push_back(value);
+    }
+    return options;
+}
+
+TEST_F(Messages_Test, A_Client_That_Sends_At_Once_Does_So_Whatever_The_Process_Wide_Setting)
+{
+    struct Restore {
+        bool no_delay = Socket_NoDelay;
+        ~Restore() { Socket_NoDelay = no_delay; }
+    } restore;
+    // As orv-setup runs: small writes wait for the acknowledgement of the last.
+    Socket_NoDelay = false;
+    client->rt_Send_At_Once = true;
+    ASSERT_TRUE(Log_In());
+    ASSERT_TRUE(peer.Wait_For([&] { return peer.Open_Logins() == 1; }));
+    EXPECT_EQ(No_Delay_Of_Connections_To(peer.Port()), std::vector<int>{1});
 }
 
 }  // namespace

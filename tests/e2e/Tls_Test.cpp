@@ -1,17 +1,20 @@
 // TLS against the real server: the client's batches, login connection, messages and large files
 // run over TLS verified with the data folder's own CA; certificates the client must not accept
-// are refused with their reason; an impostor that a DNS answer points to gets nothing into the
+// are refused with their reason; a profile's pin reaches the server without its CA and refuses
+// every other key; an impostor that a DNS answer points to gets nothing into the
 // catalog; plain frames are served only where server.ini allows them, and LegacyWire reaches a
 // server that has no TLS at all.
 
 #include "e2e/Setup_Fixture.h"
 
+#include "client/Connection_Profile.h"
 #include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
 #include "data/TqPrvTable.h"
 #include "e2e/Child_Program.h"
 #include "net/Sockets.h"
 #include "net/Tls_Authority.h"
+#include "net/TqTls_Channel.h"
 #include "platform/Paths.h"
 #include "platform/Switches.h"
 #include "platform/Unicode.h"
@@ -57,6 +60,25 @@ protected:
         return Run_Raw_Batch(Port(), request, answer, folder, Data_Folder_Key(folder));
     }
     std::u16string Data_Folder_Key(const std::u16string& folder) { return TqData_Folder(Data()).Session_Key(folder); }
+    // A profile of the test's folder with the given pin, in the profile folder.
+    void Write_Profile(const std::u16string& name, const std::string& pin)
+    {
+        ASSERT_TRUE(Write_Connection_Profile_File(From_Os_Path((Data() / "profiles" / Wide_To_Utf8(name)).string()),
+                                                  {E2e_Folder, Data_Folder_Key(E2e_Folder), pin}));
+    }
+    // Logs in at the server's address with a profile; the status lines go to status.
+    bool Log_In_At_Address(TqDB_Client& client, const std::u16string& profile, const std::u16string& user,
+                           Status_Record& status)
+    {
+        status.Attach(client);
+        return client.LogIN(profile, user, "127.0.0.1");
+    }
+    // The clients' command line with or without the CaFile switch.
+    void Trust_Ca_File(bool trusted)
+    {
+        Set_Command_Line(u"e2e_tests Supervisor=127.0.0.1:" + Utf8_To_Wide(std::to_string(Port())) +
+                         (trusted ? u" " + Utf8_To_Wide(Ca_Switch()) : u""));
+    }
     // The server's log holds the text, within a few seconds (lines come as connections close).
     bool Log_Has(const std::string& text) const
     {
@@ -131,6 +153,57 @@ TEST_F(Tls_Test, CertificatesTheClientMustNotTrustAreRefusedWithTheirReason)
         TqDB_Client user;
         EXPECT_FALSE(user.LogIN(E2e_Profile, u"Ann", std::string()));
     }
+}
+
+TEST_F(Tls_Test, AProfilesPinReachesTheServerWithoutItsCaAndRefusesEveryOtherKey)
+{
+    // The profile the server wrote pins the key of the data folder's CA.
+    std::vector<std::string> ca_pins;
+    std::string error;
+    ASSERT_TRUE(Tls_Chain_Pins(Ca_File(), ca_pins, error)) << error;
+    TqConnection_Profile written;
+    ASSERT_TRUE(Read_Connection_Profile_File(From_Os_Path((Data() / "profiles" / "e2e.orvprofile").string()), written));
+    EXPECT_EQ(written.Tls_Pin, ca_pins.front());
+
+    // No CaFile: the pinned login, its batches and a borrowed login's reach the server.
+    Trust_Ca_File(false);
+    TqDB_Client pinned;
+    Status_Record pinned_status;
+    ASSERT_TRUE(Log_In_At_Address(pinned, E2e_Profile, u"Ann", pinned_status))
+        << (pinned_status.Errors.empty() ? "no error" : Wide_To_Utf8(pinned_status.Errors.front()));
+    EXPECT_TRUE(Query(pinned));
+    TqDB_Client borrowed;
+    ASSERT_TRUE(borrowed.Assign_Login(&pinned, false));
+    EXPECT_TRUE(Query(borrowed));
+
+    // A profile from before pins is verified as before: refused without the CA, served with it.
+    Write_Profile(u"unpinned.orvprofile", "");
+    TqDB_Client old;
+    Status_Record old_status;
+    EXPECT_FALSE(Log_In_At_Address(old, u"unpinned.orvprofile", u"Bob", old_status));
+    EXPECT_TRUE(old_status.Error_Has(u"DB ERROR: Cannot connect securely to 127.0.0.1: "
+                                     u"the server's certificate is not trusted"));
+    Trust_Ca_File(true);
+    EXPECT_TRUE(Log_In_At_Address(old, u"unpinned.orvprofile", u"Bob", old_status));
+    old.LogOUT();
+
+    // A pin of another key is refused, though the CA file would trust the server.
+    Write_Profile(u"other.orvprofile", std::string(Profile_Pin_Size, '\x5A'));
+    TqDB_Client other;
+    Status_Record other_status;
+    EXPECT_FALSE(Log_In_At_Address(other, u"other.orvprofile", u"Cid", other_status));
+    EXPECT_TRUE(other_status.Error_Has(u"DB ERROR: Cannot connect securely to 127.0.0.1: "
+                                       u"the server's key does not match the connection profile's pin"))
+        << (other_status.Errors.empty() ? "no error" : Wide_To_Utf8(other_status.Errors.front()));
+    EXPECT_FALSE(other.Connected_To_Server());
+
+    // A new server key from the same CA keeps the pinned profile good.
+    pinned.LogOUT();
+    ASSERT_TRUE(Admin({"tls", "issue"}));
+    Restart_Server();
+    Trust_Ca_File(false);
+    EXPECT_TRUE(Log_In_At_Address(pinned, E2e_Profile, u"Dee", pinned_status));
+    EXPECT_TRUE(Query(pinned));
 }
 
 TEST_F(Tls_Test, PlainFramesAreServedOnlyToTheFoldersThatAllowThem)

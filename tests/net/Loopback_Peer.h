@@ -1,7 +1,9 @@
 #pragma once
 // The far end of a loopback TCP connection for socket tests: listens on 127.0.0.1 with a port
 // chosen at run time, accepts one connection and lets the test send, receive and close on it with
-// plain POSIX calls.
+// plain socket calls.
+
+#include "support/Test_Sockets.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ public:
     void Close(bool reset = false);
 
 private:
-    int listener_ = -1;
-    int connection_ = -1;
+    Test_Socket listener_ = No_Test_Socket;
+    Test_Socket connection_ = No_Test_Socket;
     uint16_t port_ = 0;
 };

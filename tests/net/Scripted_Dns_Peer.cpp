@@ -1,10 +1,5 @@
 #include "net/Scripted_Dns_Peer.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int Query_Wait_Ms = 5000;
@@ -13,40 +8,31 @@ constexpr int Query_Wait_Ms = 5000;
 
 Scripted_Dns_Peer::Scripted_Dns_Peer(std::vector<Reply> replies)
 {
-    socket_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread(&Scripted_Dns_Peer::Serve, this, std::move(replies));
+    socket_ = Test_Bind(true, "127.0.0.1", port_, false);
+    if (socket_ != No_Test_Socket)
+        thread_ = std::thread(&Scripted_Dns_Peer::Serve, this, std::move(replies));
 }
 
 Scripted_Dns_Peer::~Scripted_Dns_Peer()
 {
     if (thread_.joinable())
         thread_.join();
-    if (socket_ >= 0)
-        close(socket_);
+    Test_Close(socket_);
 }
 
 void Scripted_Dns_Peer::Serve(std::vector<Reply> replies)
 {
-    pollfd entry{socket_, POLLIN, 0};
-    if (poll(&entry, 1, Query_Wait_Ms) <= 0)
+    if (Test_Wait_Readable({socket_}, Query_Wait_Ms) != 0)
         return;
     std::vector<uint8_t> query(512);
-    sockaddr_in client{};
-    socklen_t length = sizeof client;
-    ssize_t got = recvfrom(socket_, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&client), &length);
+    uint32_t client = 0;
+    uint16_t client_port = 0;
+    const int64_t got = Test_Receive_From(socket_, query.data(), query.size(), client, client_port);
     if (got <= 0)
         return;
     query.resize(size_t(got));
     for (const Reply& reply : replies) {
         std::vector<uint8_t> bytes = reply(query);
-        sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&client), length);
+        Test_Send_To(socket_, bytes.data(), bytes.size(), client, client_port);
     }
 }

@@ -2,6 +2,8 @@
 // A UDP "DNS server" on 127.0.0.1 that answers the first query it receives with a scripted series
 // of datagrams, each made from the query's bytes; for testing what the client accepts as its answer.
 
+#include "support/Test_Sockets.h"
+
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -21,7 +23,7 @@ public:
 private:
     void Serve(std::vector<Reply> replies);
 
-    int socket_ = -1;
+    Test_Socket socket_ = No_Test_Socket;
     uint16_t port_ = 0;
     std::thread thread_;
 };

@@ -1,28 +1,17 @@
 #include "net/Sockets.h"
 
 #include "net/Loopback_Peer.h"
+#include "net/Socket_System.h"
 #include "support/Refusing_Port.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Sockets.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
+#include <filesystem>
 #include <fstream>
 
 namespace {
-
-int Int_Option(int socket, int level, int name)
-{
-    int value = -1;
-    socklen_t length = sizeof value;
-    getsockopt(socket, level, name, &value, &length);
-    return value;
-}
 
 // Restores the process-wide settings a test changes.
 class Settings_Guard {
@@ -74,13 +63,15 @@ TEST(Socket_Connect, AppliesTheProcessWideSettingsAndReturnsABlockingSocket)
         Socket_TimeOuts = c.time_outs;
         Connection connection;
         ASSERT_GT(connection.socket, 2);
-        EXPECT_EQ(fcntl(connection.socket, F_GETFL) & O_NONBLOCK, 0);
-        EXPECT_EQ(Int_Option(connection.socket, IPPROTO_TCP, TCP_NODELAY) != 0, c.no_delay);
-        EXPECT_EQ(Int_Option(connection.socket, SOL_SOCKET, SO_KEEPALIVE) != 0, !c.no_delay);
-        timeval limit{};
-        socklen_t length = sizeof limit;
-        getsockopt(connection.socket, SOL_SOCKET, SO_RCVTIMEO, &limit, &length);
-        EXPECT_EQ(limit.tv_sec, c.time_outs ? 10 : 0);
+        const Test_Socket_Options options = Test_Read_Options(connection.socket);
+        EXPECT_FALSE(options.Non_Blocking);
+        EXPECT_EQ(options.No_Delay, c.no_delay);
+        EXPECT_EQ(options.Keep_Alive, !c.no_delay);
+        EXPECT_EQ(options.Receive_Time_Out_Ms, c.time_outs ? 10000 : 0);
+        // A connection asked to send at once does so whatever the setting, keeping its keep-alive.
+        ASSERT_TRUE(Socket_Send_At_Once(connection.socket));
+        EXPECT_TRUE(Test_Read_Options(connection.socket).No_Delay);
+        EXPECT_EQ(Test_Read_Options(connection.socket).Keep_Alive, !c.no_delay);
     }
 }
 
@@ -89,12 +80,7 @@ TEST(Socket_Connect, BindsToTheLocalAddressAsked)
     Loopback_Peer peer;
     int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "127.0.0.2");
     ASSERT_GT(socket, 0);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
-    EXPECT_STREQ(text, "127.0.0.2");
+    EXPECT_EQ(Test_Local_Address(socket), "127.0.0.2");
     Socket_Close(socket, true);
     EXPECT_EQ(socket, -1);
     EXPECT_EQ(Socket_Connect("127.0.0.1", peer.Port(), false, "192.0.2.77"), -1);
@@ -116,11 +102,12 @@ TEST(Socket_Options, BlockingAndBuffersRefuseAbsentSockets)
     int32_t none = -1;
     EXPECT_FALSE(Socket_Set_Blocking(none, true));
     EXPECT_FALSE(Socket_Set_Buffers(none));
+    EXPECT_FALSE(Socket_Send_At_Once(none));
     Connection connection;
     ASSERT_TRUE(Socket_Set_Buffers(connection.socket));
-    EXPECT_GE(Int_Option(connection.socket, SOL_SOCKET, SO_RCVBUF), 65536);
+    EXPECT_GE(Test_Read_Options(connection.socket).Receive_Buffer, 65536);
     ASSERT_TRUE(Socket_Set_Blocking(connection.socket, false));
-    EXPECT_NE(fcntl(connection.socket, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(Test_Read_Options(connection.socket).Non_Blocking);
 }
 
 TEST(Socket_Wait, HonoursItsSpecialTimeOuts)
@@ -180,6 +167,8 @@ TEST(Socket_Receive, AnOrderlyEndKeepsTheHandleAResetClosesIt)
     EXPECT_EQ(Socket_Receive(ended.socket, buffer, 8, false, 2), 0);
     EXPECT_GT(ended.socket, 0);
 
+    if (const std::string why = Test_Reset_Unseen_Reason(); !why.empty())
+        GTEST_SKIP() << why;
     Connection reset;
     reset.peer.Close(true);
     EXPECT_LT(Socket_Receive(reset.socket, buffer, 8, false, 2), 0);
@@ -222,9 +211,7 @@ TEST(Socket_Send_Text, ReportsAPeerThatWentAwayWithoutEndingTheProcess)
 
 TEST(Address_Texts, ConvertBetweenNumbersAndDottedText)
 {
-    in_addr address{};
-    inet_pton(AF_INET, "10.1.2.3", &address);
-    EXPECT_EQ(IP_To_Text(address.s_addr), "10.1.2.3");
+    EXPECT_EQ(IP_To_Text(Test_Address("10.1.2.3")), "10.1.2.3");
     EXPECT_EQ(IP_Number_To_Text(0x0A000005, true), "10.0.0.5");
     EXPECT_EQ(IP_Number_To_Text(0x0A000005, false), "5.0.0.10");
 
@@ -265,6 +252,26 @@ TEST(Get_DNS_Servers, ReadsTheResolverConfiguration)
     EXPECT_EQ(Get_DNS_Servers(false), "192.0.2.1\r\n198.51.100.7");
     Set_Resolver_Config_Path((folder.Path() / "missing.conf").string());
     EXPECT_EQ(Get_DNS_Servers(false), "");
+    Set_Resolver_Config_Path(saved);
+}
+
+TEST(Get_DNS_Servers, AsksTheMachineWithoutAConfigurationFile)
+{
+    // Linux reads /etc/resolv.conf; under Wine the IP Helper reports the servers of the same file,
+    // which a Windows program sees on drive Z:.
+    std::string host_file;
+    for (const char* file : {"/etc/resolv.conf", "Z:/etc/resolv.conf"})
+        if (host_file.empty() && std::filesystem::exists(file))
+            host_file = file;
+    if (host_file.empty())
+        GTEST_SKIP() << "no resolv.conf to compare the machine's DNS servers with (neither Linux nor Wine)";
+    std::string expected;
+    for (const std::string& server : Read_Resolver_Config(host_file))
+        expected += (expected.empty() ? "" : "\r\n") + server;
+    const std::string saved = Resolver_Config_Path();
+    Set_Resolver_Config_Path("");
+    EXPECT_EQ(Get_DNS_Servers(false), expected);
+    EXPECT_EQ(Get_DNS_Servers(true), expected.substr(0, expected.find('\r')));
     Set_Resolver_Config_Path(saved);
 }
 

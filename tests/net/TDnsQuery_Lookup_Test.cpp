@@ -7,10 +7,9 @@
 #include "net/Scripted_Dns_Peer.h"
 #include "net/Sockets.h"
 #include "support/Dnsmasq_Server.h"
+#include "support/Test_Sockets.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 
 #include <memory>
 
@@ -18,9 +17,7 @@ namespace {
 
 uint32_t Address(const char* dotted)
 {
-    in_addr address{};
-    inet_pton(AF_INET, dotted, &address);
-    return address.s_addr;
+    return Test_Address(dotted);
 }
 
 class TDnsQuery_Lookup : public testing::Test {

@@ -1,11 +1,12 @@
-// The administrator's commands: data folders and folders, publishing applications, the demo, and
-// the policy the running server reads.
+// The administrator's commands: data folders and folders, publishing applications, the demo,
+// connection profiles and their pins, and the policy the running server reads.
 
 #include "client/Built_In_Identity.h"
 #include "client/Connection_Profile.h"
 #include "data/App_Schema.h"
 #include "data/TqScm.h"
 #include "net/Compressed_Bundle.h"
+#include "net/TqTls_Channel.h"
 #include "net/TqFileStream.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
@@ -17,11 +18,14 @@
 #include "server/storage/TqData_Folder.h"
 #include "server/storage/TqFile_Store.h"
 #include "server/storage/TqFolder_Database.h"
+#include "server/admin/Tls_Files.h"
 #include "server/admin/TqPublisher.h"
+#include "server/policy/TqIni_File.h"
 #include "server/policy/TqPolicy_Watch.h"
 #include "server/storage/TqTable_Layout.h"
 #include "signing/Manifest_Check.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,15 @@ protected:
         std::vector<TqServer_Row> rows;
         EXPECT_TRUE(db.Load(t, Normal_Attrib, TqServer_Value{key, 0}, fields, rows));
         return rows;
+    }
+
+    // The pins of a certificate file of the data folder, first to last.
+    std::vector<std::string> Pins(const std::string& file)
+    {
+        std::vector<std::string> pins;
+        std::string problem;
+        EXPECT_TRUE(Tls_Chain_Pins((data.Root() / "tls" / file).string(), pins, problem)) << problem;
+        return pins;
     }
 
     std::vector<std::string> Members(const std::u16string& package)
@@ -264,7 +277,54 @@ TEST_F(Admin_Test, DemoCatalogListsEveryMenuCategoryAndItsSupportProfileWorks)
                                              profile));
     EXPECT_EQ(profile.DB_Folder, Support_DB_Folder);
     EXPECT_EQ(profile.Session_Key, data.Session_Key(Support_DB_Folder));
+    EXPECT_EQ(profile.Tls_Pin, Pins("ca.crt").front());
     EXPECT_TRUE(store.Folder_Exists(Uploads_Folder));
+}
+
+TEST_F(Admin_Test, ProfilesPinTheTopOfTheServersChainWhenItHasOne)
+{
+    std::string problem;
+    ASSERT_TRUE(data.Add_Folder(u"Pinned", problem)) << problem;
+    const std::string out = (temp.Path() / "pinned.orvprofile").string();
+    const auto pin = [&](const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{dir, "Pinned", out};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(Admin_Profile(args), 0);
+        TqConnection_Profile profile;
+        EXPECT_TRUE(Read_Connection_Profile_File(From_Os_Path(out), profile));
+        EXPECT_EQ(profile.Session_Key, data.Session_Key(u"Pinned"));
+        return profile.Tls_Pin;
+    };
+
+    // A server without a certificate: the record is as it always was, zeros after the key.
+    EXPECT_EQ(pin(), "");
+    EXPECT_EQ(Write_Connection_Profile_File(From_Os_Path((temp.Path() / "plain.orvprofile").string()),
+                                            {u"Pinned", data.Session_Key(u"Pinned")}),
+              true);
+    EXPECT_TRUE(Read_File(out) == Read_File(temp.Path() / "plain.orvprofile"));
+
+    // The folder's own CA: its certificate follows the server's in the chain, and is pinned.
+    ASSERT_TRUE(Make_Tls_Files(dir, {"localhost", "127.0.0.1"}, false, problem)) << problem;
+    const std::vector<std::string> chain = Pins("server.crt");
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[1], Pins("ca.crt").front());
+    EXPECT_EQ(pin(), chain[1]);
+    EXPECT_EQ(pin({"--no-pin"}), "");
+    EXPECT_EQ(Admin_Profile({dir, "Pinned", out, "--pin"}), 2);
+
+    // A certificate file from before chains holds the server's certificate alone: its key is pinned.
+    const std::string text = Read_File(data.Root() / "tls" / "server.crt");
+    const std::string end = "-----END CERTIFICATE-----\n";
+    Write_File(data.Root() / "tls" / "server.crt", text.substr(0, text.find(end) + end.size()));
+    EXPECT_EQ(pin(), chain[0]);
+
+    // A certificate the server could not serve either writes no profile.
+    TqIni_File ini;
+    ASSERT_TRUE(ini.Load(data.Ini_Path().string()));
+    ini.Set("tls", "certificate", "tls/missing.crt");
+    ASSERT_TRUE(ini.Save(data.Ini_Path().string()));
+    EXPECT_EQ(Admin_Profile({dir, "Pinned", (temp.Path() / "refused.orvprofile").string()}), 1);
+    EXPECT_FALSE(fs::exists(temp.Path() / "refused.orvprofile"));
 }
 
 TEST_F(Admin_Test, PolicyCommandsChangeWhatARunningServerReads)

@@ -1,7 +1,7 @@
 // What one batch may cost the server: the rows a request writes, the database's quota and the
 // disk's reserve, reads no larger than the answer may be, the memory its parse and rows take, its
-// deadline, and the only writes the supervisor's folder takes. Batches run on a database file of
-// their own, as a folder's worker runs them.
+// deadline, the only writes the supervisor's folder takes, and which protected applications each of
+// its batches sees. Batches run on a database file of their own, as a folder's worker runs them.
 
 #include "client/TqXML_Processor.h"
 #include "data/App_Schema.h"
@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
 const std::u16string Apps = std::u16string(App_Updates_Table);
+const std::u16string Shortcuts = std::u16string(App_Shortcuts_Table);
 const std::u16string Monitor = std::u16string(Keep_Alive_Table);
 
 TqServer_Row App(const std::u16string& name)
@@ -110,6 +112,22 @@ protected:
     TqBatch_Context context;
     std::string last_answer;
 };
+
+// A catalog row with a password (empty: none), and a shortcut of an application.
+TqServer_Row Protected_App(const std::u16string& name, const std::u16string& password)
+{
+    TqServer_Row row = App(name);
+    row[3].Text = password;
+    return row;
+}
+
+TqServer_Row Shortcut(const std::u16string& app)
+{
+    TqServer_Row row(4);
+    row[0].Text = app;
+    row[1].Text = app + u" shortcut";
+    return row;
+}
 
 TEST_F(Batch_Limits_Test, WritesStayWithinTheRowCapTheQuotaAndTheDisksReserve)
 {
@@ -259,6 +277,59 @@ TEST_F(Batch_Limits_Test, TheSupervisorsFolderTakesOnlyTheMonitorsSaveOfOneRow)
     EXPECT_EQ(rows[0][0].Text, u"orv-setup");
     EXPECT_EQ(rows[0][2].Number, 2);
     EXPECT_EQ(rows[1][0].Text, u"orv-support");
+}
+
+TEST_F(Batch_Limits_Test, EverySupervisorBatchSeesTheProtectionTheDatabaseHoldsThen)
+{
+    // One protection object for batch after batch, as the folder's strand keeps it; a second
+    // connection to the file stands for the administrator's tools.
+    TqCatalog_Protection protection;
+    context.Public_Folder = true;
+    context.Protection = &protection;
+    const auto table_of = [&](const std::u16string& name) -> const TqScmTable& {
+        return *database.Schema().FindTable(name);
+    };
+    TqFolder_Database tools(Server_Schema());
+    ASSERT_TRUE(tools.Open((temp_.Path() / "folder.sqlite3").string(), false)) << tools.Problem();
+    ASSERT_TRUE(database.Save(table_of(Apps), u"N", {Protected_App(u"Locked", u"pw"), Protected_App(u"Open", u"")}));
+    ASSERT_TRUE(database.Save(table_of(Shortcuts), u"N", {Shortcut(u"Locked"), Shortcut(u"Open")}));
+    struct Step {
+        const char* what;
+        std::function<bool()> change;
+        std::u16string offered;
+        std::vector<std::u16string> listed;
+    };
+    const std::vector<Step> steps{
+        {"nothing offered", nullptr, u"", {u"Open"}},
+        {"the password offered", nullptr, u"pw", {u"Locked", u"Open"}},
+        {"the next batch offers none", nullptr, u"", {u"Open"}},
+        {"another connection protects Open",
+         [&] { return tools.Save(table_of(Apps), u"N", {Protected_App(u"Open", u"pw2")}); }, u"", {}},
+        {"this connection frees Locked",
+         [&] { return database.Save(table_of(Apps), u"N", {Protected_App(u"Locked", u"")}); }, u"", {u"Locked"}},
+    };
+    for (const Step& step : steps) {
+        if (step.change) {
+            ASSERT_TRUE(step.change()) << step.what;
+        }
+        Request_Writer request;
+        if (!step.offered.empty()) {
+            request.Request(u"Query", Apps, u"N");
+            request.Open_Wheres();
+            request.Where(u"Pw for Custom", "AND", std::vector<std::u16string>{step.offered});
+            request.Close_Wheres();
+            request.End_Request();
+        }
+        request.Request(u"Query", Shortcuts, u"N");
+        request.End_Request();
+        ASSERT_EQ(Run(request), "") << step.what;
+        Answer_Reader answer;
+        ASSERT_TRUE(answer.Read(last_answer));
+        std::vector<std::u16string> listed;
+        for (const TqServer_Row& row : answer.Rows(step.offered.empty() ? 0 : 1, Shortcuts))
+            listed.push_back(row[0].Text);
+        EXPECT_EQ(listed, step.listed) << step.what;
+    }
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 //   Dnsmasq_Server dns({"--host-record=alpha.orv.test,10.1.2.3", "--cname=www.orv.test,alpha.orv.test"});
 //   ASSERT_TRUE(dns.Running()) << dns.Output();
 
+#include "support/Dnsmasq_Process.h"
 #include "support/Temp_Folder.h"
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -16,7 +15,6 @@
 
 class Dnsmasq_Server {
 public:
-    static constexpr const char* Program = "/usr/sbin/dnsmasq";
     static constexpr const char* Address = "127.0.0.1";
     static constexpr const char* Missing = "dnsmasq is not installed (/usr/sbin/dnsmasq, Debian package "
                                            "dnsmasq-base): the tests that need a real DNS server are skipped";
@@ -30,7 +28,7 @@ public:
     // Whether the program is there at all; DNS tests skip without it.
     static bool Installed();
 
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return running_; }
     uint16_t Port() const { return port_; }
     // What dnsmasq wrote to its standard output and error, for failure messages.
     std::string Output() const;
@@ -41,6 +39,7 @@ private:
     bool Wait_Until_Listening();
 
     Temp_Folder folder_;
-    pid_t pid_ = -1;
+    Dnsmasq_Process process_;
+    bool running_ = false;
     uint16_t port_ = 0;
 };

@@ -1,17 +1,12 @@
 #include "support/Peer_Link.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 
 namespace {
 
-bool Readable(int fd, int timeout_ms)
+bool Readable(Test_Socket socket, int timeout_ms)
 {
-    pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, timeout_ms) > 0;
+    return Test_Wait_Readable({socket}, timeout_ms) == 0;
 }
 
 int Ms_Left(std::chrono::steady_clock::time_point deadline)
@@ -22,7 +17,7 @@ int Ms_Left(std::chrono::steady_clock::time_point deadline)
 
 }  // namespace
 
-Peer_Link::Peer_Link(int fd) : fd_(fd)
+Peer_Link::Peer_Link(Test_Socket socket) : fd_(socket)
 {
 }
 
@@ -36,7 +31,7 @@ bool Peer_Link::Send(std::string_view bytes)
     std::lock_guard lock(send_lock_);
     size_t sent = 0;
     while (fd_ >= 0 && sent < bytes.size()) {
-        ssize_t part = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        int64_t part = Test_Send(fd_, bytes.data() + sent, bytes.size() - sent);
         if (part <= 0)
             return false;
         sent += size_t(part);
@@ -50,7 +45,7 @@ std::string Peer_Link::Receive(size_t count, int timeout_ms)
     std::string bytes(count, '\0');
     size_t got = 0;
     while (fd_ >= 0 && got < count && Readable(fd_, Ms_Left(deadline))) {
-        ssize_t part = recv(fd_, bytes.data() + got, count - got, 0);
+        int64_t part = Test_Receive(fd_, bytes.data() + got, count - got);
         if (part <= 0) {
             ended_ = true;
             break;
@@ -77,7 +72,7 @@ bool Peer_Link::Wait_Closed(int timeout_ms)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     char byte;
     while (fd_ >= 0 && Readable(fd_, Ms_Left(deadline))) {
-        if (recv(fd_, &byte, 1, 0) <= 0) {
+        if (Test_Receive(fd_, &byte, 1) <= 0) {
             ended_ = true;
             return true;
         }
@@ -88,19 +83,14 @@ bool Peer_Link::Wait_Closed(int timeout_ms)
 void Peer_Link::Close(bool reset)
 {
     std::lock_guard lock(send_lock_);
-    int fd = fd_.exchange(-1);
-    if (fd < 0)
-        return;
-    if (reset) {
-        linger option{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
-    }
-    close(fd);
+    Test_Socket socket = fd_.exchange(No_Test_Socket);
+    if (socket >= 0)
+        Test_Close(socket, reset);
 }
 
 void Peer_Link::Shut_Down()
 {
-    int fd = fd_.load();
-    if (fd >= 0)
-        shutdown(fd, SHUT_RDWR);
+    Test_Socket socket = fd_.load();
+    if (socket >= 0)
+        Test_Shut_Down(socket);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// One connection accepted by the scripted peer, with plain POSIX calls: what the peer's scripts use
+// One connection accepted by the scripted peer, with plain socket calls: what the peer's scripts use
 // to answer the client. Sends are serialised, so a test may push a frame on a login connection
 // while the peer's own thread answers keep-alive questions on it.
+
+#include "support/Test_Sockets.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +14,7 @@
 
 class Peer_Link {
 public:
-    explicit Peer_Link(int fd);
+    explicit Peer_Link(Test_Socket socket);
     ~Peer_Link();
     Peer_Link(const Peer_Link&) = delete;
     Peer_Link& operator=(const Peer_Link&) = delete;
@@ -34,7 +36,7 @@ public:
     bool Ended() const { return ended_.load(); }
 
 private:
-    std::atomic<int> fd_;
+    std::atomic<Test_Socket> fd_;
     std::atomic<bool> ended_{false};
     std::mutex send_lock_;
 };

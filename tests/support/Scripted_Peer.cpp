@@ -6,12 +6,6 @@
 #include "platform/Unicode.h"
 #include "support/Test_Bytes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -23,23 +17,6 @@ constexpr int Word_Poll_Ms = 100;
 constexpr size_t Request_Head_Rest = 46;
 constexpr size_t Huge_Head_Rest = 73;
 constexpr uint32_t Max_Request = 400000000;
-
-int Listen_On_Loopback(uint16_t& port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 template <class T>
 T Value_At(const std::string& bytes, size_t offset)
@@ -68,7 +45,7 @@ Scripted_Peer::Scripted_Peer()
 {
     keys_[To_Ansi(Supervisor_DB_Folder)] = Supervisor_Key;
     for (int i = 0; i < 2; ++i)
-        listeners_[i] = Listen_On_Loopback(ports_[i]);
+        listeners_[i] = Test_Bind(false, "127.0.0.1", ports_[i], true);
     acceptor_ = std::thread([this] { Accept_Loop(); });
 }
 
@@ -77,9 +54,8 @@ Scripted_Peer::~Scripted_Peer()
     stopping_ = true;
     if (acceptor_.joinable())
         acceptor_.join();
-    for (int fd : listeners_)
-        if (fd >= 0)
-            close(fd);
+    for (Test_Socket listener : listeners_)
+        Test_Close(listener);
     std::vector<std::thread> workers;
     {
         std::lock_guard lock(lock_);
@@ -133,24 +109,20 @@ void Scripted_Peer::On_Huge(Huge_Script script)
 void Scripted_Peer::Accept_Loop()
 {
     while (!stopping_) {
-        pollfd entries[2] = {{listeners_[0], POLLIN, 0}, {listeners_[1], POLLIN, 0}};
-        if (poll(entries, 2, Accept_Poll_Ms) <= 0)
+        const int ready = Test_Wait_Readable({listeners_[0], listeners_[1]}, Accept_Poll_Ms);
+        if (ready < 0)
             continue;
-        for (const pollfd& entry : entries) {
-            if (!(entry.revents & POLLIN))
-                continue;
-            int fd = accept4(entry.fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            std::lock_guard lock(lock_);
-            workers_.emplace_back([this, fd] { Serve(fd); });
-        }
+        const Test_Socket socket = Test_Accept(listeners_[ready]);
+        if (socket == No_Test_Socket)
+            continue;
+        std::lock_guard lock(lock_);
+        workers_.emplace_back([this, socket] { Serve(socket); });
     }
 }
 
-void Scripted_Peer::Serve(int fd)
+void Scripted_Peer::Serve(Test_Socket socket)
 {
-    auto link = std::make_shared<Peer_Link>(fd);
+    auto link = std::make_shared<Peer_Link>(socket);
     {
         std::lock_guard lock(lock_);
         links_.push_back(link);

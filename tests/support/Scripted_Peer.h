@@ -123,7 +123,7 @@ public:
 
 private:
     void Accept_Loop();
-    void Serve(int fd);
+    void Serve(Test_Socket socket);
     void Serve_Request(Peer_Link& link);
     void Serve_Login(const std::shared_ptr<Peer_Link>& link);
     void Serve_Login_Words(Peer_Link& link);
@@ -134,7 +134,7 @@ private:
     void Record(std::vector<T>& list, const T& item);
     void Notify();
 
-    int listeners_[2] = {-1, -1};
+    Test_Socket listeners_[2] = {No_Test_Socket, No_Test_Socket};
     uint16_t ports_[2] = {0, 0};
     std::atomic<bool> stopping_{false};
     std::atomic<int> framed_{0};

@@ -8,12 +8,13 @@ std::string Agent_Pace::Start()
     return "Chunks=" + std::to_string(chunks_);
 }
 
-std::string Agent_Pace::Packet_Received(int chunks, int64_t elapsed_ms)
+std::string Agent_Pace::Packet_Received(int chunks)
 {
     // The customer sends the first burst at once, then one burst each tick.
     const int64_t ticks = (chunks - 1) / chunks_;
-    if (ticks == 0)
+    if (ticks <= 0)
         return {};
+    const int64_t elapsed_ms = clock_.Now_Ms() - first_chunk_ms_;
     const int64_t expected_ms = ticks * Tick_Ms;
     // Below one chunk a tick "StreamSlower" would lengthen the tick for good: the original pace
     // is the floor.

@@ -243,7 +243,7 @@ void Agent_Viewer::On_Frame_Chunk(uint8_t type, TqMemoryStream& source)
         packet_.clear();
         assembling_ = true;
         chunks_ = 0;
-        first_chunk_ = std::chrono::steady_clock::now();
+        pace_.First_Chunk();
     } else if (type == Kvm_Stream_Middle && !assembling_) {
         return;
     }
@@ -318,9 +318,7 @@ void Agent_Viewer::Ask_For_More()
     }
     if (chunks_ < 2)
         return;
-    const auto elapsed = std::chrono::steady_clock::now() - first_chunk_;
-    const std::string command =
-        pace_.Packet_Received(chunks_, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    const std::string command = pace_.Packet_Received(chunks_);
     if (command.empty())
         return;
     Send_Stream(command);

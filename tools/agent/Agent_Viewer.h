@@ -61,7 +61,6 @@ private:
     std::string packet_;
     bool assembling_ = false;
     int chunks_ = 0;
-    std::chrono::steady_clock::time_point first_chunk_;
     Agent_Pace pace_;
     bool negotiated_ = false;
     Tkvm_Frame_Reader reader_;

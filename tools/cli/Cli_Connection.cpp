@@ -4,6 +4,7 @@
 #include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
 #include "platform/Paths.h"
+#include "platform/Private_Temp_Folder.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
 #include "platform/Text.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -54,6 +54,12 @@ bool Take_Option(const Cli_Args& args, size_t& i, const std::string& name, std::
     else
         missing = true;
     return true;
+}
+
+// A path given in UTF-8 (std::filesystem reads a plain std::string in the ANSI code page on Windows).
+fs::path Utf8_Path(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -146,7 +152,7 @@ bool Cli_Connection::Connect(Cli_Login login)
 {
     const std::string& profile = Cli_Global_Options().Profile;
     if (!profile.empty())
-        return Log_In(profile);
+        return Log_In(Utf8_Path(profile));
     if (login == Cli_Login::Profile_Or_Supervisor) {
         client_.Login_To_Supervisor_Server();
         if (!client_.Connected_To_Server() && error_.empty())
@@ -155,34 +161,35 @@ bool Cli_Connection::Connect(Cli_Login login)
     }
     // The downloaded profile holds the session key: it lives, in a folder only this user may enter,
     // until the login has read it.
-    std::error_code error;
-    std::string folder = (fs::temp_directory_path(error) / "orv-cli-XXXXXX").string();
-    if (error || !mkdtemp(folder.data())) {
+    const fs::path folder = Make_Private_Temp_Folder(u"orv-cli-");
+    if (folder.empty()) {
         error_ = "cannot make a temporary folder for the support profile";
         return false;
     }
-    const fs::path file = fs::path(folder) / "support.orvprofile";
-    const bool ok = Fetch_Support_Profile(file.string()) && Log_In(file.string());
+    const fs::path file = folder / "support.orvprofile";
+    const bool ok = Fetch_Support_Profile(file) && Log_In(file);
+    std::error_code error;
     fs::remove_all(folder, error);
     return ok;
 }
 
-bool Cli_Connection::Log_In(const std::string& profile)
+bool Cli_Connection::Log_In(const fs::path& profile)
 {
     std::error_code error;
     const fs::path path = fs::absolute(profile, error);
+    const std::string name = Wide_To_Utf8(profile.u16string());
     if (error || !fs::is_regular_file(path, error)) {
-        error_ = "no connection profile " + profile;
+        error_ = "no connection profile " + name;
         return false;
     }
-    if (client_.LogIN(From_Os_Path(path.string()), Utf8_To_Wide(Cli_Global_Options().User), std::string()))
+    if (client_.LogIN(path.u16string(), Utf8_To_Wide(Cli_Global_Options().User), std::string()))
         return true;
     if (error_.empty())
-        error_ = "cannot read the connection profile " + profile;
+        error_ = "cannot read the connection profile " + name;
     return false;
 }
 
-bool Cli_Connection::Fetch_Support_Profile(const std::string& file)
+bool Cli_Connection::Fetch_Support_Profile(const fs::path& file)
 {
     TqDB_Client supervisor;
     supervisor.rt_SB_Msg_Ptr = client_.rt_SB_Msg_Ptr;
@@ -193,7 +200,7 @@ bool Cli_Connection::Fetch_Support_Profile(const std::string& file)
     }
     const std::u16string name = std::u16string(Default_Support_Profile) + std::u16string(Profile_File_Pattern.substr(1));
     supervisor.Reset();
-    supervisor.LoadFile(std::u16string(Profiles_Folder), name, From_Os_Path(file));
+    supervisor.LoadFile(std::u16string(Profiles_Folder), name, file.u16string());
     if (supervisor.Execute() && fs::exists(file))
         return true;
     if (error_.empty())

@@ -13,6 +13,7 @@
 #include "client/Wire_Security.h"
 #include "data/TqScm.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -65,9 +66,9 @@ private:
     void On_Status(TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position, double total);
     // Ends the progress line, keeping it, or wiping it for the error line that follows.
     void End_Progress_Line(bool keep);
-    bool Log_In(const std::string& profile);
+    bool Log_In(const std::filesystem::path& profile);
     // Downloads the support folder's default profile into file; false when it could not.
-    bool Fetch_Support_Profile(const std::string& file);
+    bool Fetch_Support_Profile(const std::filesystem::path& file);
 
     TqScm schema_;
     TqDB_Client client_;

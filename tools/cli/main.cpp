@@ -3,6 +3,9 @@
 #include "tools/cli/Cli_Command.h"
 #include "tools/cli/Cli_Connection.h"
 
+#include "platform/Process_Arguments.h"
+#include "platform/Std_Streams.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -59,7 +62,13 @@ const Cli_Command* Find_Command(const Cli_Args& args, size_t& words)
 
 int main(int argc, char** argv)
 {
-    Cli_Args args(argv + 1, argv + argc);
+    Binary_Std_Streams();
+    // The arguments in UTF-8 (on Windows argv has them in the ANSI code page).
+    Cli_Args args = Process_Arguments();
+    if (args.empty())
+        args.assign(argv, argv + argc);
+    if (!args.empty())
+        args.erase(args.begin());
     std::string problem;
     if (!Cli_Take_Global_Options(args, problem))
         return Cli_Fail(problem);

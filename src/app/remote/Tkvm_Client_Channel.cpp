@@ -1,6 +1,11 @@
 #include "app/remote/Tkvm_Client_Channel.h"
 
-Tkvm_Client_Channel::Tkvm_Client_Channel() : owned_(std::make_unique<TqDB_Client>()), client_(*owned_) { Hear(); }
+Tkvm_Client_Channel::Tkvm_Client_Channel() : owned_(std::make_unique<TqDB_Client>()), client_(*owned_)
+{
+    // A session's own login sends the frames, whose chunks go out in bursts.
+    owned_->rt_Send_At_Once = true;
+    Hear();
+}
 
 Tkvm_Client_Channel::Tkvm_Client_Channel(TqDB_Client& client) : client_(client) { Hear(); }
 

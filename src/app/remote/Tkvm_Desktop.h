@@ -6,6 +6,8 @@
 #include "app/remote/Kvm_Records.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,14 @@ public:
     virtual Tkvm_Screen_Image Capture(const Tkvm_Monitor& area) = 0;
     // Desktop coordinates; false when the position cannot be read.
     virtual bool Cursor_Position(int32_t& x, int32_t& y) = 0;
-    // False only when the screen has surely not changed since the last call (the X server's damage
-    // reports say so); true when it may have, or the desktop cannot tell.
-    virtual bool Screen_May_Have_Changed() { return true; }
+    // A number that grows each time the screen may have changed (the X server's damage reports):
+    // while it stands, the screen surely has not. Nothing when this desktop cannot tell.
+    virtual std::optional<uint64_t> Change_Count() { return std::nullopt; }
+    // Calls changed on the main thread soon after the count grows, and after the pointer was moved
+    // through this desktop, until Stop_Watching is given the number returned; 0 (and no calls) when
+    // this desktop cannot tell, and whoever waits for a change has to look for it.
+    virtual int Watch_Changes(std::function<void()> /*changed*/) { return 0; }
+    virtual void Stop_Watching(int /*watch*/) {}
 
     virtual void Move_Pointer(int32_t x, int32_t y) = 0;
     virtual void Press_Button(Tkvm_Button button, bool down) = 0;

@@ -86,7 +86,9 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Update_Frame() { return Make_
 std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Make_Packet(bool update)
 {
     // An update of a screen that surely did not change needs no copy: only the cursor may have moved.
-    if (update && have_screen_ && !desktop_.Screen_May_Have_Changed() && Cursor(last_monitor_) == last_cursor_)
+    // The count is read before the copy, so that a drawing during the copy counts as a change.
+    const std::optional<uint64_t> changes = desktop_.Change_Count();
+    if (update && have_screen_ && changes && changes == copied_changes_ && Cursor(last_monitor_) == last_cursor_)
         return nullptr;
     Tkvm_Monitor monitor;
     const Tkvm_Screen_Image image = Capture_Monitor(monitor);
@@ -94,6 +96,7 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Make_Packet(bool update)
     try {
         if (image.Pixels) {
             int32_t count = Compare(image, monitor);
+            copied_changes_ = changes;
             const std::array<uint8_t, 8> cursor = Cursor(monitor);
             if (update && count == 0 && cursor == last_cursor_)
                 return nullptr;

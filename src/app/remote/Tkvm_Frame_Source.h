@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct isal_zstream;
@@ -38,6 +39,13 @@ public:
     int32_t Last_Tiles() const { return last_count_; }
     // The last packet shows nothing the agent does not have: no tile, and the cursor where it was.
     bool Last_Is_Empty() const { return last_count_ == 0 && last_cursor_ == agent_cursor_; }
+    // The desktop reported a change since the agent's screen was last brought up to the screen
+    // (true when it cannot tell).
+    bool Changed_Since_Copy()
+    {
+        const std::optional<uint64_t> changes = desktop_.Change_Count();
+        return !changes || changes != copied_changes_;
+    }
     // Forgets the agent's screen, so that the next frame is a full one.
     void Forget_Screen() { have_screen_ = false; }
     const Tkvm_Bitmap* Previous_Screen() const { return have_screen_ ? &PrvScrBmp.Indexes() : nullptr; }
@@ -60,6 +68,9 @@ private:
     Tkvm_Desktop& desktop_;
     Tkvm_Screen_Copy PrvScrBmp;
     bool have_screen_ = false;
+    // The desktop's change count when the agent's screen was last brought up to the screen: a count
+    // of each frame source's own, since several sessions may show one desktop.
+    std::optional<uint64_t> copied_changes_;
     // Kept from frame to frame: the changed tiles' flags, the body, the compressor's state, its
     // working memory and its output.
     std::vector<uint8_t> flags_;

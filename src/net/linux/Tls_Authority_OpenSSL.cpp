@@ -2,6 +2,8 @@
 
 #include "net/Tls_Authority.h"
 
+#include <openssl/bn.h>
+#include <openssl/ecdsa.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -55,12 +57,13 @@ bool Write_Key(EVP_PKEY* key, const std::string& path)
     return std::fclose(file) == 0 && written;
 }
 
-bool Write_Certificate(X509* certificate, const std::string& path)
+// Writes the certificate, followed by its issuer's when there is one.
+bool Write_Certificate(X509* certificate, const std::string& path, X509* issuer = nullptr)
 {
     FILE* file = Create_File(path, false);
     if (!file)
         return false;
-    const bool written = PEM_write_X509(file, certificate) == 1;
+    const bool written = PEM_write_X509(file, certificate) == 1 && (!issuer || PEM_write_X509(file, issuer) == 1);
     return std::fclose(file) == 0 && written;
 }
 
@@ -130,6 +133,31 @@ Certificate New_Certificate(const TqTls_Issue& issue, EVP_PKEY* key)
     return certificate;
 }
 
+// P-256's size: each half of a signature (r, s) written as a 32-byte number.
+constexpr int Signature_Half_Bytes = 32;
+
+// Signs with SHA-256 until both halves of the ECDSA signature are full length. A shorter half (one
+// signature in 128 has one) is valid, but Wine's certificate checks (crypt32 8.0) take the halves as
+// their DER integers hold them instead of padding them to the curve's size, and then reject the chain:
+// a Windows client under Wine could not trust such a server.
+bool Sign_Full_Length(X509* certificate, EVP_PKEY* key)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (X509_sign(certificate, key, EVP_sha256()) == 0)
+            return false;
+        const ASN1_BIT_STRING* signature = nullptr;
+        X509_get0_signature(&signature, nullptr, certificate);
+        const unsigned char* der = signature->data;
+        ECDSA_SIG* halves = d2i_ECDSA_SIG(nullptr, &der, signature->length);
+        const bool full = halves && BN_num_bytes(ECDSA_SIG_get0_r(halves)) == Signature_Half_Bytes &&
+                          BN_num_bytes(ECDSA_SIG_get0_s(halves)) == Signature_Half_Bytes;
+        ECDSA_SIG_free(halves);
+        if (full)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Make_Tls_Authority(const TqTls_Issue& issue, const std::string& key_file, const std::string& certificate_file,
@@ -145,7 +173,7 @@ bool Make_Tls_Authority(const TqTls_Issue& issue, const std::string& key_file, c
     if (!Add_Extension(certificate.get(), certificate.get(), NID_basic_constraints, "critical,CA:TRUE,pathlen:0") ||
         !Add_Extension(certificate.get(), certificate.get(), NID_key_usage, "critical,keyCertSign,cRLSign") ||
         !Add_Extension(certificate.get(), certificate.get(), NID_subject_key_identifier, "hash") ||
-        X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0) {
+        !Sign_Full_Length(certificate.get(), key.get())) {
         error = Error_Text("the CA certificate cannot be signed");
         return false;
     }
@@ -178,11 +206,11 @@ bool Issue_Tls_Certificate(const std::string& ca_key_file, const std::string& ca
         !Add_Extension(certificate.get(), ca.get(), NID_ext_key_usage, "serverAuth") ||
         !Add_Extension(certificate.get(), ca.get(), NID_subject_alt_name, Alternative_Names(issue.Hosts)) ||
         !Add_Extension(certificate.get(), ca.get(), NID_authority_key_identifier, "keyid") ||
-        X509_sign(certificate.get(), ca_key.get(), EVP_sha256()) == 0) {
+        !Sign_Full_Length(certificate.get(), ca_key.get())) {
         error = Error_Text("the server certificate cannot be signed");
         return false;
     }
-    if (!Write_Key(key.get(), key_file) || !Write_Certificate(certificate.get(), certificate_file)) {
+    if (!Write_Key(key.get(), key_file) || !Write_Certificate(certificate.get(), certificate_file, ca.get())) {
         error = "cannot write " + key_file + " or " + certificate_file;
         return false;
     }

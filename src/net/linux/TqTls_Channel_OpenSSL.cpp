@@ -1,18 +1,24 @@
 // TqTls_Channel over OpenSSL with memory BIOs: the SSL object reads what Feed stored and writes
-// what Take_Output hands on. Client contexts are kept per CA file, and with them the last session
-// of each host, so that the many short request connections of a client resume instead of paying
-// for a full handshake each time.
+// what Take_Output hands on. Client contexts are kept per CA file or pin, and with them the last
+// session of each host, so that the many short request connections of a client resume instead of
+// paying for a full handshake each time; a session verified one way is never resumed by a
+// connection that must verify another.
 
 #include "net/TqTls_Channel.h"
 
 #include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -44,6 +50,27 @@ std::string Verify_Failure_Text(long result)
     default:
         return std::string("the server's certificate is not trusted (") + X509_verify_cert_error_string(result) + ")";
     }
+}
+
+// A failure that a pin does not change: the certificate's dates and names are checked with one too.
+bool Is_Date_Or_Host_Failure(long result)
+{
+    return result == X509_V_ERR_CERT_HAS_EXPIRED || result == X509_V_ERR_CERT_NOT_YET_VALID ||
+           result == X509_V_ERR_HOSTNAME_MISMATCH || result == X509_V_ERR_IP_ADDRESS_MISMATCH;
+}
+
+// The SHA-256 of a certificate's DER SubjectPublicKeyInfo; empty when it cannot be encoded.
+std::string Key_Pin(X509* certificate)
+{
+    unsigned char* der = nullptr;
+    const int length = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(certificate), &der);
+    std::string pin(EVP_MAX_MD_SIZE, '\0');
+    unsigned int size = 0;
+    const bool hashed = length > 0 && EVP_Digest(der, size_t(length), reinterpret_cast<unsigned char*>(pin.data()),
+                                                 &size, EVP_sha256(), nullptr) == 1;
+    OPENSSL_free(der);
+    pin.resize(hashed ? size : 0);
+    return pin;
 }
 
 bool Is_Address(const std::string& host)
@@ -80,6 +107,8 @@ public:
 
     SSL* Ssl() { return ssl_; }
     const std::string& Host() const { return host_; }
+    // A reason known before OpenSSL's own (a pin that does not match).
+    void Refuse(const std::string& reason) { failure_ = reason; }
 
 private:
     TqTls_Result Fail(int code);
@@ -93,12 +122,14 @@ private:
     std::string failure_;
 };
 
-// A client context per CA file, living as long as the process, with the last session of each host.
+// A client context per CA file or pin, living as long as the process, with the last session of
+// each host.
 class Client_Context {
 public:
-    explicit Client_Context(const std::string& ca_file, std::string& error);
+    Client_Context(const std::string& ca_file, const std::string& pin, std::string& error);
     ~Client_Context();
     SSL_CTX* Get() const { return context_; }
+    const std::string& Pin() const { return pin_; }
 
     void Remember(const std::string& host, SSL_SESSION* session);
     // Puts the host's last session on the SSL object, when there is one.
@@ -106,6 +137,7 @@ public:
 
 private:
     SSL_CTX* context_ = nullptr;
+    std::string pin_;
     std::mutex mutex_;
     std::map<std::string, SSL_SESSION*> sessions_;
 };
@@ -120,7 +152,45 @@ int On_New_Session(SSL* ssl, SSL_SESSION* session)
     return 1;  // the context keeps the reference
 }
 
-Client_Context::Client_Context(const std::string& ca_file, std::string& error)
+// The certificate of the presented chain that has the pinned key; null when none has.
+X509* Pinned_Certificate(X509_STORE_CTX* store, const std::string& pin)
+{
+    STACK_OF(X509)* chain = X509_STORE_CTX_get0_untrusted(store);
+    for (int i = 0; chain && i < sk_X509_num(chain); ++i)
+        if (Key_Pin(sk_X509_value(chain, i)) == pin)
+            return sk_X509_value(chain, i);
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    return leaf && Key_Pin(leaf) == pin ? leaf : nullptr;
+}
+
+// Verifies a pinned server's chain with the pinned certificate as its only anchor, which may be
+// the server's own certificate or any CA above it.
+int Verify_Pinned(X509_STORE_CTX* store, void* argument)
+{
+    const auto* client = static_cast<const Client_Context*>(argument);
+    SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* channel = ssl ? static_cast<OpenSSL_Channel*>(SSL_get_app_data(ssl)) : nullptr;
+    X509* pinned = Pinned_Certificate(store, client->Pin());
+    STACK_OF(X509)* anchors = pinned ? sk_X509_new_null() : nullptr;
+    int verified = 0;
+    if (anchors && sk_X509_push(anchors, pinned) > 0) {
+        X509_STORE_CTX_set0_trusted_stack(store, anchors);
+        X509_VERIFY_PARAM_set_flags(X509_STORE_CTX_get0_param(store), X509_V_FLAG_PARTIAL_CHAIN);
+        verified = X509_verify_cert(store);
+        X509_STORE_CTX_set0_trusted_stack(store, nullptr);
+    }
+    sk_X509_free(anchors);
+    if (verified == 1)
+        return 1;
+    if (!Is_Date_Or_Host_Failure(X509_STORE_CTX_get_error(store))) {
+        X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+        if (channel)
+            channel->Refuse(Tls_Pin_Mismatch);
+    }
+    return 0;
+}
+
+Client_Context::Client_Context(const std::string& ca_file, const std::string& pin, std::string& error) : pin_(pin)
 {
     context_ = SSL_CTX_new(TLS_client_method());
     if (!context_) {
@@ -129,8 +199,11 @@ Client_Context::Client_Context(const std::string& ca_file, std::string& error)
     }
     Restrict_Protocols(context_);
     SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_default_verify_paths(context_);
-    if (!ca_file.empty() && SSL_CTX_load_verify_locations(context_, ca_file.c_str(), nullptr) != 1) {
+    if (!pin_.empty())
+        SSL_CTX_set_cert_verify_callback(context_, Verify_Pinned, this);
+    else
+        SSL_CTX_set_default_verify_paths(context_);
+    if (pin_.empty() && !ca_file.empty() && SSL_CTX_load_verify_locations(context_, ca_file.c_str(), nullptr) != 1) {
         error = "the CA file " + ca_file + " cannot be read (" + Last_Error_Text() + ")";
         SSL_CTX_free(context_);
         context_ = nullptr;
@@ -165,15 +238,16 @@ void Client_Context::Resume(const std::string& host, SSL* ssl)
         SSL_set_session(ssl, found->second);
 }
 
-// The client context of a CA file, made on first use.
-Client_Context* Client_Context_For(const std::string& ca_file, std::string& error)
+// The client context of a CA file, or of a pin (which makes the CA file moot), made on first use.
+Client_Context* Client_Context_For(const TqTls_Client_Options& options, std::string& error)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<Client_Context>> contexts;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<Client_Context>> contexts;
+    const std::string ca_file = options.Pin.empty() ? options.Ca_File : std::string();
     std::lock_guard lock(mutex);
-    auto& slot = contexts[ca_file];
+    auto& slot = contexts[{ca_file, options.Pin}];
     if (!slot || !slot->Get()) {
-        slot = std::make_unique<Client_Context>(ca_file, error);
+        slot = std::make_unique<Client_Context>(ca_file, options.Pin, error);
         if (!slot->Get())
             return nullptr;
     }
@@ -337,8 +411,34 @@ std::shared_ptr<TqTls_Server_Context> New_Tls_Server_Context(const std::string& 
 
 std::unique_ptr<TqTls_Channel> New_Tls_Client_Channel(const TqTls_Client_Options& options, std::string& error)
 {
-    Client_Context* client = Client_Context_For(options.Ca_File, error);
+    Client_Context* client = Client_Context_For(options, error);
     if (!client)
         return nullptr;
     return std::make_unique<OpenSSL_Channel>(client->Get(), false, client, options.Host);
+}
+
+bool Tls_Chain_Pins(const std::string& certificate_file, std::vector<std::string>& pins, std::string& error)
+{
+    pins.clear();
+    FILE* file = std::fopen(certificate_file.c_str(), "r");
+    if (!file) {
+        error = "cannot read the certificate " + certificate_file;
+        return false;
+    }
+    ERR_clear_error();
+    while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
+        pins.push_back(Key_Pin(certificate));
+        X509_free(certificate);
+    }
+    std::fclose(file);
+    // The file's end reads as "no start line"; anything else is a certificate that did not parse.
+    const unsigned long last = ERR_peek_last_error();
+    const bool at_end = ERR_GET_LIB(last) == ERR_LIB_PEM && ERR_GET_REASON(last) == PEM_R_NO_START_LINE;
+    ERR_clear_error();
+    if (!at_end || pins.empty() || std::find(pins.begin(), pins.end(), std::string()) != pins.end()) {
+        error = "the certificate file " + certificate_file + " does not hold certificates only";
+        pins.clear();
+        return false;
+    }
+    return true;
 }

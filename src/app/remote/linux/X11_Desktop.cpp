@@ -1,12 +1,13 @@
 #include "app/remote/linux/X11_Desktop.h"
 
+#include "app/remote/Tkvm_Change_Watches.h"
 #include "app/remote/linux/X11_Clipboard.h"
+#include "app/remote/linux/X11_Damage_Watch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -23,10 +24,10 @@ struct X11_Desktop_Private {
     bool shm = false;
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
-    // The root window's damage: an event for every drawing, none lost to a race with emptying a region.
-    Damage damage = 0;
-    int damage_event = 0;
     std::unique_ptr<X11_Clipboard> clipboard;
+    // The watch's thread calls the watches, so it goes first.
+    Tkvm_Change_Watches watches;
+    std::unique_ptr<X11_Damage_Watch> damage;
 
     void Free_Image()
     {
@@ -82,9 +83,7 @@ X11_Desktop::X11_Desktop(const std::string& display) : x_(std::make_unique<X11_D
         return;
     x_->root = DefaultRootWindow(x_->display);
     x_->shm = XShmQueryExtension(x_->display);
-    int damage_error = 0;
-    if (XDamageQueryExtension(x_->display, &x_->damage_event, &damage_error))
-        x_->damage = XDamageCreate(x_->display, x_->root, XDamageReportRawRectangles);
+    x_->damage = std::make_unique<X11_Damage_Watch>(display, [this] { x_->watches.Notify(); });
     x_->clipboard = std::make_unique<X11_Clipboard>(display);
 }
 
@@ -92,27 +91,29 @@ X11_Desktop::~X11_Desktop()
 {
     if (!x_->display)
         return;
+    x_->damage.reset();
     x_->clipboard.reset();
-    if (x_->damage)
-        XDamageDestroy(x_->display, x_->damage);
     x_->Free_Image();
     XCloseDisplay(x_->display);
 }
 
 bool X11_Desktop::Open() const { return x_->display != nullptr; }
 
-bool X11_Desktop::Screen_May_Have_Changed()
+std::optional<uint64_t> X11_Desktop::Change_Count()
 {
-    if (!x_->display || !x_->damage)
-        return true;
-    bool damaged = false;
-    while (XPending(x_->display) > 0) {
-        XEvent event;
-        XNextEvent(x_->display, &event);
-        damaged = damaged || event.type == x_->damage_event + XDamageNotify;
-    }
-    return damaged;
+    if (!x_->damage || !x_->damage->Watching())
+        return std::nullopt;
+    return x_->damage->Count();
 }
+
+int X11_Desktop::Watch_Changes(std::function<void()> changed)
+{
+    if (!x_->damage || !x_->damage->Watching())
+        return 0;
+    return x_->watches.Add(std::move(changed));
+}
+
+void X11_Desktop::Stop_Watching(int watch) { x_->watches.Remove(watch); }
 
 std::vector<Tkvm_Monitor> X11_Desktop::Monitors()
 {
@@ -179,6 +180,8 @@ void X11_Desktop::Move_Pointer(int32_t x, int32_t y)
         return;
     XTestFakeMotionEvent(x_->display, -1, x, y, CurrentTime);
     XFlush(x_->display);
+    // No damage tells of the pointer: a waiting answer is told here that it moved.
+    x_->watches.Notify();
 }
 
 void X11_Desktop::Press_Button(Tkvm_Button button, bool down)

@@ -1,6 +1,7 @@
 #pragma once
 // The customer's X11 desktop: monitors from XRandR in the server's order, screen copies through
-// shared memory (XShm), what changed since from XDamage, the pointer from XQueryPointer, input through XTest with the Windows
+// shared memory (XShm), what changed since from XDamage reports heard on a thread of their own
+// (X11_Damage_Watch), the pointer from XQueryPointer, input through XTest with the Windows
 // virtual-key codes mapped to keysyms, Caps Lock and the held keys from XKB and the key map, and the
 // clipboard through X11 selections (X11_Clipboard).
 
@@ -22,7 +23,9 @@ public:
     int32_t Primary_Monitor() override;
     Tkvm_Screen_Image Capture(const Tkvm_Monitor& area) override;
     bool Cursor_Position(int32_t& x, int32_t& y) override;
-    bool Screen_May_Have_Changed() override;
+    std::optional<uint64_t> Change_Count() override;
+    int Watch_Changes(std::function<void()> changed) override;
+    void Stop_Watching(int watch) override;
     void Move_Pointer(int32_t x, int32_t y) override;
     void Press_Button(Tkvm_Button button, bool down) override;
     void Turn_Wheel(int32_t delta) override;

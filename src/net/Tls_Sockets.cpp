@@ -4,13 +4,11 @@
 
 #include "net/Tls_Sockets.h"
 
+#include "net/Socket_System.h"
 #include "net/Sockets.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -39,11 +37,11 @@ struct Tls_Socket {
 };
 
 std::mutex Registry_Mutex;
-std::unordered_map<int, std::shared_ptr<Tls_Socket>> Registry;
+std::unordered_map<int32_t, std::shared_ptr<Tls_Socket>> Registry;
 // Lets plain sockets skip the lock.
 std::atomic<size_t> Secured_Count{0};
 
-std::shared_ptr<Tls_Socket> Find(int socket)
+std::shared_ptr<Tls_Socket> Find(int32_t socket)
 {
     if (Secured_Count.load(std::memory_order_relaxed) == 0)
         return nullptr;
@@ -52,44 +50,34 @@ std::shared_ptr<Tls_Socket> Find(int socket)
     return found == Registry.end() ? nullptr : found->second;
 }
 
-int Ms_Left(Steady::time_point deadline)
+int32_t Ms_Left(Steady::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
-    return left > 0 ? int(left) : 0;
+    return left > 0 ? int32_t(left) : 0;
 }
 
-bool Poll_For(int socket, short events, int timeout_ms)
+bool Would_Block()
 {
-    const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        pollfd entry{socket, events, 0};
-        const int result = poll(&entry, 1, Ms_Left(deadline));
-        if (result > 0)
-            return !(entry.revents & POLLNVAL);
-        if (result == 0 || errno != EINTR)
-            return false;
-    }
+    return Socket_Last_Error() == Socket_Error::Would_Block;
 }
 
-bool Send_All(int socket, const std::string& bytes)
+bool Send_All(int32_t socket, const std::string& bytes)
 {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t result = send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const int64_t result = Socket_Send_Bytes(socket, bytes.data() + sent, bytes.size() - sent, false);
         if (result > 0) {
             sent += size_t(result);
             continue;
         }
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Poll_For(socket, POLLOUT, Send_Wait_Ms))
+        if (result < 0 && Would_Block() && Socket_Ready(socket, false, Send_Wait_Ms))
             continue;
         return false;
     }
     return true;
 }
 
-bool Flush(int socket, TqTls_Channel& channel)
+bool Flush(int32_t socket, TqTls_Channel& channel)
 {
     std::string out;
     channel.Take_Output(out);
@@ -97,7 +85,7 @@ bool Flush(int socket, TqTls_Channel& channel)
 }
 
 // Deciphers what the channel holds; with the mutex held.
-void Drain(int socket, Tls_Socket& secured)
+void Drain(int32_t socket, Tls_Socket& secured)
 {
     if (secured.Taken == secured.Plain.size()) {
         secured.Plain.clear();
@@ -121,13 +109,13 @@ void Drain(int socket, Tls_Socket& secured)
 }
 
 // Takes what the socket has without waiting; with the mutex held.
-void Pull(int socket, Tls_Socket& secured)
+void Pull(int32_t socket, Tls_Socket& secured)
 {
     uint8_t buffer[Pull_Bytes];
-    const ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+    const int64_t got = Socket_Receive_Bytes(socket, buffer, sizeof buffer, false, true);
     if (got > 0)
         secured.Channel->Feed(buffer, size_t(got));
-    else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+    else if (got == 0 || !Would_Block())
         secured.Ended = true;
     Drain(socket, secured);
 }
@@ -169,13 +157,13 @@ TqTls_Start Socket_Start_Tls(int32_t& socket, const TqTls_Client_Options& option
                                                                  : channel->Failure());
             return TqTls_Start::Refused;
         }
-        if (!Poll_For(socket, POLLIN, Ms_Left(deadline))) {
+        if (!Socket_Ready(socket, true, Ms_Left(deadline))) {
             Close_With(socket, error, "the server did not complete the TLS handshake");
             return TqTls_Start::Refused;
         }
         uint8_t buffer[Pull_Bytes];
-        const ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        const int64_t got = Socket_Receive_Bytes(socket, buffer, sizeof buffer, false, true);
+        if (got < 0 && Would_Block())
             continue;
         // A server of plain frames closes at the sight of a ClientHello, or answers no TLS record.
         if (!heard && (got <= 0 || (buffer[0] != Tls_Handshake_Byte && buffer[0] != 0x15))) {
@@ -211,16 +199,16 @@ std::string Socket_Tls_Description(int32_t socket)
     return secured->Channel->Peer_Description();
 }
 
-bool Tls_Attached(int socket)
+bool Tls_Attached(int32_t socket)
 {
     return Find(socket) != nullptr;
 }
 
-ssize_t Tls_Receive(int socket, void* buffer, size_t size, bool peek)
+int64_t Tls_Receive(int32_t socket, void* buffer, size_t size, bool peek)
 {
     auto secured = Find(socket);
     if (!secured)
-        return recv(socket, buffer, size, peek ? MSG_PEEK : 0);
+        return Socket_Receive_Bytes(socket, buffer, size, peek, false);
     std::lock_guard lock(secured->Mutex);
     if (!Ready(*secured))
         Pull(socket, *secured);
@@ -229,45 +217,45 @@ ssize_t Tls_Receive(int socket, void* buffer, size_t size, bool peek)
         std::memcpy(buffer, secured->Plain.data() + secured->Taken, count);
         if (!peek)
             secured->Taken += count;
-        errno = 0;
-        return ssize_t(count);
+        Set_Socket_Last_Error(Socket_Error::None);
+        return int64_t(count);
     }
     if (secured->Ended) {
-        errno = 0;
+        Set_Socket_Last_Error(Socket_Error::None);
         return 0;
     }
-    errno = EAGAIN;
+    Set_Socket_Last_Error(Socket_Error::Would_Block);
     return -1;
 }
 
-ssize_t Tls_Send(int socket, const void* data, size_t size)
+int64_t Tls_Send(int32_t socket, const void* data, size_t size)
 {
     auto secured = Find(socket);
     if (!secured)
-        return send(socket, data, size, MSG_NOSIGNAL);
+        return Socket_Send_Bytes(socket, data, size, false);
     std::lock_guard lock(secured->Mutex);
     if (secured->Ended || !secured->Channel->Write(data, size) || !Flush(socket, *secured->Channel)) {
         secured->Ended = true;
-        errno = EPIPE;
+        Set_Socket_Last_Error(Socket_Error::Failed);
         return -1;
     }
-    return ssize_t(size);
+    return int64_t(size);
 }
 
-bool Tls_Wait_Readable(int socket, int timeout_ms)
+bool Tls_Wait_Readable(int32_t socket, int32_t timeout_ms)
 {
     auto secured = Find(socket);
     if (!secured)
-        return Poll_For(socket, POLLIN, timeout_ms);
-    const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+        return Socket_Ready(socket, true, timeout_ms);
+    const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(std::max(timeout_ms, int32_t(0)));
     for (;;) {
         {
             std::lock_guard lock(secured->Mutex);
             if (Ready(*secured))
                 return true;
         }
-        const int left = Ms_Left(deadline);
-        if (!Poll_For(socket, POLLIN, left))
+        const int32_t left = Ms_Left(deadline);
+        if (!Socket_Ready(socket, true, left))
             return false;
         {
             std::lock_guard lock(secured->Mutex);
@@ -281,7 +269,7 @@ bool Tls_Wait_Readable(int socket, int timeout_ms)
     }
 }
 
-void Tls_Detach(int socket)
+void Tls_Detach(int32_t socket)
 {
     std::shared_ptr<Tls_Socket> secured;
     {
@@ -300,5 +288,5 @@ void Tls_Detach(int socket)
     secured->Channel->Take_Output(out);
     // The farewell goes only if the socket takes it at once.
     if (!out.empty() && !secured->Ended)
-        send(socket, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        Socket_Send_Bytes(socket, out.data(), out.size(), true);
 }

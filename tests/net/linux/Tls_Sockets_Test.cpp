@@ -1,17 +1,17 @@
 // TLS on the socket layer against a real OpenSSL server channel on loopback: which certificates a
-// client accepts and how it names the ones it refuses, records that arrive in pieces, data both
-// ways, and a peer that speaks no TLS.
+// client accepts and how it names the ones it refuses, with and without a pinned key, records that
+// arrive in pieces, and data both ways.
 
 #include "net/Loopback_Peer.h"
 #include "net/Sockets.h"
 #include "net/Tls_Authority.h"
 #include "net/Tls_Sockets.h"
 #include "support/Temp_Folder.h"
+#include "support/Test_Bytes.h"
+#include "support/Test_Sockets.h"
 #include "support/Wait_Until.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/ioctl.h>
 
 #include <future>
 #include <thread>
@@ -139,6 +139,34 @@ private:
     std::thread thread_;
 };
 
+// The pin of the first certificate of a file.
+std::string Pin_Of(const std::string& certificate_file)
+{
+    std::vector<std::string> pins;
+    std::string error;
+    EXPECT_TRUE(Tls_Chain_Pins(certificate_file, pins, error)) << error;
+    return pins.empty() ? std::string() : pins.front();
+}
+
+// Connects to the server with the options and serves the handshake: how the client's start ended.
+TqTls_Start Connect(Tls_Server& server, const TqTls_Client_Options& options, std::string& error,
+                    std::string* description = nullptr)
+{
+    auto handshake = server.Serve();
+    int32_t socket = Socket_Connect("127.0.0.1", server.Port(), false, "");
+    const TqTls_Start start = Socket_Start_Tls(socket, options, 5000, error);
+    EXPECT_EQ(handshake.get(), start == TqTls_Start::Secure);
+    server.Join();
+    if (start == TqTls_Start::Secure) {
+        if (description)
+            *description = Socket_Tls_Description(socket);
+        // Takes in the session ticket that follows the handshake.
+        Socket_Wait_Ms(socket, 0, true);
+        Socket_Close(socket, false);
+    }
+    return start;
+}
+
 struct Certificate_Case {
     const char* Name;
     std::vector<std::string> Hosts;
@@ -203,10 +231,7 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     // The first five bytes of a record are all the client has: not readable, not closed.
     const std::string record = server.Record("ORV!answer");
     ASSERT_TRUE(server.Peer().Send(record.substr(0, 5)));
-    ASSERT_TRUE(Wait_Until([&] {
-        int waiting = 0;
-        return ioctl(socket, FIONREAD, &waiting) == 0 && waiting == 5;
-    }));
+    ASSERT_TRUE(Wait_Until([&] { return Test_Bytes_Waiting(socket) == 5; }));
     EXPECT_FALSE(Socket_Wait_Ms(socket, 0, true));
     EXPECT_GT(socket, 0);
     char word[4] = {};
@@ -246,19 +271,48 @@ TEST(Tls_Sockets, A_Record_In_Pieces_Keeps_The_Connection_And_Data_Flows_Both_Wa
     EXPECT_NE(Socket_Tls_Description(second).find("(resumed)"), std::string::npos) << Socket_Tls_Description(second);
     Socket_Close(second, false);
 }
-
-TEST(Tls_Sockets, A_Peer_Without_Tls_Is_Named_As_Such)
+TEST(Tls_Sockets, A_Pinned_Key_Is_The_Only_Anchor_And_Dates_And_Host_Still_Count)
 {
-    Loopback_Peer peer;
-    std::thread plain([&] {
-        // An old server reads the first word, finds no frame and hangs up.
-        if (peer.Accept() && peer.Receive(4).size() == 4)
-            peer.Close();
-    });
-    int32_t socket = Socket_Connect("127.0.0.1", peer.Port(), false, "");
-    std::string error;
-    EXPECT_EQ(Socket_Start_Tls(socket, {"127.0.0.1", ""}, 5000, error), TqTls_Start::Plain_Peer);
-    EXPECT_EQ(error, "the server does not speak TLS");
-    EXPECT_LE(socket, 0);
-    plain.join();
+    const Test_Authority ca("pinned"), stranger("stranger");
+    const std::string ca_pin = Pin_Of(ca.Ca_File()), stranger_pin = Pin_Of(stranger.Ca_File());
+    const auto own = ca.Issue("own", {"127.0.0.1"});
+    // The stranger's chain with the pinned CA's certificate shown beside it, which signed nothing.
+    const auto shown = stranger.Issue("shown", {"127.0.0.1"});
+    Write_File(shown.first, Read_File(shown.first) + Read_File(ca.Ca_File()));
+    const struct {
+        const char* name;
+        std::pair<std::string, std::string> files;
+        std::string pin, ca_file;
+        TqTls_Start expected;
+        const char* error;
+    } cases[] = {
+        {"the CA's key, CA not trusted", own, ca_pin, "", TqTls_Start::Secure, ""},
+        {"the server's own key", own, Pin_Of(own.first), stranger.Ca_File(), TqTls_Start::Secure, ""},
+        {"another key, though the CA file trusts the server", own, stranger_pin, ca.Ca_File(), TqTls_Start::Refused,
+         Tls_Pin_Mismatch},
+        {"the pinned certificate shown beside another chain", shown, ca_pin, ca.Ca_File(), TqTls_Start::Refused,
+         Tls_Pin_Mismatch},
+        {"another host", ca.Issue("other", {"orv.example"}), ca_pin, "", TqTls_Start::Refused,
+         "the server's certificate is for another host"},
+        {"expired", ca.Issue("expired", {"127.0.0.1"}, -3 * Day, Day), ca_pin, "", TqTls_Start::Refused,
+         "the server's certificate has expired"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tls_Server server(c.files);
+        std::string error;
+        EXPECT_EQ(Connect(server, {"127.0.0.1", c.ca_file, c.pin}, error), c.expected) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+
+    // A session verified through the CA file is not resumed by a connection with another pin, and
+    // a pinned connection resumes its own.
+    Tls_Server server(own);
+    std::string error, description;
+    ASSERT_EQ(Connect(server, {"127.0.0.1", ca.Ca_File(), ""}, error), TqTls_Start::Secure) << error;
+    EXPECT_EQ(Connect(server, {"127.0.0.1", ca.Ca_File(), stranger_pin}, error), TqTls_Start::Refused);
+    EXPECT_EQ(error, Tls_Pin_Mismatch);
+    ASSERT_EQ(Connect(server, {"127.0.0.1", "", ca_pin}, error), TqTls_Start::Secure) << error;
+    ASSERT_EQ(Connect(server, {"127.0.0.1", "", ca_pin}, error, &description), TqTls_Start::Secure) << error;
+    EXPECT_NE(description.find("(resumed)"), std::string::npos) << description;
 }

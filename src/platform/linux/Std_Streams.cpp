@@ -1,0 +1,3 @@
+#include "platform/Std_Streams.h"
+
+void Binary_Std_Streams() {}

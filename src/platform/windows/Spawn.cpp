@@ -1,6 +1,7 @@
 #include "platform/os/Os_Spawn.h"
 
 #include "platform/Unicode.h"
+#include "platform/windows/Command_Line.h"
 #include "platform/windows/Wide_Path.h"
 #include "platform/windows/Win_Text.h"
 #include "platform/windows/Win_Handle.h"
@@ -17,37 +18,12 @@ constexpr DWORD Path_Limit = 32768;
 
 std::wstring Native_Path(const std::string& utf8_path) { return Wide_Path(Utf8_To_Wide(utf8_path)); }
 
-// One argument as the C runtime's command-line parser reads it back: quoted when it holds a blank or a
-// quote (or is empty), a quote escaped with a backslash, and the backslashes before a quote doubled.
-void Append_Argument(std::wstring& line, const std::wstring& argument)
-{
-    if (!line.empty())
-        line.push_back(L' ');
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += argument;
-        return;
-    }
-    line.push_back(L'"');
-    size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line.push_back(c);
-    }
-    line.append(backslashes * 2, L'\\');
-    line.push_back(L'"');
-}
-
 std::wstring Command_Line(const std::vector<std::string>& arguments)
 {
     std::wstring line;
-    Append_Argument(line, Native_Path(arguments[0]));
+    Append_Command_Line_Argument(line, Native_Path(arguments[0]));
     for (size_t i = 1; i < arguments.size(); ++i)
-        Append_Argument(line, Win_Text(Utf8_To_Wide(arguments[i])));
+        Append_Command_Line_Argument(line, Win_Text(Utf8_To_Wide(arguments[i])));
     return line;
 }
 

@@ -1,6 +1,8 @@
 #include "support/Child_Process.h"
 
 #include "platform/Unicode.h"
+#include "platform/windows/Command_Line.h"
+#include "platform/windows/Win_Text.h"
 
 #include <windows.h>
 
@@ -11,28 +13,6 @@
 namespace {
 
 HANDLE As_Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// One argument as CommandLineToArgvW reads it back: quoted when it holds a space, a tab or a quote,
-// with the backslashes before a quote (and before the closing quote) doubled.
-std::u16string Quoted(const std::string& argument)
-{
-    const std::u16string wide = Utf8_To_Wide(argument);
-    if (!wide.empty() && wide.find_first_of(u" \t\"") == std::u16string::npos)
-        return wide;
-    std::u16string quoted = u"\"";
-    size_t backslashes = 0;
-    for (char16_t c : wide) {
-        if (c == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, u'\\');
-    return quoted + u"\"";
-}
 
 bool Same_Name(std::u16string_view entry, const std::u16string& name)
 {
@@ -83,9 +63,9 @@ Child_Process::Child_Process(const std::vector<std::string>& arguments,
     }
     SetHandleInformation(parent_input, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(parent_output, HANDLE_FLAG_INHERIT, 0);
-    std::u16string command_line;
+    std::wstring command_line;
     for (const std::string& argument : arguments)
-        command_line += (command_line.empty() ? u"" : u" ") + Quoted(argument);
+        Append_Command_Line_Argument(command_line, Win_Text(Utf8_To_Wide(argument)));
     std::u16string block = Environment_Block(environment);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -100,7 +80,7 @@ Child_Process::Child_Process(const std::vector<std::string>& arguments,
     PROCESS_INFORMATION started{};
     const std::u16string program = Utf8_To_Wide(arguments[0]);
     const bool ok = CreateProcessW(reinterpret_cast<const wchar_t*>(program.c_str()),
-                                   reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
+                                   command_line.data(), nullptr, nullptr, TRUE,
                                    CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr, &startup,
                                    &started);
     CloseHandle(child_input);

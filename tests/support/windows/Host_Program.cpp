@@ -1,5 +1,9 @@
 #include "support/windows/Host_Program.h"
 
+#include "platform/Unicode.h"
+#include "platform/windows/Command_Line.h"
+#include "platform/windows/Win_Text.h"
+
 #include <winsock2.h>
 #include <windows.h>
 
@@ -58,27 +62,6 @@ bool Socket_Pair(SOCKET& kept, SOCKET& given)
     SetHandleInformation(HANDLE(kept), HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(HANDLE(given), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     return true;
-}
-
-// One argument as the command-line parser of a Windows program splits it.
-std::wstring Quoted(const std::string& argument)
-{
-    std::wstring wide(argument.begin(), argument.end());
-    if (!wide.empty() && wide.find_first_of(L" \t\n\"") == std::wstring::npos)
-        return wide;
-    std::wstring quoted = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : wide) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
 }
 
 std::wstring Windows_Path(const std::string& program)
@@ -140,9 +123,12 @@ bool Host_Program::Start(const std::string& program, const std::vector<std::stri
         GetFileSizeEx(out, &written_before);
         SetFilePointer(out, 0, nullptr, FILE_END);
     }
-    std::wstring command = Quoted("Z:\\bin\\sh") + L" -c " + Quoted(Shell_Script) + L" sh " + Quoted(program);
+    std::wstring command;
+    for (const std::string& argument : {std::string("Z:\\bin\\sh"), std::string("-c"), std::string(Shell_Script),
+                                        std::string("sh"), program})
+        Append_Command_Line_Argument(command, Win_Text(Utf8_To_Wide(argument)));
     for (const std::string& argument : arguments)
-        command += L" " + Quoted(argument);
+        Append_Command_Line_Argument(command, Win_Text(Utf8_To_Wide(argument)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -156,6 +156,25 @@ void BM_Tile_Scan_Unchanged(benchmark::State& state)
 }
 BENCHMARK(BM_Tile_Scan_Unchanged)->Unit(benchmark::kMicrosecond);
 
+// Two different desktops in turn: every tile changes, as in a full-screen flip, which the scan
+// finds only after converting the whole screen.
+void BM_Tile_Scan_All_Changed(benchmark::State& state)
+{
+    std::vector<uint32_t> one(size_t(Width) * Height), other(one.size());
+    Paint_Desktop(one, 4);
+    for (size_t i = 0; i < other.size(); ++i)
+        other[i] = one[i] ^ 0xFFFFFF;
+    Tkvm_Screen_Copy previous;
+    previous.Take({one.data(), Width}, Width, Height);
+    std::vector<uint8_t> flags;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        benchmark::DoNotOptimize(previous.Diff_Tiles({(flip ? other : one).data(), Width}, flags));
+    }
+}
+BENCHMARK(BM_Tile_Scan_All_Changed)->Unit(benchmark::kMillisecond);
+
 void BM_Full_Packet_Xvfb(benchmark::State& state)
 {
     if (!The_Screen().desktop)
@@ -222,6 +241,8 @@ int main(int argc, char** argv)
                          ms("BM_Baseline_Memcpy"), "ms", "no target set");
         Print_Comparison("tile scan of an unchanged 1920 x 1080 frame", ms("BM_Tile_Scan_Unchanged"),
                          "memcpy of the 32-bit image", ms("BM_Baseline_Memcpy"), "ms", "target: under 0.5 ms");
+        Print_Comparison("tile scan of a 1920 x 1080 frame whose every tile changed", ms("BM_Tile_Scan_All_Changed"),
+                         "palette conversion of the frame", ms("BM_Palette_Conversion"), "ms", "no target set");
         Print_Comparison("full packet: XShm copy, conversion, bitmap file image, compression",
                          ms("BM_Full_Packet_Xvfb"),
                          "stock zlib level 4 of the same body", ms("BM_Baseline_Zlib4_Full_Body"), "ms",

@@ -3,7 +3,6 @@
 #include "app/remote/Tkvm_Palette.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 void Tkvm_Screen_Copy::Take(const Tkvm_Screen_Image& capture, int32_t width, int32_t height)
@@ -19,19 +18,42 @@ void Tkvm_Screen_Copy::Take(const Tkvm_Screen_Image& capture, int32_t width, int
     }
 }
 
-bool Tkvm_Screen_Copy::Update_Tile(const Tkvm_Screen_Image& capture, int32_t column, int32_t row)
+int32_t Tkvm_Screen_Copy::Update_Band(const Tkvm_Screen_Image& capture, int32_t band, uint8_t* flags)
 {
-    const int32_t width = indexes_.Width, x = column * Tkvm_Bitmap::Tile;
-    const auto count = size_t(std::min(Tkvm_Bitmap::Tile, width - x));
-    bool changed = false;
-    std::array<uint8_t, Tkvm_Bitmap::Tile> converted{};
-    for (int32_t y = row * Tkvm_Bitmap::Tile; y < std::min(indexes_.Height, (row + 1) * Tkvm_Bitmap::Tile); ++y) {
-        const uint32_t* now = capture.Pixels + size_t(y) * size_t(capture.Stride) + x;
-        uint8_t* agent = indexes_.Row(y) + x;
-        Tkvm_Palette::Convert_Row(now, converted.data(), int32_t(count));
-        changed = changed || std::memcmp(converted.data(), agent, count) != 0;
-        std::memcpy(agent, converted.data(), count);
-        std::memcpy(pixels_.data() + size_t(y) * size_t(width) + size_t(x), now, count * 4);
+    const int32_t width = indexes_.Width, columns = indexes_.Columns();
+    converted_.resize(size_t(width));
+    changed_.assign(size_t(columns), 0);
+    // Row by row, in the order the pixels lie in memory, each run of neighbouring flagged tiles in
+    // one conversion: a tile's 32 rows lie a whole screen row apart, and short runs waste the
+    // converter's wide steps.
+    for (int32_t y = band * Tkvm_Bitmap::Tile; y < std::min(indexes_.Height, (band + 1) * Tkvm_Bitmap::Tile); ++y) {
+        const uint32_t* now = capture.Pixels + size_t(y) * size_t(capture.Stride);
+        uint8_t* agent = indexes_.Row(y);
+        for (int32_t first = 0; first < columns;) {
+            if (!flags[first]) {
+                ++first;
+                continue;
+            }
+            int32_t end = first;
+            while (end < columns && flags[end])
+                ++end;
+            const int32_t x = first * Tkvm_Bitmap::Tile, count = std::min(end * Tkvm_Bitmap::Tile, width) - x;
+            Tkvm_Palette::Convert_Row(now + x, converted_.data(), count);
+            for (int32_t c = first; c < end; ++c) {
+                const int32_t offset = (c - first) * Tkvm_Bitmap::Tile;
+                const auto length = size_t(std::min(Tkvm_Bitmap::Tile, count - offset));
+                if (!changed_[size_t(c)] && std::memcmp(converted_.data() + offset, agent + x + offset, length) != 0)
+                    changed_[size_t(c)] = 1;
+            }
+            std::memcpy(agent + x, converted_.data(), size_t(count));
+            std::memcpy(pixels_.data() + size_t(y) * size_t(width) + size_t(x), now + x, size_t(count) * 4);
+            first = end;
+        }
+    }
+    int32_t changed = 0;
+    for (int32_t c = 0; c < columns; ++c) {
+        flags[c] = flags[c] && changed_[size_t(c)] ? 1 : 0;
+        changed += flags[c];
     }
     return changed;
 }
@@ -56,11 +78,7 @@ Tkvm_Diff_Result Tkvm_Screen_Copy::Diff_Tiles(const Tkvm_Screen_Image& capture, 
                     std::memcmp(now + x, before + x, size_t(std::min(Tkvm_Bitmap::Tile, width - x)) * 4) != 0)
                     row_flags[c] = 1;
         }
-        for (int32_t c = 0; c < columns; ++c)
-            if (row_flags[c]) {
-                row_flags[c] = Update_Tile(capture, c, r) ? 1 : 0;
-                count += row_flags[c];
-            }
+        count += Update_Band(capture, r, row_flags);
     }
     if (count == 0)
         return qe_No_Change;

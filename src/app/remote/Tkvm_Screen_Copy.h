@@ -28,9 +28,11 @@ public:
     Tkvm_Diff_Result Diff_Tiles(const Tkvm_Screen_Image& capture, std::vector<uint8_t>& flags);
 
 private:
-    // Converts a tile whose pixels changed and keeps it; true when its indexes changed.
-    bool Update_Tile(const Tkvm_Screen_Image& capture, int32_t column, int32_t row);
+    // Converts and keeps the flagged tiles of a row of tiles, whose pixels changed, and leaves
+    // flagged only those whose indexes changed; returns how many those are.
+    int32_t Update_Band(const Tkvm_Screen_Image& capture, int32_t band, uint8_t* flags);
 
     Tkvm_Bitmap indexes_;
     std::vector<uint32_t> pixels_;
+    std::vector<uint8_t> converted_, changed_;  // one screen row of indexes; one flag per column
 };

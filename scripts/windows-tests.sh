@@ -28,7 +28,8 @@ if ! grep -q . "$display_file"; then
   echo "windows-tests.sh: Xvfb did not start" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n 1 "$display_file")"
+# Every Wine program of the run uses this display (scripts/wine-run.sh), the tests that need windows too.
+export ORV_WINE_DISPLAY=":$(head -n 1 "$display_file")"
 # One wineserver for every program that follows, with the prefix's services started once: otherwise
 # each program waits seconds for a new server and its services. The prefix is made first (its first
 # server let go); the services start with no standard streams, since they would hold those of the

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under Wine with an X display of its own, for the tests that need
-# windows: Xvfb on a free display (it picks one itself with -displayfd, never the session's), named
-# in DISPLAY and ORV_TEST_XVFB for the Wine process only, and stopped when the program has ended.
+# Runs a 64-bit Windows program under Wine with an X display made for the tests, for the tests that
+# need windows, named in ORV_TEST_XVFB (which turns those tests on) for the Wine process only. The
+# display is ORV_WINE_DISPLAY when the caller made one for the whole run (scripts/windows-tests.sh:
+# the prefix's desktop process is already on it); else an Xvfb of its own on a free display (it picks
+# one itself with -displayfd, never the session's), stopped when the program has ended.
 #   scripts/wine-xvfb-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+if [ -n "${ORV_WINE_DISPLAY:-}" ]; then
+  ORV_TEST_XVFB="$ORV_WINE_DISPLAY" exec "$here/wine-run.sh" "$@"
+fi
 if [ ! -x /usr/bin/Xvfb ]; then
   echo "wine-xvfb-run.sh: Xvfb is not installed (Debian's xvfb package)" >&2
   exit 2
@@ -24,5 +29,5 @@ if [ -z "$number" ]; then
   exit 2
 fi
 status=0
-DISPLAY=":$number" ORV_TEST_XVFB=":$number" "$here/wine-run.sh" "$@" || status=$?
+ORV_WINE_DISPLAY=":$number" ORV_TEST_XVFB=":$number" "$here/wine-run.sh" "$@" || status=$?
 exit "$status"

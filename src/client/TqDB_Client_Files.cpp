@@ -10,6 +10,7 @@
 #include "net/TqFileStream.h"
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Fs_Path.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -51,7 +52,7 @@ Local_File Probe(const std::u16string& path)
 {
     Local_File file;
     std::error_code error;
-    const std::filesystem::path os_path(Os_Path(path));
+    const std::filesystem::path os_path = Fs_Path(path);
     if (path.empty() || !std::filesystem::is_regular_file(os_path, error))
         return file;
     const auto size = std::filesystem::file_size(os_path, error);

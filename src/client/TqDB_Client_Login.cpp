@@ -14,6 +14,7 @@
 #include "net/Sockets.h"
 #include "platform/Date_Time.h"
 #include "platform/Files.h"
+#include "platform/Fs_Path.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Special_Folder.h"
@@ -45,8 +46,8 @@ std::u16string First_Profile_In(const std::u16string& folder)
 {
     std::u16string first;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(Os_Path(folder), error)) {
-        std::u16string name = From_Os_Path(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Fs_Path(folder), error)) {
+        std::u16string name = From_Fs_Path(entry.path().filename());
         if (entry.is_regular_file(error) && Matches_Mask(name, Profile_File_Pattern) && (first.empty() || name < first))
             first = name;
     }

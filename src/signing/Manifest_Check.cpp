@@ -1,5 +1,7 @@
 #include "signing/Manifest_Check.h"
 
+#include "platform/Fs_Path.h"
+
 #include <fstream>
 
 TqManifest_Verdict Check_Manifest(std::string_view manifest_bytes, const TqEd25519_Public& key,
@@ -29,7 +31,7 @@ bool Describe_Package_File(const std::filesystem::path& file, TqManifest_Package
     }
     if (in.bad())
         return false;
-    package.Name = file.filename().string();
+    package.Name = Utf8_Of_Path(file.filename());
     package.Size = size;
     package.Sha256 = sha.Digest();
     return true;

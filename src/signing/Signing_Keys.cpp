@@ -1,5 +1,6 @@
 #include "signing/Signing_Keys.h"
 
+#include "platform/Fs_Path.h"
 #include "signing/Private_File.h"
 
 #include <fstream>
@@ -73,7 +74,7 @@ bool Write_New_Signing_Key(const fs::path& file, TqSigning_Key& key, std::string
 {
     std::error_code error;
     if (fs::exists(file, error)) {
-        problem = file.string() + " exists already; a signing key is never replaced";
+        problem = Utf8_Of_Path(file) + " exists already; a signing key is never replaced";
         return false;
     }
     if (!Ed25519_Generate(key.Secret, key.Public)) {
@@ -81,13 +82,15 @@ bool Write_New_Signing_Key(const fs::path& file, TqSigning_Key& key, std::string
         return false;
     }
     if (!Write_New_Private_File(file, Key_Text(key))) {
-        problem = "cannot write " + file.string();
+        problem = "cannot write " + Utf8_Of_Path(file);
         return false;
     }
-    std::ofstream pub(fs::path(file.string() + ".pub"), std::ios::binary | std::ios::trunc);
+    fs::path pub_file = file;
+    pub_file += ".pub";
+    std::ofstream pub(pub_file, std::ios::binary | std::ios::trunc);
     pub << Hex_Text(key.Public.data(), key.Public.size()) << "\n";
     if (!pub.good())
-        problem = "cannot write " + file.string() + ".pub";
+        problem = "cannot write " + Utf8_Of_Path(pub_file);
     return problem.empty();
 }
 
@@ -111,6 +114,6 @@ bool Read_Signing_Key(const fs::path& file, TqSigning_Key& key, std::string& pro
                     // The two halves must belong together, or every signature would be refused.
                     Ed25519_Sign(key.Secret, Key_Header, probe) && Ed25519_Verify(key.Public, Key_Header, probe);
     if (!ok)
-        problem = file.string() + " is not a signing key of orv-server keygen";
+        problem = Utf8_Of_Path(file) + " is not a signing key of orv-server keygen";
     return ok;
 }

@@ -9,7 +9,6 @@
 #include "platform/Files.h"
 #include "platform/Switches.h"
 #include "platform/TqApplication.h"
-#include "support/Environment.h"
 #include "support/Message_Pump.h"
 
 #include <chrono>
@@ -73,8 +72,7 @@ TqScm& Test_Schema()
 
 Client_Test::Client_Test()
 {
-    // Each test has a cache folder of its own.
-    Set_Environment("XDG_DATA_HOME", (folder.Path() / "data").string());
+    EXPECT_TRUE(local_data.Done());
     Use_Switches(u"-NoSupervisor");
     Read_Connection_Switches();
     Set_Server_Ports(peer.Port(), peer.Second_Port());

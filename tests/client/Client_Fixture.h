@@ -5,6 +5,7 @@
 
 #include "support/Scripted_Peer.h"
 #include "client/TqDB_Client.h"
+#include "support/Local_Data_Scope.h"
 #include "support/Temp_Folder.h"
 #include "support/Vector_File.h"
 
@@ -50,6 +51,8 @@ protected:
     static void Use_Switches(const std::u16string& switches);
 
     Temp_Folder folder;
+    // Each test has a cache folder of its own.
+    Local_Data_Scope local_data{folder.Path() / "data"};
     TqClock clock{50.0};
     Scripted_Peer peer;
     std::vector<Status_Line> lines;

@@ -117,7 +117,7 @@ TEST_F(Files_Test, A_File_In_The_Answer_Lands_In_The_Cache_With_The_Server_Time)
     ASSERT_TRUE(client->Execute());
     EXPECT_EQ(Read_File(target), "fresh content");
     EXPECT_EQ(Read_File(elsewhere), "elsewhere");
-    EXPECT_NEAR(File_Info(target).Write_Time - (Now_Local() - Now_UTC()), file_time, 1.0 / 86400);
+    EXPECT_NEAR(File_Info(target).Write_Time, Local_From_UTC(file_time), 1.0 / 86400);
     EXPECT_FALSE(File_Exists(target + u".Part"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(Files_Test, An_Interrupted_Download_Resumes_From_Its_Temporary_File)
     EXPECT_EQ(frames[1].Checksum, 0);
     EXPECT_EQ(Read_File(target), file);
     EXPECT_FALSE(File_Exists(temp));
-    EXPECT_NEAR(File_Info(target).Write_Time - (Now_Local() - Now_UTC()), file_time, 1.0 / 86400);
+    EXPECT_NEAR(File_Info(target).Write_Time, Local_From_UTC(file_time), 1.0 / 86400);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(lines.back().Note.rfind(u"Operation Time  ", 0), 0u);
 }

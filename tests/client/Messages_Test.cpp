@@ -5,14 +5,8 @@
 #include "client/TqDB_Client_Rcv_Messages_Thread.h"
 #include "net/Sockets.h"
 #include "platform/TqApplication.h"
+#include "support/Test_Sockets.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -206,21 +200,11 @@ TEST_F(Messages_Test, Logout_Stops_The_Thread_While_It_Tries_To_Reconnect)
 }
 
 // The TCP no-delay option of every connection of this process to the port.
-std::vector<int> No_Delay_Of_Connections_To(uint16_t port)
+std::vector<bool> No_Delay_Of_Connections_To(uint16_t port)
 {
-    std::vector<int> options;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        sockaddr_in peer_address{};
-        socklen_t length = sizeof peer_address;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer_address), &length) != 0 ||
-            peer_address.sin_family != AF_INET || ntohs(peer_address.sin_port) != port)
-            continue;
-        int value = -1;
-        length = sizeof value;
-        getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length);
-        options.push_back(value);
-    }
+    std::vector<bool> options;
+    for (const int32_t socket : Test_Connections_To(port))
+        options.push_back(Test_Read_Options(socket).No_Delay);
     return options;
 }
 
@@ -235,7 +219,7 @@ TEST_F(Messages_Test, A_Client_That_Sends_At_Once_Does_So_Whatever_The_Process_W
     client->rt_Send_At_Once = true;
     ASSERT_TRUE(Log_In());
     ASSERT_TRUE(peer.Wait_For([&] { return peer.Open_Logins() == 1; }));
-    EXPECT_EQ(No_Delay_Of_Connections_To(peer.Port()), std::vector<int>{1});
+    EXPECT_EQ(No_Delay_Of_Connections_To(peer.Port()), std::vector<bool>{true});
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(Wire_Vectors_Test, ARequestOfEveryKindAndTheAnswerToIt)
     EXPECT_EQ(files->GetField(u"File Name", 0), u"notes.txt");
     EXPECT_EQ(files->GetRField(u"File Size in Bytes", 0), 20);
     EXPECT_EQ(Read_File(Os_Path(notes)), "notes of the server\n");
-    EXPECT_NEAR(File_Info(notes).Write_Time - (Now_Local() - Now_UTC()), 45600.25, 1e-6);
+    EXPECT_NEAR(File_Info(notes).Write_Time, Local_From_UTC(45600.25), 1e-6);
     EXPECT_EQ(client->Last_Transaction.IP_Reflection, u"127.0.0.1");
 }
 

@@ -57,12 +57,14 @@ std::string Raw_Bundle(const std::vector<Raw_Member>& members, uint32_t magic = 
     return bundle;
 }
 
-// Every path below Root, relative to it.
+// Every path below Root, relative to it, in UTF-8 with "/" between folders.
 std::vector<std::string> Tree(const fs::path& root)
 {
     std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        paths.push_back(fs::relative(entry.path(), root).string());
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::u8string path = fs::relative(entry.path(), root).generic_u8string();
+        paths.emplace_back(path.begin(), path.end());
+    }
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -82,7 +84,7 @@ TEST_F(Bundle_Test, CreateThenExtractGivesBackEveryFile)
     fs::create_directory(folder.Path() / "src");
     std::vector<std::u16string> paths;
     for (const auto& [name, content] : files) {
-        Write_File(folder.Path() / "src" / name, content);
+        Write_File(folder.Path("src/" + name), content);
         paths.push_back(folder.File("src/" + name));
     }
     std::string problem;
@@ -102,7 +104,7 @@ TEST_F(Bundle_Test, CreateThenExtractGivesBackEveryFile)
 
     ASSERT_TRUE(Extract_Compressed_Bundle(folder.File("b.zip"), Out(), &problem)) << problem;
     for (const auto& [name, content] : files)
-        EXPECT_EQ(Read_File(Out_Path() / name), content) << name;
+        EXPECT_EQ(Read_File(folder.Path("out/" + name)), content) << name;
 }
 
 TEST_F(Bundle_Test, ExtractCreatesMissingFoldersAndAcceptsATrailingDelimiter)
@@ -195,7 +197,7 @@ TEST_F(Bundle_Test, CreateRefusesWhatCannotBeExtractedAndLeavesNoBundle)
     Write_File(folder.Path() / "a/good.txt", "good content");
     Write_File(folder.Path() / "a/small.txt", "1234567");
     Write_File(folder.Path() / "b/GOOD.txt", "other content");
-    Write_File(folder.Path() / "a/\xD7\x90.txt", "hebrew name");  // not in Windows-1252
+    Write_File(folder.Path("a/\xD7\x90.txt"), "hebrew name");  // not in Windows-1252
     Write_File(folder.Path() / ("a/" + std::string(81, 'n')), "long name content");
     const std::vector<std::vector<std::string>> refused = {
         {"a/good.txt", "a/small.txt"},

@@ -3,6 +3,7 @@
 // package, a catalog text or a shortcut row can differ from what was signed.
 
 #include "signing/Manifest_Check.h"
+#include "signing/Owner_Only.h"
 #include "signing/Signing_Keys.h"
 #include "support/Temp_Folder.h"
 
@@ -236,8 +237,7 @@ TEST(Signing_Keys, KeyFilesAreMadeOnceAndReadBack)
     TqEd25519_Public parsed{};
     ASSERT_TRUE(Parse_Public_Key(line, parsed));
     EXPECT_EQ(parsed, made.Public);
-    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Owner_Only_Problem(file), "");
     // An existing key is never replaced; a file whose halves do not belong together is refused.
     EXPECT_FALSE(Write_New_Signing_Key(file, made, problem));
     std::ofstream(folder.Path() / "mixed.key") << "ORV signing key 1\nsecret " << Rfc_Secret << "\npublic "

@@ -31,8 +31,10 @@ std::u16string Temp_Folder::Folder() const
     return path_.u16string() + char16_t(std::filesystem::path::preferred_separator);
 }
 
-std::u16string Temp_Folder::File(const std::string& name) const
+std::filesystem::path Temp_Folder::Path(const std::string& name) const
 {
     const std::u8string utf8(reinterpret_cast<const char8_t*>(name.data()), name.size());
-    return (path_ / utf8).u16string();
+    return (path_ / utf8).make_preferred();
 }
+
+std::u16string Temp_Folder::File(const std::string& name) const { return Path(name).u16string(); }

@@ -52,6 +52,9 @@ struct Test_Socket_Options {
 // Reads the options back; the socket must have nothing to receive (the platform may have to try a
 // receive to tell a non-blocking socket).
 Test_Socket_Options Test_Read_Options(int32_t socket);
+// This process's TCP sockets whose far end is the port, as the socket layer's handles: what the code
+// under test opened to a peer of the test.
+std::vector<int32_t> Test_Connections_To(uint16_t port);
 // The local address the socket is bound to, dotted.
 std::string Test_Local_Address(int32_t socket);
 // How many received bytes wait in the socket, -1 when that cannot be read.

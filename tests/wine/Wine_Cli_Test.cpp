@@ -123,16 +123,19 @@ TEST_F(Wine_Cli_Test, CatalogQueriesPrintTheSameBytes)
     EXPECT_NE(Cli(Client::Linux, queries[0]).Output.find("ORV Media Probe\t"), std::string::npos);
 }
 
+// Folders whose names are not ASCII, which Windows paths made from narrow text would garble.
+const std::string Linux_Folder = "l\xC3\xADnux", Windows_Folder = "w\xC3\xADndows";
+
 TEST_F(Wine_Cli_Test, APackageDownloadedByItsExactNameIsTheSameFile)
 {
-    for (const char* folder : {"linux", "windows"})
+    for (const std::string& folder : {Linux_Folder, Windows_Folder})
         fs::create_directories(temp_.Path() / folder);
-    const fs::path linux_file = temp_.Path() / "linux" / "ORV Hello.zip";
-    const fs::path windows_file = temp_.Path() / "windows" / "ORV Hello.zip";
+    const fs::path linux_file = temp_.Path() / Linux_Folder / "ORV Hello.zip";
+    const fs::path windows_file = temp_.Path() / Windows_Folder / "ORV Hello.zip";
     const Program_Result linux =
-        Cli(Client::Linux, {"download", Packages, "ORV Hello.zip", "--to", (temp_.Path() / "linux").string()});
+        Cli(Client::Linux, {"download", Packages, "ORV Hello.zip", "--to", (temp_.Path() / Linux_Folder).string()});
     const Program_Result windows = Cli(
-        Client::Windows, {"download", Packages, "ORV Hello.zip", "--to", Windows_Path(temp_.Path() / "windows")});
+        Client::Windows, {"download", Packages, "ORV Hello.zip", "--to", Windows_Path(temp_.Path() / Windows_Folder)});
     ASSERT_EQ(linux.Status, 0) << linux.Error;
     ASSERT_EQ(windows.Status, 0) << windows.Error;
     EXPECT_EQ(linux.Output, linux_file.string() + "\n");
@@ -149,11 +152,12 @@ TEST_F(Wine_Cli_Test, APackageDownloadedByItsExactNameIsTheSameFile)
 TEST_F(Wine_Cli_Test, AnUploadToTheDropBoxStoresTheSameBytes)
 {
     const std::string bytes = Noise(700000, 11);
-    for (const char* name : {"from-linux.bin", "from-windows.bin"})
-        Write_File(temp_.Path() / name, bytes);
-    const Program_Result linux = Cli(Client::Linux, {"upload", Drop_Box, (temp_.Path() / "from-linux.bin").string()});
-    const Program_Result windows =
-        Cli(Client::Windows, {"upload", Drop_Box, Windows_Path(temp_.Path() / "from-windows.bin")});
+    const fs::path linux_file = temp_.Path() / Linux_Folder / "from-linux.bin";
+    const fs::path windows_file = temp_.Path() / Windows_Folder / "from-windows.bin";
+    for (const fs::path& file : {linux_file, windows_file})
+        Write_File(file, bytes);
+    const Program_Result linux = Cli(Client::Linux, {"upload", Drop_Box, linux_file.string()});
+    const Program_Result windows = Cli(Client::Windows, {"upload", Drop_Box, Windows_Path(windows_file)});
     ASSERT_EQ(linux.Status, 0) << linux.Error;
     ASSERT_EQ(windows.Status, 0) << windows.Error;
     EXPECT_EQ(linux.Output, "uploaded \"from-linux.bin\" to \"" + Drop_Box + "\"\n");

@@ -4,6 +4,7 @@
 
 #include "net/Compressed_Bundle.h"
 #include "net/TqFileStream.h"
+#include "platform/Fs_Path.h"
 #include "platform/Unicode.h"
 
 #include <filesystem>
@@ -14,8 +15,8 @@ namespace {
 std::u16string Absolute(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return Utf8_To_Wide(error ? path : absolute.string());
+    const std::filesystem::path absolute = std::filesystem::absolute(Utf8_Fs_Path(path), error);
+    return error ? Utf8_To_Wide(path) : From_Fs_Path(absolute);
 }
 
 int Bundle_Create(const Cli_Args& args);

@@ -3,6 +3,7 @@
 #include "client/Built_In_Identity.h"
 #include "client/Connection_Settings.h"
 #include "data/App_Schema.h"
+#include "platform/Fs_Path.h"
 #include "platform/Paths.h"
 #include "platform/Private_Temp_Folder.h"
 #include "platform/Switches.h"
@@ -54,12 +55,6 @@ bool Take_Option(const Cli_Args& args, size_t& i, const std::string& name, std::
     else
         missing = true;
     return true;
-}
-
-// A path given in UTF-8 (std::filesystem reads a plain std::string in the ANSI code page on Windows).
-fs::path Utf8_Path(const std::string& text)
-{
-    return fs::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -152,7 +147,7 @@ bool Cli_Connection::Connect(Cli_Login login)
 {
     const std::string& profile = Cli_Global_Options().Profile;
     if (!profile.empty())
-        return Log_In(Utf8_Path(profile));
+        return Log_In(Utf8_Fs_Path(profile));
     if (login == Cli_Login::Profile_Or_Supervisor) {
         client_.Login_To_Supervisor_Server();
         if (!client_.Connected_To_Server() && error_.empty())

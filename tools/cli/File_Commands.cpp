@@ -8,6 +8,7 @@
 
 #include "data/App_Schema.h"
 #include "data/TqTable.h"
+#include "platform/Fs_Path.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 
@@ -34,17 +35,17 @@ bool Take_Target(const Cli_Args& args, std::vector<std::string>& words, std::str
 }
 
 // An absolute path for a target given on the command line: a folder gets the file's name.
-std::string Target_Path(const std::string& target, const std::string& name)
+fs::path Target_Path(const std::string& target, const std::string& name)
 {
     std::error_code error;
-    fs::path path = fs::absolute(target, error);
+    fs::path path = fs::absolute(Utf8_Fs_Path(target), error);
     if (fs::is_directory(path, error))
-        path /= name;
-    return path.string();
+        path /= Utf8_Fs_Path(name);
+    return path;
 }
 
 // Moves a file, copying it when a rename cannot (another file system).
-bool Move_File(const std::string& from, const std::string& to)
+bool Move_File(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
     fs::rename(from, to, error);
@@ -97,14 +98,14 @@ int Get(const Cli_Command& command, const Cli_Args& args)
     std::u16string path;
     // The cache path names the database folder, known once connected.
     const auto get = [&](TqDB_Client& client) {
-        path = target.empty() ? client.Get_DB_FN(folder, name) : From_Os_Path(Target_Path(target, words[1]));
+        path = target.empty() ? client.Get_DB_FN(folder, name) : From_Fs_Path(Target_Path(target, words[1]));
         client.LoadFile(folder, name, target.empty() ? std::u16string() : path);
         return true;
     };
     if (const int status = connection.Run_Batch(Cli_Login::Profile_Or_Supervisor, get,
                                                 "getting \"" + words[1] + "\" from \"" + words[0] + "\" failed"))
         return status;
-    if (!fs::is_regular_file(Os_Path(path)))
+    if (!fs::is_regular_file(Fs_Path(path)))
         return Cli_Fail("\"" + words[0] + "\" has no file \"" + words[1] + "\"");
     std::printf("%s\n", Os_Path(path).c_str());
     return 0;
@@ -126,14 +127,14 @@ int Download(const Cli_Command& command, const Cli_Args& args)
     if (!client.Exposed_LoadHugeFile(folder, name))
         return connection.Fail("downloading \"" + words[1] + "\" from \"" + words[0] + "\" failed");
     connection.Show_Progress(false);
-    std::string path = Os_Path(client.Get_DB_FN(folder, name));
+    fs::path path = Fs_Path(client.Get_DB_FN(folder, name));
     if (!target.empty()) {
-        const std::string to = Target_Path(target, words[1]);
+        const fs::path to = Target_Path(target, words[1]);
         if (!Move_File(path, to))
-            return Cli_Fail("cannot move the download from " + path + " to " + to);
+            return Cli_Fail("cannot move the download from " + Utf8_Of_Path(path) + " to " + Utf8_Of_Path(to));
         path = to;
     }
-    std::printf("%s\n", path.c_str());
+    std::printf("%s\n", Utf8_Of_Path(path).c_str());
     return 0;
 }
 
@@ -142,16 +143,16 @@ int Upload(const Cli_Command& command, const Cli_Args& args)
     if (args.size() != 2)
         return Cli_Usage(command);
     std::error_code error;
-    const fs::path source = fs::absolute(args[1], error);
+    const fs::path source = fs::absolute(Utf8_Fs_Path(args[1]), error);
     if (error || !fs::is_regular_file(source, error))
         return Cli_Fail("no file " + args[1]);
     Cli_Connection connection;
     if (!connection.Connect(Cli_Login::Profile_Or_Supervisor))
         return connection.Fail("cannot connect");
-    const std::string name = source.filename().string();
+    const std::string name = Utf8_Of_Path(source.filename());
     connection.Show_Progress(true);
     if (!connection.Client().Exposed_SaveHugeFile(Utf8_To_Wide(args[0]), Utf8_To_Wide(name),
-                                                   From_Os_Path(source.string())))
+                                                   From_Fs_Path(source)))
         return connection.Fail("uploading " + args[1] + " to \"" + args[0] + "\" failed");
     connection.Show_Progress(false);
     std::printf("uploaded \"%s\" to \"%s\"\n", name.c_str(), args[0].c_str());

@@ -5,6 +5,7 @@
 #include "data/App_Schema.h"
 #include "data/TqTable.h"
 #include "net/TqMemoryStream.h"
+#include "platform/Fs_Path.h"
 #include "platform/TqClipboard.h"
 #include "platform/Unicode.h"
 
@@ -31,7 +32,7 @@ int Rows_Dump(const Cli_Args& args)
         return Cli_Fail("the application schema has no table \"" + args[0] + "\"");
     // An empty file is a stream of no rows; a memory stream does not load one.
     std::error_code error;
-    const bool no_rows = std::filesystem::file_size(args[1], error) == 0 && !error;
+    const bool no_rows = std::filesystem::file_size(Utf8_Fs_Path(args[1]), error) == 0 && !error;
     TqMemoryStream rows;
     if (!no_rows && !rows.Load_From_File(Utf8_To_Wide(args[1]), true))
         return Cli_Fail("cannot read " + args[1]);

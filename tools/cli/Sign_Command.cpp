@@ -3,6 +3,7 @@
 
 #include "tools/cli/Cli_Command.h"
 
+#include "platform/Fs_Path.h"
 #include "signing/Manifest_Check.h"
 #include "signing/Signing_Keys.h"
 
@@ -60,7 +61,7 @@ bool Take_Options(const Cli_Args& args, TqPackage_Manifest& manifest, fs::path& 
         else if (option == "--shortcut" && Parse_Shortcut_Option(value, shortcut))
             manifest.Shortcuts.push_back(shortcut);
         else if (option == "--out")
-            out = value;
+            out = Utf8_Fs_Path(value);
         else
             return false;
     }
@@ -74,24 +75,24 @@ int Sign(const Cli_Args& args)
     fs::path out;
     if (args.size() < 3 || !Take_Options(args, manifest, out))
         return Cli_Usage(Sign_Spec);
-    const fs::path zip = args[1], inst = args[2];
-    const std::string base = zip.stem().string();
-    if (zip.extension() != ".zip" || inst.filename() != base + "_Inst.zip")
+    const fs::path zip = Utf8_Fs_Path(args[1]), inst = Utf8_Fs_Path(args[2]);
+    const std::string base = Utf8_Of_Path(zip.stem());
+    if (zip.extension() != ".zip" || Utf8_Of_Path(inst.filename()) != base + "_Inst.zip")
         return Cli_Fail("the packages must be named BASE.zip and BASE_Inst.zip");
     TqSigning_Key key;
     std::string problem;
-    if (!Read_Signing_Key(args[0], key, problem))
+    if (!Read_Signing_Key(Utf8_Fs_Path(args[0]), key, problem))
         return Cli_Fail(problem);
     if (!Describe_Package_File(zip, manifest.Packages[0]) || !Describe_Package_File(inst, manifest.Packages[1]))
-        return Cli_Fail("cannot read the packages " + zip.string() + " and " + inst.string());
+        return Cli_Fail("cannot read the packages " + Utf8_Of_Path(zip) + " and " + Utf8_Of_Path(inst));
     if (out.empty())
-        out = zip.parent_path() / (base + ".manifest");
+        out = zip.parent_path() / Utf8_Fs_Path(base + ".manifest");
     const std::string text = Signed_Manifest(manifest, key.Secret);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file << text;
     if (text.empty() || !file.good())
-        return Cli_Fail("cannot write " + out.string());
-    std::printf("signed %s for \"%s\"\n", out.string().c_str(), manifest.Application.c_str());
+        return Cli_Fail("cannot write " + Utf8_Of_Path(out));
+    std::printf("signed %s for \"%s\"\n", Utf8_Of_Path(out).c_str(), manifest.Application.c_str());
     return 0;
 }
 

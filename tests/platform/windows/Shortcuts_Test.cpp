@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/os/Shortcuts.h"
 #include "support/Temp_Folder.h"
+#include "support/windows/Registry_Value_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -83,48 +84,6 @@ std::optional<Link_Fields> Read_Link(const std::wstring& file)
     return fields;
 }
 
-// One value of a shell-folder key, put back as it was (or removed) when the object goes away.
-class Registry_Value_Scope {
-public:
-    Registry_Value_Scope(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value)
-        : root_(root), key_(key), name_(name)
-    {
-        wchar_t old[MAX_PATH] = {};
-        DWORD size = sizeof old - sizeof old[0];
-        if (RegGetValueW(root, key, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &old_type_, old,
-                         &size) == ERROR_SUCCESS)
-            old_ = old;
-        set_ = Set(REG_SZ, value);
-    }
-    ~Registry_Value_Scope()
-    {
-        if (old_)
-            Set(old_type_, *old_);
-        else
-            RegDeleteKeyValueW(root_, key_, name_);
-    }
-    Registry_Value_Scope(const Registry_Value_Scope&) = delete;
-    Registry_Value_Scope& operator=(const Registry_Value_Scope&) = delete;
-
-    bool Set_Done() const { return set_; }
-
-private:
-    bool Set(DWORD type, const std::wstring& value)
-    {
-        return RegSetKeyValueW(root_, key_, name_, type, value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
-    }
-
-    HKEY root_;
-    const wchar_t* key_;
-    const wchar_t* name_;
-    DWORD old_type_ = REG_SZ;
-    std::optional<std::wstring> old_;
-    bool set_ = false;
-};
-
-constexpr const wchar_t* Shell_Folders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
 class Shortcuts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,7 +95,7 @@ protected:
         std::ofstream(std::filesystem::path(target)) << "MZ";
         for (const auto& [name, folder] : Folders) {
             std::filesystem::create_directories(home.Path() / folder);
-            scopes.emplace_back(std::make_unique<Registry_Value_Scope>(HKEY_CURRENT_USER, Shell_Folders, name,
+            scopes.emplace_back(std::make_unique<Registry_Value_Scope>(HKEY_CURRENT_USER, User_Shell_Folders, name,
                                                                        (home.Path() / folder).wstring()));
             ASSERT_TRUE(scopes.back()->Set_Done()) << folder;
         }
@@ -186,7 +145,7 @@ TEST_F(Shortcuts, ALinkKeepsTargetArgumentsFolderDescriptionIconAndWindowState)
 TEST_F(Shortcuts, EveryKindLandsInItsShellFolderAndStartsTheTargetInItsFolder)
 {
     Temp_Folder all_users;
-    Registry_Value_Scope common(HKEY_LOCAL_MACHINE, Shell_Folders, L"Common Programs", all_users.Path().wstring());
+    Registry_Value_Scope common(HKEY_LOCAL_MACHINE, User_Shell_Folders, L"Common Programs", all_users.Path().wstring());
     ASSERT_TRUE(common.Set_Done());
     const std::pair<int, std::filesystem::path> kinds[] = {
         {0, home.Path() / "desktop"},         {1, home.Path() / "start"},
@@ -231,7 +190,7 @@ TEST_F(Shortcuts, TheAllUsersMenuIsOfferedOnlyWhenItCanBeWritten)
 {
     Temp_Folder all_users;
     const std::filesystem::path missing = all_users.Path() / "missing";
-    Registry_Value_Scope common(HKEY_LOCAL_MACHINE, Shell_Folders, L"Common Programs", missing.wstring());
+    Registry_Value_Scope common(HKEY_LOCAL_MACHINE, User_Shell_Folders, L"Common Programs", missing.wstring());
     ASSERT_TRUE(common.Set_Done());
     EXPECT_EQ(Shortcut_Path(u"x", 5), u"");
     EXPECT_FALSE(Create_Shortcut(u"x", U16(target), 5, u"", false));

@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 sockaddr_in Socket_Address(uint32_t address, uint16_t port)
@@ -145,6 +148,20 @@ Test_Socket_Options Test_Read_Options(int32_t socket)
         options.Receive_Time_Out_Ms = int(limit.tv_sec * 1000 + limit.tv_usec / 1000);
     options.Receive_Buffer = Int_Option(socket, SOL_SOCKET, SO_RCVBUF);
     return options;
+}
+
+std::vector<int32_t> Test_Connections_To(uint16_t port)
+{
+    std::vector<int32_t> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+            sockets.push_back(fd);
+    }
+    return sockets;
 }
 
 std::string Test_Local_Address(int32_t socket)

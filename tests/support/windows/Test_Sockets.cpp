@@ -194,6 +194,22 @@ Test_Socket_Options Test_Read_Options(int32_t socket)
     return options;
 }
 
+// Windows keeps no list of a process's sockets, but a socket is a kernel handle, and handles are
+// multiples of 4 from a small table: each is asked for its far end, which fails on what is no socket.
+std::vector<int32_t> Test_Connections_To(uint16_t port)
+{
+    constexpr uint32_t Handles_Looked_At = 1 << 16;
+    std::vector<int32_t> sockets;
+    for (uint32_t handle = 4; handle < Handles_Looked_At; handle += 4) {
+        sockaddr_in peer{};
+        int length = sizeof peer;
+        if (getpeername(SOCKET(handle), reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
+            sockets.push_back(int32_t(handle));
+    }
+    return sockets;
+}
+
 std::string Test_Local_Address(int32_t socket)
 {
     sockaddr_in local{};

@@ -1,0 +1,27 @@
+#include "signing/Private_File.h"
+
+#include "platform/windows/Owner_Only_Access.h"
+#include "platform/windows/Win_Handle.h"
+
+#include <algorithm>
+
+bool Write_New_Private_File(const std::filesystem::path& file, std::string_view bytes)
+{
+    // Made with its access list in one step (CREATE_NEW fails on any existing name), so there is no
+    // moment in which the file is open to others.
+    Owner_Only_Access access(Owner_Only_Access::Kind::File);
+    if (!access.Attributes())
+        return false;
+    const Unique_Handle handle = Own_Handle(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
+        return false;
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<size_t>(bytes.size(), 1u << 20));
+        if (!WriteFile(handle.get(), bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}

@@ -4,5 +4,6 @@
 #include <filesystem>
 #include <string_view>
 
-// False when the file exists already or cannot be written whole.
+// False when the file exists already or cannot be written whole; a file left part-written is
+// removed, so that a later attempt can make it.
 bool Write_New_Private_File(const std::filesystem::path& file, std::string_view bytes);

@@ -9,5 +9,8 @@ bool Write_New_Private_File(const std::filesystem::path& file, std::string_view 
     if (fd < 0)
         return false;
     const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    return ::close(fd) == 0 && written;
+    if (::close(fd) == 0 && written)
+        return true;
+    ::unlink(file.c_str());
+    return false;
 }

@@ -5,6 +5,22 @@
 
 #include <algorithm>
 
+namespace {
+
+bool Write_All(HANDLE handle, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<size_t>(bytes.size(), 1u << 20));
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Write_New_Private_File(const std::filesystem::path& file, std::string_view bytes)
 {
     // Made with its access list in one step (CREATE_NEW fails on any existing name), so there is no
@@ -12,16 +28,13 @@ bool Write_New_Private_File(const std::filesystem::path& file, std::string_view 
     Owner_Only_Access access(Owner_Only_Access::Kind::File);
     if (!access.Attributes())
         return false;
-    const Unique_Handle handle = Own_Handle(
+    Unique_Handle handle = Own_Handle(
         CreateFileW(file.c_str(), GENERIC_WRITE, 0, access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle)
         return false;
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<size_t>(bytes.size(), 1u << 20));
-        if (!WriteFile(handle.get(), bytes.data(), chunk, &written, nullptr) || written == 0)
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
+    if (Write_All(handle.get(), bytes) && CloseHandle(handle.release()))
+        return true;
+    handle.reset();
+    DeleteFileW(file.c_str());
+    return false;
 }

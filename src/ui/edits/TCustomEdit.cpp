@@ -12,7 +12,7 @@ constexpr int64_t Blink_Ms = 530;
 // The inner margin between the border and the text.
 constexpr int32_t Margin = 2;
 // What the user may put into an edit without a maximum length: the platform's default for one line
-// (longer lines also outgrow Pango's coordinates), and a bound for a memo.
+// (longer lines also outgrow the text layout's coordinates), and a bound for a memo.
 constexpr size_t Line_Limit = 32767;
 constexpr size_t Memo_Limit = size_t(1) << 22;
 constexpr TColor Border_Color = 0xA0A0A0;

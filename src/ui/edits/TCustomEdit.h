@@ -2,7 +2,7 @@
 // The platform's single-line edit, drawn by ourselves: the text, a blinking caret, the selection by
 // mouse and keys, word moves, the clipboard (through the process's clipboard, which the window host
 // provides), undo of the last change, the password character, a maximum length, read-only text, text
-// typed through the host's input method, right-to-left reading with Pango's visual caret movement, and
+// typed through the host's input method, right-to-left reading with the text layout's visual caret movement, and
 // horizontal scrolling that keeps the caret in view. TCustomMemo adds lines.
 //
 // Positions (SelStart, SelLength, MaxLength) count UTF-16 units, as the platform's do, but the caret

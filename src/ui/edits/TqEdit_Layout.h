@@ -1,7 +1,7 @@
 #pragma once
-// The geometry and the character boundaries of an edit's text, through Pango. The text is kept as
-// paragraphs (split at CR LF, LF or CR), each with its own layout, so that typing lays out again only
-// the paragraph it changes. Positions are UTF-16 offsets into the whole text.
+// The geometry and the character boundaries of an edit's text, through the surface's text layout. The
+// text is kept as paragraphs (split at CR LF, LF or CR), each with its own layout, so that typing lays
+// out again only the paragraph it changes. Positions are UTF-16 offsets into the whole text.
 //
 // Cursor positions come from the real text's grapheme clusters (a base with its combining marks, a
 // surrogate pair, an emoji sequence), never from what is shown, so that the caret cannot land inside
@@ -60,7 +60,7 @@ public:
     size_t Previous_Word(size_t pos) const;
     // The word (or the gap between words) at pos, as [first, second).
     std::pair<size_t, size_t> Word_At(size_t pos) const;
-    // One step left or right on the screen, as Pango moves through mixed reading orders.
+    // One step left or right on the screen, as the text layout moves through mixed reading orders.
     size_t Move_Visually(size_t pos, bool rightwards) const;
     // Where the caret of pos stands: a rectangle 1 pixel wide, in layout coordinates.
     TRect Caret_Rect(size_t pos) const;
@@ -96,7 +96,6 @@ private:
     void Place_From(size_t index);
     size_t Paragraph_Of(size_t pos) const;
     size_t Paragraph_At_Y(int32_t y) const;
-    size_t Unit_Of(const Paragraph& paragraph, int byte) const;
     void Paint_Paragraph(TCanvas& canvas, const Paragraph& paragraph, TPoint origin, const TRect& clip,
                          size_t selection_start, size_t selection_end, const Colors& colors) const;
 

@@ -10,7 +10,6 @@
 #include "ui/controls/Skin.h"
 #include "ui/dialogs/TqCrop_Dialog.h"
 #include "ui/surface/TqCairo_Canvas.h"
-#include "ui/surface/TqPango_Text.h"
 #include "ui/windows/TScreen.h"
 
 #include <algorithm>
@@ -250,7 +249,13 @@ void TqImagePanel::Write_Resolution(TBitmap& Preview)
 {
     const std::u16string text = Integer_Text(Origin_->Width()) + u"x" + Integer_Text(Origin_->Height());
     const TCanvas_Font font{u"Tahoma", 8, fsBold, 0, Skin_Font_Quality};
-    const int32_t top = std::max(0, Preview.Height() - TqPango_Text::Instance().Extent(font, text).cy);
+    int32_t top = 0;
+    {
+        // Measured before the band is darkened: the pixels change outside the canvas.
+        TqCairo_Canvas measure(Preview);
+        measure.Font = font;
+        top = std::max(0, Preview.Height() - measure.GetTextExtentPoint32W(text).cy);
+    }
     for (int y = top; y < Preview.Height(); ++y)
         for (uint32_t& pixel : std::span(Preview.Row(y), size_t(Preview.Width())))
             pixel = Half(pixel);

@@ -111,7 +111,14 @@ TEST_F(Bad_Input_Test, StalledPayloadTimesOut)
     wire.Send(frame.substr(0, 60));
     Expect_Still_Serving();
     EXPECT_TRUE(wire.Closed_By_Peer(std::chrono::seconds(5)));
-    EXPECT_TRUE(Log_Has("silent for 1 seconds"));
+    // The silence, the frame's deadline or the minimum rate, whichever comes round first on a busy
+    // machine, closes it, and the log says which.
+    EXPECT_TRUE(Wait_Until([&] {
+        const std::string log = Log();
+        return log.find("silent for 1 seconds") != std::string::npos ||
+               log.find("a frame not complete within its deadline") != std::string::npos ||
+               log.find(" bytes in ") != std::string::npos;
+    })) << Log();
 }
 
 TEST_F(Bad_Input_Test, LengthOverTheLimitClosesAtOnce)

@@ -1,5 +1,6 @@
 #include "platform/File_Handles.h"
 
+#include "platform/windows/Handle_Writes.h"
 #include "platform/windows/Wide_Path.h"
 
 #include <windows.h>
@@ -99,13 +100,5 @@ uint32_t Read_File_Handle(TqFile_Handle handle, void* buffer, uint32_t count)
 
 uint32_t Write_File_Handle(TqFile_Handle handle, const void* buffer, uint32_t count)
 {
-    uint32_t done = 0;
-    while (done < count) {
-        DWORD put = 0;
-        if (!WriteFile(As_Handle(handle), static_cast<const uint8_t*>(buffer) + done, count - done, &put, nullptr) ||
-            put == 0)
-            break;
-        done += put;
-    }
-    return done;
+    return uint32_t(Write_To_Handle(As_Handle(handle), buffer, count));
 }

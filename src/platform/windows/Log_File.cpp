@@ -1,5 +1,6 @@
 #include "platform/Log_File.h"
 
+#include "platform/windows/Handle_Writes.h"
 #include "platform/windows/Wide_Path.h"
 
 #include <windows.h>
@@ -10,15 +11,7 @@ constexpr char Bom[3] = {'\xEF', '\xBB', '\xBF'};
 
 bool Write_All(HANDLE file, const char* data, size_t size)
 {
-    while (size > 0) {
-        DWORD put = 0;
-        const DWORD chunk = DWORD(size > (1u << 30) ? (1u << 30) : size);
-        if (!WriteFile(file, data, chunk, &put, nullptr) || put == 0)
-            return false;
-        data += put;
-        size -= put;
-    }
-    return true;
+    return Write_To_Handle(file, data, size) == size;
 }
 
 bool Starts_With_Bom(HANDLE file)

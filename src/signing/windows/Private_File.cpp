@@ -1,25 +1,8 @@
 #include "signing/Private_File.h"
 
+#include "platform/windows/Handle_Writes.h"
 #include "platform/windows/Owner_Only_Access.h"
 #include "platform/windows/Win_Handle.h"
-
-#include <algorithm>
-
-namespace {
-
-bool Write_All(HANDLE handle, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<size_t>(bytes.size(), 1u << 20));
-        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0)
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool Write_New_Private_File(const std::filesystem::path& file, std::string_view bytes)
 {
@@ -32,7 +15,7 @@ bool Write_New_Private_File(const std::filesystem::path& file, std::string_view 
         CreateFileW(file.c_str(), GENERIC_WRITE, 0, access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle)
         return false;
-    if (Write_All(handle.get(), bytes) && CloseHandle(handle.release()))
+    if (Write_To_Handle(handle.get(), bytes.data(), bytes.size()) == bytes.size() && CloseHandle(handle.release()))
         return true;
     handle.reset();
     DeleteFileW(file.c_str());

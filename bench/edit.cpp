@@ -7,7 +7,7 @@
 #include "platform/Unicode.h"
 #include "ui/edits/TCustomMemo.h"
 #include "ui/windows/TCustomForm.h"
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/cairo/TqPango_Text.h"
 
 #include "Bench_Report.h"
 

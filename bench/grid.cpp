@@ -23,7 +23,7 @@
 #include "platform/TqBmpIcon.h"
 #include "ui/grid/TqDataGrid.h"
 #include "ui/host/headless/TqHeadless_Host.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/windows/TCustomForm.h"
 
 #include <benchmark/benchmark.h>
@@ -170,7 +170,7 @@ void BM_Pango_Cells(benchmark::State& state)
 {
     Catalog& catalog = Catalog_Of(100000);
     TBitmap surface(Grid_Width, Grid_Height, 0xFFEBEBEB);
-    TqCairo_Canvas canvas(surface);
+    TqBitmap_Canvas canvas(surface);
     canvas.Font.Name = u"Arial";
     const int32_t line = 23, columns[] = {0, 1, 7}, widths[] = {300, 120, 120};
     const int32_t page = Grid_Height / line;

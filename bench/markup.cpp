@@ -6,7 +6,7 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "ui/markup/Markup_Text.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include "Bench_Report.h"
 #include "support/Support_Help_Text.h"
@@ -37,7 +37,7 @@ TBitmap& Page()
 
 void BM_Draw_Markup_Help_Text(benchmark::State& state)
 {
-    TqCairo_Canvas canvas(Page());
+    TqBitmap_Canvas canvas(Page());
     for (auto _ : state)
         benchmark::DoNotOptimize(Draw_Markup_Text(canvas, Support_Help_Text, Help_Box, 0, 0));
 }
@@ -79,7 +79,7 @@ BENCHMARK(BM_Baseline_Pango_Layout)->Unit(benchmark::kMicrosecond);
 
 void BM_Draw_Markup_Button_Caption(benchmark::State& state)
 {
-    TqCairo_Canvas canvas(Page());
+    TqBitmap_Canvas canvas(Page());
     for (auto _ : state)
         benchmark::DoNotOptimize(Draw_Markup_Text(canvas, u"Connect", {20, 10, 140, 40}, 1, 1));
 }

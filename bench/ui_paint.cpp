@@ -22,7 +22,7 @@
 #include "ui/pages/TqPage.h"
 #include "ui/pages/TqStatusBar.h"
 #include "ui/pages/TqTitleBar.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/windows/TCustomForm.h"
 
 #include <benchmark/benchmark.h>
@@ -181,7 +181,7 @@ BENCHMARK(BM_Headless_Full_Repaint)->Unit(benchmark::kMicrosecond);
 void BM_Baseline_Fills_And_Captions(benchmark::State& state)
 {
     TBitmap surface(1024, 768, 0xFFF0F0F0);
-    TqCairo_Canvas canvas(surface);
+    TqBitmap_Canvas canvas(surface);
     std::vector<std::u16string> captions;
     for (int i = 0; i < Columns * Rows; ++i)
         captions.push_back(Caption(i));

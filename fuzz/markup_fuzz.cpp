@@ -5,7 +5,7 @@
 
 #include "platform/Unicode.h"
 #include "ui/markup/Markup_Text.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string text = Caption(data + 3, size - 3, utf16);
 
     TBitmap bitmap(208, 108);
-    TqCairo_Canvas canvas(bitmap);
+    TqBitmap_Canvas canvas(bitmap);
     canvas.Brush.Set_Color(0xE2E2E2);
     const TCanvas_Font font = canvas.Font;
     const TSize drawn = Draw_Markup_Text(canvas, text, rect, h_align, v_align);

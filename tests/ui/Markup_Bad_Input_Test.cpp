@@ -5,7 +5,7 @@
 
 #include "ui/markup/Markup_Text.h"
 #include "ui/markup/TqText_Drawing_Engine.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/surface/TqRecording_Canvas.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST_F(Markup_Bad_Input, DrawsInsideItsRectangleAndPutsTheSettingsBack)
 {
     for (const Bad_Caption& caption : Bad_Captions()) {
         TBitmap bitmap = Solid_Bitmap(240, 100, Background);
-        TqCairo_Canvas canvas(bitmap);
+        TqBitmap_Canvas canvas(bitmap);
         const TCanvas_Font font = canvas.Font;
         const TSize drawn = Draw_Markup_Text(canvas, caption.text, Caption_Box, 1, 1);
         const TSize measured = Measure_Markup_Text(canvas, caption.text, 200);
@@ -102,7 +102,7 @@ TEST_F(Markup_Bad_Input, RaisedPicturesAndSymbolsAreClippedToTheRectangle)
     pictures.Icons[u"dot"] = Solid_Bitmap(4, 4, 0x0000FF);
     TBitmap bitmap = Solid_Bitmap(240, 100, Background);
     {
-        TqCairo_Canvas canvas(bitmap);
+        TqBitmap_Canvas canvas(bitmap);
         Draw_Markup_Text(canvas, u"x<br><Down=-45><image=dot><Down=-200><bullet>", Caption_Box, 1, 1);
     }
     const TRect ink = Ink_Box(bitmap, Background);

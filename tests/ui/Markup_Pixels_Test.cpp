@@ -5,7 +5,7 @@
 #include "support/Support_Help_Text.h"
 
 #include "ui/markup/Markup_Text.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
     TBitmap Drawn(const std::u16string& text, const TRect& rect, uint8_t h_align = 0, uint8_t v_align = 0)
     {
         TBitmap bitmap = Solid_Bitmap(rect.Right + 10, rect.Bottom + 10, Face);
-        TqCairo_Canvas canvas(bitmap);
+        TqBitmap_Canvas canvas(bitmap);
         canvas.Font.Color = Navy;
         size = Draw_Markup_Text(canvas, text, rect, h_align, v_align);
         canvas.Flush();
@@ -67,7 +67,7 @@ TEST_F(Markup_Pixels, AWordWiderThanTheRectangleIsClippedToIt)
 TBitmap Picture(bool star)
 {
     TBitmap bitmap(16, 16);
-    TqCairo_Canvas canvas(bitmap);
+    TqBitmap_Canvas canvas(bitmap);
     canvas.Pen.Color = star ? 0x0080C0 : 0x000000;
     canvas.Brush.Set_Color(star ? 0x00D7FF : 0x00C0FF);
     const std::vector<TPoint> star_points = {{8, 0}, {10, 6}, {15, 6}, {11, 10}, {13, 15}, {8, 12}, {3, 15}, {5, 10}, {1, 6}, {6, 6}};
@@ -114,7 +114,7 @@ TEST_F(Markup_Pixels, GallerySheetOfCaptions)
     };
     TBitmap sheet = Solid_Bitmap(910, 780, Face);
     {
-        TqCairo_Canvas canvas(sheet);
+        TqBitmap_Canvas canvas(sheet);
         for (const Caption& caption : captions) {
             canvas.Pen.Color = 0xB0B0B0;
             canvas.Brush.Style = bsClear;

@@ -4,7 +4,7 @@
 #include "data/TqScmField.h"
 #include "data/TqScmTable.h"
 #include "platform/Text.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ public:
     ~Recording_Surface() override { std::erase(*list_, this); }
 
 private:
-    TqCairo_Canvas real_;
+    TqBitmap_Canvas real_;
     std::shared_ptr<Recording_Grid::Surface_List> list_;
 };
 

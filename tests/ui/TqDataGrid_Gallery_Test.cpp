@@ -10,7 +10,7 @@
 #include "support/Message_Pump.h"
 #include "ui/edits/TqSelect.h"
 #include "ui/grid/TqGrid_Dialog_Form.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/windows/TScreen.h"
 #include "ui/markup/Markup_Text.h"
 
@@ -131,7 +131,7 @@ TEST_F(Grid_Gallery, MenuEditorsAndDialogsSheet)
     Host.Monitor_List = {TqMonitor{{0, 0, 1280, 1400}, {0, 0, 1280, 1400}, true}};
     form->SetBounds(0, 0, 1180, 1250);
     TBitmap sheet(1180, 1250, 0xFFFFFFFF);
-    TqCairo_Canvas canvas(sheet);
+    TqBitmap_Canvas canvas(sheet);
     // Copies a tile of the form as it looks now onto the sheet.
     auto take = [&](const TRect& tile) {
         const TBitmap now = Host.Render(*form);

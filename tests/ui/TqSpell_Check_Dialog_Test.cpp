@@ -6,7 +6,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/TqSpell_Check_Dialog.h"
 #include "ui/grid/TqDataGrid.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(Spell_Dialog_Test, TheGridsCommandCommitsTheEditorThenReplacesThroughTheD
     Set_Spell_Check_Dialog_Hook(Show_Spell_Check_Dialog);
     TBitmap sheet = Solid_Bitmap(main_form->Width(), main_form->Height(), 0xFFFFFF);
     While_Next_Shown({[&](TqBand_Dialog& dialog) {
-        TqCairo_Canvas canvas(sheet);
+        TqBitmap_Canvas canvas(sheet);
         canvas.Draw(0, 0, Host.Render(*main_form));
         canvas.Draw(dialog.Left() - main_form->Left(), dialog.Top() - main_form->Top(), Host.Render(dialog));
         canvas.Flush();

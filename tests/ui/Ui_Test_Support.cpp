@@ -1,6 +1,6 @@
 #include "Ui_Test_Support.h"
 
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/Surface_Fonts.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 void Pin_Test_Fonts()
 {
-    static const bool pinned = TqPango_Text::Instance().Pin_Fonts({
+    static const bool pinned = Pin_Surface_Fonts({
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",

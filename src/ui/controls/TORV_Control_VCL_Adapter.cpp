@@ -5,6 +5,7 @@
 #include "ui/controls/TqBalloon.h"
 #include "ui/host/TqWindow_Host.h"
 #include "ui/windows/TScreen.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <algorithm>
 
@@ -331,7 +332,7 @@ void TORV_Control_VCL_Adapter::Close_Hint_Balloon()
 
 std::unique_ptr<TCanvas> TORV_Control_VCL_Adapter::Make_Bitmap_Canvas(TBitmap& bitmap)
 {
-    return std::make_unique<TqCairo_Canvas>(bitmap);
+    return std::make_unique<TqBitmap_Canvas>(bitmap);
 }
 
 void TORV_Control_VCL_Adapter::Paint_Window(TBitmap&)
@@ -376,8 +377,8 @@ void TORV_Control_VCL_Adapter::Show_Bitmap()
     // The finished bitmap becomes the window's image in one step, without copying its pixels: the
     // window's previous image becomes the next off-screen bitmap, which every paint fills afresh.
     // Each of the two buffers keeps its own canvas (swapping moves buffers, never their pixels).
-    if (auto* cairo = dynamic_cast<TqCairo_Canvas*>(Bmp_Canvas_.get()))
-        cairo->Flush();
+    if (auto* canvas = dynamic_cast<TqBitmap_Canvas*>(Bmp_Canvas_.get()))
+        canvas->Flush();
     Swap_Window_Image(*Canvas_Bmp);
     std::swap(Bmp_Canvas_, Spare_Canvas_);
     if (!Bmp_Canvas_ || Canvas_Bmp->Width() != Width() || Canvas_Bmp->Height() != Height()) {

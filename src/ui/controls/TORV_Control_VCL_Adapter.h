@@ -6,7 +6,6 @@
 // does not do it itself.
 
 #include "ui/surface/TCanvas.h"
-#include "ui/surface/TqCairo_Canvas.h"
 #include "ui/windows/TCustomControl.h"
 
 #include <memory>
@@ -99,7 +98,7 @@ protected:
     // as its colour when With_Color.
     void Reset_Canvas_Font(TCanvas& canvas, bool With_Color) const;
     void Close_Hint_Balloon();
-    // The canvas laid over the off-screen bitmap; a cairo canvas unless a test hands in its own.
+    // The canvas laid over the off-screen bitmap; the platform's bitmap canvas unless a test hands in its own.
     virtual std::unique_ptr<TCanvas> Make_Bitmap_Canvas(TBitmap& bitmap);
     void Paint_Window(TBitmap& image) override;
     bool Message_Handler(TqMessage& message) override;

@@ -4,7 +4,7 @@
 #include "ui/markup/Markup_Text.h"
 #include "ui/controls/Skin.h"
 #include "ui/host/TqWindow_Host.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/windows/TScreen.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ void TqBalloon::Execute_Hint_Balloon(const std::u16string& Hint, TWinControl* Ta
 void TqBalloon::Measure_Panel()
 {
     TBitmap scratch(1, 1);
-    TqCairo_Canvas canvas(scratch);
+    TqBitmap_Canvas canvas(scratch);
     Set_Balloon_Font(canvas, 0);
     const TSize size = Measure_Markup_Text(canvas, Hint_, 0);
     Panel_Width_ = uint16_t(std::clamp(size.cx + 22, 0, 4000));
@@ -109,7 +109,7 @@ void TqBalloon::Paint_Window(TBitmap& image)
 {
     image.SetSize(Width(), Height(), TBitmap::Opaque(Balloon_Face));
     {
-        TqCairo_Canvas canvas(image);
+        TqBitmap_Canvas canvas(image);
         Set_Balloon_Font(canvas, Balloon_Text);
         const int32_t w = Panel_Width_, ph = Panel_Height_;
         const TRect text = Hint_Below_ ? TRect{10, 20, w - 10, ph + 6} : TRect{10, 6, w - 10, ph - 8};

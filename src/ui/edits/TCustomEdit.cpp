@@ -1,7 +1,7 @@
 #include "ui/edits/TCustomEdit.h"
 
 #include "platform/TqClipboard.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <algorithm>
 
@@ -511,7 +511,7 @@ void TCustomEdit::Paint_Window(TBitmap& image)
     const TRect band{area.Left, std::max(Band_.Top, area.Top), area.Right, std::min(Band_.Bottom, area.Bottom)};
     if (band.Empty())
         return;
-    TqCairo_Canvas canvas(image);
+    TqBitmap_Canvas canvas(image);
     canvas.Brush.Set_Color(Color());
     canvas.FillRect(band);
     Paint_Text(canvas, band);

@@ -1,6 +1,6 @@
 #include "ui/image/Picture_Fit.h"
 
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <algorithm>
 #include <span>
@@ -39,7 +39,7 @@ TBitmap Resized_Picture(const TBitmap& source, int width, int height, bool fit, 
     TBitmap result(width, height, TBitmap::Opaque(background));
     if (result.Empty() || source.Empty())
         return result;
-    TqCairo_Canvas canvas(result);
+    TqBitmap_Canvas canvas(result);
     const TRect place = fit ? Fit_Rect(source.Width(), source.Height(), width, height) : TRect{0, 0, width, height};
     canvas.StretchDraw(place, source);
     canvas.Flush();

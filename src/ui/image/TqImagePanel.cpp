@@ -9,7 +9,7 @@
 #include "ui/markup/TqPicture_Source.h"
 #include "ui/controls/Skin.h"
 #include "ui/dialogs/TqCrop_Dialog.h"
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/windows/TScreen.h"
 
 #include <algorithm>
@@ -236,7 +236,7 @@ void TqImagePanel::Make_Preview(const TRect& Area)
     if (preview->Empty())
         return;
     {
-        TqCairo_Canvas canvas(*preview);
+        TqBitmap_Canvas canvas(*preview);
         canvas.StretchDraw(Preview_Rect(Origin_->Width(), Origin_->Height(), Area.Width(), Area.Height()),
                            *Origin_);
     }
@@ -252,14 +252,14 @@ void TqImagePanel::Write_Resolution(TBitmap& Preview)
     int32_t top = 0;
     {
         // Measured before the band is darkened: the pixels change outside the canvas.
-        TqCairo_Canvas measure(Preview);
+        TqBitmap_Canvas measure(Preview);
         measure.Font = font;
         top = std::max(0, Preview.Height() - measure.GetTextExtentPoint32W(text).cy);
     }
     for (int y = top; y < Preview.Height(); ++y)
         for (uint32_t& pixel : std::span(Preview.Row(y), size_t(Preview.Width())))
             pixel = Half(pixel);
-    TqCairo_Canvas canvas(Preview);
+    TqBitmap_Canvas canvas(Preview);
     canvas.Font = font;
     canvas.DrawTextW(text, {2, top, Preview.Width(), Preview.Height()}, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
 }

@@ -1,6 +1,6 @@
 #include "ui/windows/TCustomControl.h"
 
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ void TCustomControl::Paint_Window(TBitmap& image)
         std::fill(image.Pixels(), image.Pixels() + int64_t(image.Width()) * image.Height(), face);
     else
         image.SetSize(Width(), Height(), face);
-    TqCairo_Canvas canvas(image);
+    TqBitmap_Canvas canvas(image);
     Canvas_ = &canvas;
     try {
         Paint();

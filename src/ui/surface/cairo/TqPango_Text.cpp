@@ -1,7 +1,7 @@
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/cairo/TqPango_Text.h"
 
 #include "platform/Unicode.h"
-#include "ui/surface/Cairo_Color.h"
+#include "ui/surface/cairo/Cairo_Color.h"
 
 #include <pango/pangofc-fontmap.h>
 

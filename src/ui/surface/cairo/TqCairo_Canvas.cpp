@@ -1,7 +1,7 @@
-#include "ui/surface/TqCairo_Canvas.h"
+#include "ui/surface/cairo/TqCairo_Canvas.h"
 
-#include "ui/surface/Cairo_Color.h"
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/cairo/Cairo_Color.h"
+#include "ui/surface/cairo/TqPango_Text.h"
 #include "ui/surface/TqShape_Cache.h"
 
 #include <algorithm>

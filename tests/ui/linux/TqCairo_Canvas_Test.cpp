@@ -3,8 +3,8 @@
 
 #include "Ui_Test_Support.h"
 
-#include "ui/surface/TqCairo_Canvas.h"
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/cairo/TqCairo_Canvas.h"
+#include "ui/surface/cairo/TqPango_Text.h"
 #include "ui/surface/TqRecording_Canvas.h"
 
 #include <gtest/gtest.h>

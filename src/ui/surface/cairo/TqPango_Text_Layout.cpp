@@ -1,6 +1,6 @@
-#include "ui/surface/TqPango_Text_Layout.h"
+#include "ui/surface/cairo/TqPango_Text_Layout.h"
 
-#include "ui/surface/TqPango_Text.h"
+#include "ui/surface/cairo/TqPango_Text.h"
 
 #include <algorithm>
 

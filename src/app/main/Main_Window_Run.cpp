@@ -5,9 +5,7 @@
 #include "platform/TqBmpIcon.h"
 #include "platform/os/TqTermination_Signals.h"
 #include "ui/controls/Skin.h"
-#include "ui/host/sdl2/TqSdl2_Host.h"
-
-#include <cstdlib>
+#include "ui/host/TqWindow_Host.h"
 
 int Run_Main_Window()
 {
@@ -22,11 +20,8 @@ int Run_Main_Window()
         else
             Application().Terminate();
     });
-    // The window lives on X11: without an X display SDL would fall back to a driver that shows
-    // nothing, and the program would run unseen instead of saying that there is no display.
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    TqSdl2_Host host;
-    if (!host.Open())
+    const std::unique_ptr<TqWindow_Host> host = Open_Display_Host();
+    if (!host)
         return Main_Window_No_Display;
     TDesign_Time_Icons icons(nullptr);
     Skin_Scroll_Size = 25;

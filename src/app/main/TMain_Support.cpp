@@ -7,7 +7,6 @@
 #include "app/main/TSession_Bar.h"
 #include "app/remote/Tkvm_Client_Channel.h"
 #include "app/remote/Tkvm_Customer.h"
-#include "app/remote/linux/X11_Desktop.h"
 #include "app/support/TSupport_Page.h"
 #include "app/support/Tkvm_Support_Desk.h"
 #include "client/TqDB_Client.h"
@@ -25,7 +24,7 @@ void TMain::Create_Support(const TMain_Start& start)
     // A profile left by a run that ended abruptly is never used.
     Support_Desk->Delete_Profile();
 
-    Desktop_ = start.Desktop ? start.Desktop() : std::make_unique<X11_Desktop>();
+    Desktop_ = start.Desktop ? start.Desktop() : Open_Desktop();
     KVM_Channel_ = std::make_unique<Tkvm_Client_Channel>(*KVM_Client);
     Tkvm_Customer_Hooks hooks{[this] { Request_Close(); }, [this] { Set_WindowState(wsMinimized); },
                               [this] { Screen_Shared(true); }, [this] { Screen_Shared(false); }};

@@ -1,12 +1,13 @@
 #pragma once
 // What a remote-control session needs of the customer's desktop: its monitors, a copy of a screen
 // area, the cursor, synthetic mouse and keyboard input, the keyboard's state and the clipboard.
-// X11_Desktop (linux/) is the real one; tests use a desktop of their own.
+// Each platform folder has the real one (X11_Desktop in linux/); tests use a desktop of their own.
 
 #include "app/remote/Kvm_Records.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,3 +61,6 @@ public:
     // The computer's name; empty when it cannot be read.
     virtual std::string Host_Name() = 0;
 };
+
+// The desktop of the system the program runs on.
+std::unique_ptr<Tkvm_Desktop> Open_Desktop();

@@ -13,6 +13,7 @@
 #include "ui/windows/Window_Messages.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,3 +72,6 @@ TqWindow_Host& Window_Host();
 // Installs a host (not owned) as the window host and the application's event source, and with it the
 // message-box dialogs when it shows them; nullptr returns to the headless one and to the log.
 void Set_Window_Host(TqWindow_Host* host);
+// The host of real windows on this system's display, opened and installed as the window host; nullptr
+// (and a line in the log) when there is no display.
+std::unique_ptr<TqWindow_Host> Open_Display_Host();

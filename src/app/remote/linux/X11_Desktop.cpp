@@ -251,3 +251,5 @@ std::string X11_Desktop::Host_Name()
         return {};
     return name;
 }
+
+std::unique_ptr<Tkvm_Desktop> Open_Desktop() { return std::make_unique<X11_Desktop>(); }

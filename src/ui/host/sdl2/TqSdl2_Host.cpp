@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -479,4 +480,15 @@ void TqSdl2_Host::Present(TCustomForm& form, const TRect& area)
     SDL_UpdateWindowSurfaceRects(window->Sdl, &rect, 1);
     if (On_Present)
         On_Present(form);
+}
+
+std::unique_ptr<TqWindow_Host> Open_Display_Host()
+{
+    // The window lives on X11: without an X display SDL would fall back to a driver that shows
+    // nothing, and the program would run unseen instead of saying that there is no display.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    auto host = std::make_unique<TqSdl2_Host>();
+    if (!host->Open())
+        return nullptr;
+    return host;
 }

@@ -50,6 +50,9 @@ void Delete_Files_By_Mask(std::u16string_view folder, std::u16string_view mask);
 // Deletes the folder with everything below it (symbolic links are removed, never followed). Refuses an
 // empty or relative path, the root and the user's home folder itself.
 bool Delete_Folder_Tree(std::u16string_view folder);
+// Lets a program file run: adds an execute bit beside each read bit where files carry such bits;
+// nothing to do on Windows, where the name says what runs.
+bool Allow_Execute(std::u16string_view path);
 // Sets the last access and last write time, taking the time as UTC.
 bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time);
 // The names of the files in the folder (the program's folder when empty) that match the mask, lower

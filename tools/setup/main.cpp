@@ -4,10 +4,11 @@
 #include "app/main/Main_Window_Run.h"
 #include "app/setup/Setup_Startup.h"
 #include "app/setup/Silent_Setup.h"
+#include "platform/Process_Arguments.h"
+#include "platform/Std_Streams.h"
 #include "platform/Switches.h"
 #include "platform/Unicode.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -25,12 +26,15 @@ const char* const Usage =
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> arguments(argv, argv + argc);
+    Attach_Parent_Console();
+    // The arguments in UTF-8 (on Windows argv has them in the ANSI code page).
+    std::vector<std::string> arguments = Process_Arguments();
+    if (arguments.empty())
+        arguments.assign(argv, argv + argc);
     Set_Command_Line(Command_Line_From_Arguments(arguments));
     std::vector<std::u16string> words;
-    for (int i = 1; i < argc; ++i)
-        words.push_back(Utf8_To_Wide(argv[i]));
+    for (size_t i = 1; i < arguments.size(); ++i)
+        words.push_back(Utf8_To_Wide(arguments[i]));
     TSilent_Options options;
     std::u16string problem;
     if (!Parse_Silent_Options(words, options, problem)) {

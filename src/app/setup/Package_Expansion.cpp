@@ -2,10 +2,9 @@
 
 #include "net/Compressed_Bundle.h"
 #include "platform/Files.h"
+#include "platform/Fs_Path.h"
 #include "platform/Paths.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/os/Os_Processes.h"
 
 #include <array>
 #include <cstring>
@@ -20,16 +19,6 @@ constexpr std::array<char, 4> Elf_Magic{'\x7f', 'E', 'L', 'F'};
 // The most members one package may put in a folder.
 constexpr size_t Max_Members = 100000;
 
-// Adds an execute bit beside each read bit of the file.
-bool Make_Executable(const fs::path& file)
-{
-    struct stat info{};
-    if (stat(file.c_str(), &info) != 0)
-        return false;
-    const mode_t mode = info.st_mode & 07777;
-    return chmod(file.c_str(), mode | ((mode & 0444) >> 2)) == 0;
-}
-
 // Moves every staged file onto its final name, giving programs their execute bits first.
 bool Move_Into_Place(const fs::path& staging, const fs::path& folder, std::string& problem)
 {
@@ -41,13 +30,14 @@ bool Move_Into_Place(const fs::path& staging, const fs::path& folder, std::strin
             return false;
         }
         const fs::path from = entry.path();
-        if (Is_Program_File(From_Os_Path(from.string())) && !Make_Executable(from)) {
-            problem = "cannot make " + from.filename().string() + " executable";
+        const std::u16string from_text = From_Fs_Path(from);
+        if (Is_Program_File(from_text) && !Allow_Execute(from_text)) {
+            problem = "cannot make " + Utf8_Of_Path(from.filename()) + " executable";
             return false;
         }
         fs::rename(from, folder / from.filename(), error);
         if (error) {
-            problem = "cannot write " + (folder / from.filename()).string() + ": " + error.message();
+            problem = "cannot write " + Utf8_Of_Path(folder / from.filename()) + ": " + error.message();
             return false;
         }
     }
@@ -60,7 +50,7 @@ bool Move_Into_Place(const fs::path& staging, const fs::path& folder, std::strin
 
 bool Is_Program_File(const std::u16string& path)
 {
-    std::ifstream in(Os_Path(path), std::ios::binary);
+    std::ifstream in(Fs_Path(path), std::ios::binary);
     std::array<char, 4> head{};
     in.read(head.data(), head.size());
     const std::streamsize got = in.gcount();
@@ -76,7 +66,7 @@ bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16s
     // an expansion cut short leaves nothing in it.
     const std::u16string name = File_Name_Of(target.substr(0, target.size() - 1));
     const std::u16string staging = Folder_Of(target.substr(0, target.size() - 1)) + u".orv-expanding-" + name + u"-" +
-                                   From_Os_Path(std::to_string(getpid())) + u"/";
+                                   From_Os_Path(std::to_string(Os_Own_Process_Id())) + u"/";
     Delete_Folder_Tree(staging);
     if (!Force_Folders(target) || !Force_Folders(staging)) {
         problem = "cannot create the folder " + Os_Path(staging);
@@ -87,7 +77,7 @@ bool Expand_Packages(const std::vector<std::u16string>& bundles, const std::u16s
         if (!(expanded = Extract_Compressed_Bundle(bundles[i], staging, &problem)))
             failed = i;
     if (expanded)
-        expanded = Move_Into_Place(Os_Path(staging), Os_Path(target), problem);
+        expanded = Move_Into_Place(Fs_Path(staging), Fs_Path(target), problem);
     Delete_Folder_Tree(staging);
     return expanded;
 }

@@ -2,6 +2,7 @@
 
 #include "client/TqDB_Client.h"
 #include "data/TqTable.h"
+#include "platform/Fs_Path.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -26,7 +27,7 @@ bool Trusted_Key(TqEd25519_Public& key)
 // The whole manifest file, or empty when it is missing or larger than a manifest may be.
 std::string Manifest_Bytes(const std::u16string& path)
 {
-    std::ifstream in(Os_Path(path), std::ios::binary);
+    std::ifstream in(Fs_Path(path), std::ios::binary);
     std::string bytes(Max_Manifest_Size + 1, '\0');
     in.read(bytes.data(), std::streamsize(bytes.size()));
     bytes.resize(size_t(in.gcount()));
@@ -100,7 +101,7 @@ std::u16string TSetup_Package_Trust::Problem(TqTable& catalog, int32_t row, TqTa
         return Allow_Unsigned_Packages() ? std::u16string() : Refuse(not_signed);
     TqPackage_Manifest held = Held_Manifest(catalog, row, shortcuts);
     for (int i = 0; i < 2; ++i)
-        if (!Describe_Package_File(Os_Path(Path(Package_Suffixes[i])), held.Packages[i]))
+        if (!Describe_Package_File(Fs_Path(Path(Package_Suffixes[i])), held.Packages[i]))
             held.Packages[i] = {"(not downloaded)", -1, {}};
     switch (Check_Manifest(Manifest_Bytes(Path(Manifest_Suffix)), key, held)) {
     case TqManifest_Verdict::Signed:

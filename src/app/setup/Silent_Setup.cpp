@@ -7,13 +7,13 @@
 #include "client/TqDB_Client.h"
 #include "data/App_Schema.h"
 #include "data/TqScm.h"
+#include "platform/Fs_Path.h"
 #include "platform/Message_Box.h"
 #include "platform/Paths.h"
+#include "platform/Std_Streams.h"
 #include "platform/Text.h"
 #include "platform/TqApplication.h"
 #include "platform/Unicode.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,8 +69,8 @@ void Print_Catalog(std::FILE* out, TqTable& catalog)
 std::u16string Absolute_Folder(const std::u16string& folder)
 {
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(Os_Path(folder), error);
-    return error ? folder : From_Os_Path(path.string());
+    const std::filesystem::path path = std::filesystem::absolute(Fs_Path(folder), error);
+    return error ? folder : From_Fs_Path(path);
 }
 
 // Ticks the named rows; the first name the catalog lacks, or empty when it has them all.
@@ -115,7 +115,7 @@ int Run_Silent_Setup(const TSilent_Options& options, std::FILE* out, std::FILE* 
     TqScm schema(nullptr);
     Define_App_Schema(schema);
     TqDB_Client client;
-    TSilent_View view(out, isatty(fileno(out)) == 1);
+    TSilent_View view(out, Is_Terminal(out));
     const auto sink = [&view](TqTable_Statusbar_Msg_Purpose purpose, const std::u16string& note, double position,
                               double total, const std::u16string&) { view.Status(purpose, note, position, total); };
     Run_Startup_Checks(true);

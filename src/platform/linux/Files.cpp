@@ -319,6 +319,16 @@ bool Delete_Folder_Tree(std::u16string_view folder)
     return removed;
 }
 
+bool Allow_Execute(std::u16string_view path)
+{
+    const std::string file = Os_Path(path);
+    struct stat info{};
+    if (stat(file.c_str(), &info) != 0)
+        return false;
+    const mode_t mode = info.st_mode & 07777;
+    return chmod(file.c_str(), mode | ((mode & 0444) >> 2)) == 0;
+}
+
 bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time)
 {
     double seconds = Date_Time_To_Unix(time);

@@ -278,6 +278,8 @@ bool Delete_Folder_Tree(std::u16string_view folder)
     return Is_Link(attributes) ? Remove_Folder(full) : Remove_Tree(full, 0);
 }
 
+bool Allow_Execute(std::u16string_view) { return true; }
+
 bool Set_File_Write_Time_UTC(std::u16string_view path, TDateTime time)
 {
     FILETIME file_time{};

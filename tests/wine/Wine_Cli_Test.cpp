@@ -5,6 +5,7 @@
 
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
+#include "wine/Wine_Program.h"
 
 #include <algorithm>
 #include <csignal>
@@ -17,33 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* Wine64 = "/usr/lib/wine/wine64";
 const std::string Apps = "ORV_Application Updates";
 const std::string Packages = "Application Updates";
 const std::string Drop_Box = "Uploaded from Setup";
 
 enum class Client { Linux, Windows };
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// A Linux path as the Windows program names it: under Wine the Linux root is drive Z:.
-std::string Windows_Path(const fs::path& path)
-{
-    return "Z:" + path.string();
-}
-
-// A path the Windows program printed, read back as the Linux path it names.
-std::string Linux_Path(std::string text)
-{
-    if (text.rfind("Z:", 0) == 0)
-        text.erase(0, 2);
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
 
 class Wine_Cli_Test : public E2e_Test {
 protected:
@@ -93,11 +72,7 @@ private:
         args.insert(args.begin(), Built_Tool("cli", "orv-cli").string());
         return args;
     }
-    std::vector<std::string> Windows_Argv(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), {Environment("ORV_WINE_RUN"), Environment("ORV_WINE_PREFIX"), program_});
-        return args;
-    }
+    std::vector<std::string> Windows_Argv(std::vector<std::string> args) const { return Wine_Argv(program_, args); }
 
     const std::string program_ = Environment("ORV_WINDOWS_CLI");
 };

@@ -1,0 +1,19 @@
+#pragma once
+// Windows programs of the Windows build run under Wine by the Linux tests: their paths as the
+// programs name them, and the command that starts one through ORV_WINE_RUN (scripts/wine-run.sh) in
+// the prefix ORV_WINE_PREFIX.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline constexpr const char* Wine64 = "/usr/lib/wine/wine64";
+
+// The variable's value; empty when it is not set.
+std::string Environment(const char* name);
+// A Linux path as the Windows program names it: under Wine the Linux root is drive Z:.
+std::string Windows_Path(const std::filesystem::path& path);
+// A path the Windows program printed, read back as the Linux path it names.
+std::string Linux_Path(std::string text);
+// The words that run program (a .exe of the Windows build) with the arguments under Wine.
+std::vector<std::string> Wine_Argv(const std::string& program, std::vector<std::string> args);

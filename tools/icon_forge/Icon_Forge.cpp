@@ -5,8 +5,13 @@
 //   icon_forge TABLE THEMES_ROOT OUTPUT.cpp [PNG_FOLDER]
 //
 // PNG_FOLDER, when given, also receives each picture as a file, for looking at them.
+//
+//   icon_forge --ico SOURCE THEMES_ROOT OUTPUT.ico
+//
+// draws one source ("THEME:PATH" or "drawn:NAME") as a Windows program icon in the usual sizes.
 
 #include "Drawn_Pictures.h"
+#include "Ico_File.h"
 #include "Icon_Table.h"
 #include "Svg_Picture.h"
 
@@ -104,12 +109,41 @@ std::string Read_File(const std::string& path)
     return text.str();
 }
 
+// The icon file of one source; false with a message on failure.
+bool Write_Program_Icon(const std::string& source, const std::string& themes_root, const std::string& path,
+                        std::string& error)
+{
+    std::vector<TqIco_Image> images;
+    for (int side : {16, 24, 32, 48, 256}) {
+        TqIcon_Row row;
+        row.Width = row.Height = side;
+        row.Source = source;
+        std::vector<unsigned char> png = Make_Picture(row, themes_root, error);
+        if (png.empty())
+            return false;
+        images.push_back({side, std::move(png)});
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << Ico_File_Bytes(images);
+    if (!file)
+        error = "cannot write " + path;
+    return bool(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--ico") {
+        std::string error;
+        if (Write_Program_Icon(argv[2], argv[3], argv[4], error))
+            return 0;
+        std::cerr << argv[2] << ": " << error << '\n';
+        return 1;
+    }
     if (argc != 4 && argc != 5) {
-        std::cerr << "usage: icon_forge TABLE THEMES_ROOT OUTPUT.cpp [PNG_FOLDER]\n";
+        std::cerr << "usage: icon_forge TABLE THEMES_ROOT OUTPUT.cpp [PNG_FOLDER]\n"
+                     "       icon_forge --ico SOURCE THEMES_ROOT OUTPUT.ico\n";
         return 2;
     }
     std::vector<TqIcon_Row> rows;

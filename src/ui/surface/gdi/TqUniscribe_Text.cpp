@@ -139,8 +139,11 @@ TqUniscribe_Text::Analysis TqUniscribe_Text::Analyse(HDC dc, std::u16string_view
     const int length = int(text.size());
     // Glyphs from other fonts for the scripts the face lacks (Hebrew and Arabic in every face).
     const DWORD flags = SSA_GLYPHS | SSA_FALLBACK | SSA_LINK | (rtl ? SSA_RTL : 0);
+    // The base level as well as the flag: Wine's Uniscribe takes the reading order from the state only.
+    SCRIPT_STATE state{};
+    state.uBidiLevel = rtl ? 1 : 0;
     SCRIPT_STRING_ANALYSIS analysis = nullptr;
-    if (FAILED(ScriptStringAnalyse(dc, Wide(text), length, length * 3 / 2 + 16, -1, flags, 0, nullptr, nullptr,
+    if (FAILED(ScriptStringAnalyse(dc, Wide(text), length, length * 3 / 2 + 16, -1, flags, 0, nullptr, &state,
                                    nullptr, nullptr, nullptr, &analysis)))
         return nullptr;
     return Analysis(analysis);

@@ -1,18 +1,15 @@
 #include "Allocation_Probe.h"
+#include "Picture_Bytes.h"
 #include "platform/TqBmpIcon.h"
+#include "platform/Unicode.h"
 #include "platform/icons/Built_In_Pictures.h"
 #include "support/Log_Capture.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -46,64 +43,12 @@ Bytes Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, co
     return bytes;
 }
 
-// A PNG whose header chunk claims width x height, its checksum made right so that only the claim is false.
-Bytes With_Png_Size(Bytes png, uint32_t width, uint32_t height)
-{
-    for (int i = 0; i < 4; ++i) {
-        png[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
-        png[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
-    }
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t at = 12; at < 29; ++at) {
-        crc ^= png[at];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    crc ^= 0xFFFFFFFFu;
-    for (int i = 0; i < 4; ++i)
-        png[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-    return png;
-}
-
 Bytes Png_Bytes(std::u16string_view name)
 {
     for (const TqPicture_Data& picture : Framework_Pictures())
         if (picture.Name == name)
             return {picture.Png, picture.Png + picture.Size};
     return {};
-}
-
-// A JPEG of a width x height picture, red on the left half and blue on the right.
-Bytes Jpeg(int width, int height)
-{
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[size_t(x) * 3] = x < width / 2 ? 255 : 0;
-        row[size_t(x) * 3 + 2] = x < width / 2 ? 0 : 255;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
 }
 
 class Picture_Files : public ::testing::Test {
@@ -137,11 +82,12 @@ TEST_F(Picture_Files, DecodesPngJpegAndEveryBitmapLayoutIntoOpaquePixels)
     EXPECT_GT((png->Pixel(7, 9) >> 16) & 0xFF, 0xA0u);
     EXPECT_LT(png->Pixel(7, 9) & 0xFF, 0x60u);
 
-    auto jpeg = Bmp_LoadPictureFromFile(Write("halves.jpeg", Jpeg(32, 16)));
+    auto jpeg = Bmp_LoadPictureFromFile(Write("halves.jpeg", Halves_Jpeg()));
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->Height(), 16);
-    EXPECT_TRUE(Near(jpeg->Pixel(4, 8), 0xFFFF0000u, 12)) << std::hex << jpeg->Pixel(4, 8);
-    EXPECT_TRUE(Near(jpeg->Pixel(28, 8), 0xFF0000FFu, 12)) << std::hex << jpeg->Pixel(28, 8);
+    EXPECT_EQ(jpeg->Height(), 8);
+    // Within what a JPEG's quantisation and each decoder's rounding leave of pure red and blue.
+    EXPECT_TRUE(Near(jpeg->Pixel(3, 4), 0xFFFF0000u, 24)) << std::hex << jpeg->Pixel(3, 4);
+    EXPECT_TRUE(Near(jpeg->Pixel(12, 4), 0xFF0000FFu, 24)) << std::hex << jpeg->Pixel(12, 4);
 
     struct Case {
         const char* what;
@@ -174,7 +120,7 @@ TEST_F(Picture_Files, DecodesPngJpegAndEveryBitmapLayoutIntoOpaquePixels)
 TEST_F(Picture_Files, HostileFilesGiveNoneWithTheLogLine)
 {
     const Bytes png = Png_Bytes(u"heart");
-    const Bytes jpeg = Jpeg(64, 64);
+    const Bytes& jpeg = Halves_Jpeg();
     const Bytes huge_png = With_Png_Size(png, 65536, 65536);
     const Bytes lying_png = With_Png_Size(png, 8000, 8000);  // within the bitmap limits, not within the file
     struct Case {
@@ -202,20 +148,18 @@ TEST_F(Picture_Files, HostileFilesGiveNoneWithTheLogLine)
         EXPECT_EQ(Bmp_LoadPictureFromFile(path), nullptr) << c.name;
         // Never more than the file itself and a row or two, whatever the header claims.
         EXPECT_LT(probe.Largest(), c.file.size() + 65536) << c.name;
-        const std::string line = c.log_line ? std::string(c.log_line) + " \"Bmp_LoadPictureFromFile\" Load File: " +
-                                                  std::filesystem::path(folder.Path() / c.name).string()
-                                            : std::string();
+        const std::string line =
+            c.log_line ? std::string(c.log_line) + " \"Bmp_LoadPictureFromFile\" Load File: " + Wide_To_Utf8(path)
+                       : std::string();
         if (c.log_line)
             EXPECT_TRUE(log.Holds(line)) << c.name;
         else
             EXPECT_EQ(log.Bytes().find(c.name), std::string::npos) << c.name;
     }
 
-    // A folder and a FIFO named like pictures are not read (opening a FIFO would wait for a writer).
+    // A folder named like a picture is not read.
     std::filesystem::create_directory(folder.Path() / "folder.png");
-    ASSERT_EQ(mkfifo((folder.Path() / "pipe.bmp").c_str(), 0600), 0);
     EXPECT_EQ(Bmp_LoadPictureFromFile(folder.File("folder.png")), nullptr);
-    EXPECT_EQ(Bmp_LoadPictureFromFile(folder.File("pipe.bmp")), nullptr);
     EXPECT_EQ(Bmp_LoadPictureFromFile(folder.File("missing.png")), nullptr);
 }
 

@@ -1,11 +1,10 @@
 // The pictures of the built-in collection and of the application's library: every name in its stored
-// order, each at the size its name says, none empty, no two alike. The test also lays them all out on
-// a contact sheet, gallery/icons.png in the build folder, for review by eye.
+// order, each at the size its name says, none empty, no two alike (linux/Icon_Contact_Sheet_Test.cpp
+// lays them out for review by eye).
 
 #include "platform/TqBmpIcon.h"
 #include "platform/icons/Built_In_Pictures.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,48 +75,6 @@ double Covered(const TBitmap& picture)
 
 std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
-// Lays the pictures out on white in rows of cells, each picture above its name; a row is as high as
-// its tallest picture.
-void Write_Contact_Sheet(const std::vector<std::pair<std::u16string, const TBitmap*>>& pictures,
-                         const std::filesystem::path& file)
-{
-    const size_t columns = 8;
-    const int cell_width = 150, label_height = 20;
-    std::vector<int> row_heights((pictures.size() + columns - 1) / columns, 0);
-    for (size_t i = 0; i < pictures.size(); ++i)
-        row_heights[i / columns] = std::max(row_heights[i / columns], pictures[i].second->Height());
-    int sheet_height = 8;
-    for (int height : row_heights)
-        sheet_height += height + label_height + 8;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(columns) * cell_width, sheet_height);
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
-    double y = 8;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const TBitmap& picture = *pictures[i].second;
-        const double x = double(i % columns) * cell_width + 6;
-        // The bitmap is cairo's own ARGB32 layout, so the sheet draws it in place.
-        cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture.Pixels())), CAIRO_FORMAT_ARGB32,
-            picture.Width(), picture.Height(), picture.Stride());
-        cairo_set_source_surface(cr, image, x, y);
-        cairo_paint(cr);
-        cairo_surface_destroy(image);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, x, y + row_heights[i / columns] + 14);
-        cairo_show_text(cr, Narrow(pictures[i].first).c_str());
-        if (i % columns == columns - 1)
-            y += row_heights[i / columns] + label_height + 8;
-    }
-    cairo_destroy(cr);
-    std::filesystem::create_directories(file.parent_path());
-    cairo_surface_write_to_png(sheet, file.c_str());
-    cairo_surface_destroy(sheet);
-}
-
 TEST(Built_In_Pictures, EveryNameHasItsOwnPictureAtItsSize)
 {
     TDesign_Time_Icons design(nullptr);
@@ -146,9 +103,6 @@ TEST(Built_In_Pictures, EveryNameHasItsOwnPictureAtItsSize)
         for (size_t b = a + 1; b < pictures.size(); ++b)
             EXPECT_FALSE(*pictures[a].second == *pictures[b].second)
                 << Narrow(pictures[a].first) << " and " << Narrow(pictures[b].first) << " are the same picture";
-
-    const char* build = std::getenv("ORV_BINARY_DIR");
-    Write_Contact_Sheet(pictures, std::filesystem::path(build ? build : ".") / "gallery" / "icons.png");
 }
 
 std::string Trimmed(const std::string& s)

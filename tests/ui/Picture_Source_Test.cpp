@@ -1,21 +1,20 @@
 #include "platform/TqBmpIcon.h"
+#include "platform/Unicode.h"
+#include "platform/pictures/Png_Writer.h"
 #include "ui/markup/TqPicture_Source.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-// A 5 x 3 PNG file written by cairo, as a path.
+// A 5 x 3 PNG file, as a path.
 std::u16string Png_File()
 {
     const std::string path = testing::TempDir() + "picture_source.png";
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5, 3);
-    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-    return std::u16string(path.begin(), path.end());
+    EXPECT_TRUE(Save_Png(TBitmap(5, 3), path));
+    return Utf8_To_Wide(path);
 }
 
 // Captions reach the real icon library and picture files through the default source.

@@ -1,9 +1,9 @@
 #include "Headless_Fixture.h"
 
+#include "platform/TqBmpIcon.h"
+#include "platform/Unicode.h"
 #include "support/Settings_Guard.h"
 #include "ui/controls/TqBalloon.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 
@@ -105,10 +105,10 @@ TEST_F(TqBalloon_Test, IsRoundedFramedGreenAndFreedWhenClosed)
     // The host writes the same picture as a PNG file.
     const std::string path = Save_To_Gallery(image, "balloon.png");
     ASSERT_TRUE(Host.Save_Png(balloon, path));
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-    EXPECT_EQ(cairo_image_surface_get_width(png), w);
-    EXPECT_EQ(cairo_image_surface_get_height(png), h);
-    cairo_surface_destroy(png);
+    const std::unique_ptr<TBitmap> png = Bmp_LoadPictureFromFile(Utf8_To_Wide(path));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->Width(), w);
+    EXPECT_EQ(png->Height(), h);
 
     // The same tag keeps it; another replaces it, and the old one is gone.
     target.Show_Hint_Balloon(u"other text", 1, {0, 0, 60, 20});

@@ -1,8 +1,8 @@
 #include "Ui_Test_Support.h"
 
+#include "platform/pictures/Png_Writer.h"
 #include "ui/surface/Surface_Fonts.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,12 +68,9 @@ std::string Save_To_Gallery(const TBitmap& bitmap, const std::string& name)
     const char* binary = std::getenv("ORV_BINARY_DIR");
     const std::filesystem::path folder = std::filesystem::path(binary ? binary : ".") / "gallery";
     std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bitmap.Pixels()));
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.Width(), bitmap.Height(), bitmap.Stride());
-    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
-    cairo_surface_destroy(surface);
+    const std::u8string utf8 = (folder / name).u8string();
+    const std::string path(utf8.begin(), utf8.end());
+    EXPECT_TRUE(Save_Png(bitmap, path)) << path;
     return path;
 }
 

@@ -1,9 +1,8 @@
 #include "ui/host/headless/TqHeadless_Host.h"
 
+#include "platform/pictures/Png_Writer.h"
 #include "ui/host/Compose_Form.h"
 #include "ui/windows/TCustomForm.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 
@@ -106,13 +105,5 @@ TBitmap TqHeadless_Host::Render(TCustomForm& form)
 
 bool TqHeadless_Host::Save_Png(TCustomForm& form, const std::string& path)
 {
-    TBitmap picture = Render(form);
-    if (picture.Empty())
-        return false;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.Pixels()),
-                                                                   CAIRO_FORMAT_ARGB32, picture.Width(),
-                                                                   picture.Height(), picture.Stride());
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
+    return ::Save_Png(Render(form), path);
 }

@@ -1,13 +1,11 @@
 #include "platform/pictures/Picture_Decoders.h"
+#include "platform/pictures/Picture_Headers.h"
 
 #include <png.h>
 
 #include <bit>
 
 namespace {
-
-// Deflate expands at most 1032 times, and a PNG pixel takes at least one bit before compression.
-constexpr int64_t Png_Pixels_Per_Byte = 1032 * 8;
 
 // Straight BGRA (as libpng writes it) to premultiplied ARGB, or to opaque ARGB over white.
 uint32_t Convert(uint32_t straight, TqPng_Alpha alpha)

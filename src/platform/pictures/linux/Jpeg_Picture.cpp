@@ -1,4 +1,5 @@
 #include "platform/pictures/Picture_Decoders.h"
+#include "platform/pictures/Picture_Headers.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
@@ -12,8 +13,6 @@
 
 namespace {
 
-// Every 8 x 8 block of a JPEG costs at least one bit, even in a progressive picture.
-constexpr int64_t Jpeg_Pixels_Per_Byte = 64 * 8;
 // The decoder's own working memory (a progressive picture keeps every coefficient).
 constexpr long Jpeg_Memory_Limit = 320L << 20;
 // A progressive picture needs about ten scans; thousands of tiny ones only cost time.

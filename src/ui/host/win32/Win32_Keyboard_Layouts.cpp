@@ -51,12 +51,12 @@ bool Win32_Activate_Keyboard_Layout(uint16_t lcid)
     HKL layout = Loaded_Layout(lcid);
     if (!layout)
         layout = Load_Layout(lcid);
-    if (!layout || !ActivateKeyboardLayout(layout, KLF_SETFORPROCESS))
+    if (!layout || !ActivateKeyboardLayout(layout, 0))
         return false;
     return Win32_Keyboard_Layout() == lcid;
 }
 
 void Win32_Activate_Next_Keyboard_Layout()
 {
-    ActivateKeyboardLayout(reinterpret_cast<HKL>(HKL_NEXT), KLF_SETFORPROCESS);
+    ActivateKeyboardLayout(reinterpret_cast<HKL>(HKL_NEXT), 0);
 }

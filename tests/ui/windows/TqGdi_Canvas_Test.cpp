@@ -1,0 +1,316 @@
+// The GDI + Uniscribe surface on real pixels under Wine: exact lines, fills and outlines, shapes,
+// blended and stretched bitmaps, nested clips, the alpha of what GDI draws, and text placement,
+// reading order, fallback and glyph smoothing.
+
+#include "Surface_Test_Pixels.h"
+
+#include "ui/surface/gdi/TqGdi_Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Blue = 0xFF0000;
+
+class Gdi_Canvas : public testing::Test {
+protected:
+    void SetUp() override { Pin_Surface_Test_Fonts(); }
+
+    // Runs draw on a fresh bitmap filled with argb and returns the pixels.
+    template <typename Draw> TBitmap Drawn(int width, int height, Draw draw, uint32_t argb = TBitmap::Opaque(White))
+    {
+        TBitmap bitmap(width, height, argb);
+        {
+            TqGdi_Canvas canvas(bitmap);
+            draw(canvas);
+        }
+        return bitmap;
+    }
+
+    // Black text on white, drawn into box on a 120 x 40 bitmap; the box of its ink.
+    TRect Text_Ink(std::u16string_view text, const TRect& box, uint32_t flags, const std::u16string& face = u"DejaVu Sans")
+    {
+        return Ink_Box(Drawn(120, 40, [&](TCanvas& canvas) {
+            canvas.Font.Name = face;
+            canvas.DrawTextW(text, box, flags);
+        }), White);
+    }
+};
+
+TEST_F(Gdi_Canvas, OnePixelLinesCoverWholePixelsAndLeaveOutTheEndPoint)
+{
+    const TBitmap bitmap = Drawn(20, 20, [](TCanvas& canvas) {
+        canvas.Pen.Color = Red;
+        canvas.MoveTo(2, 5);
+        canvas.LineTo(10, 5);
+        canvas.MoveTo(15, 2);
+        canvas.LineTo(15, 12);
+        canvas.MoveTo(0, 19);
+        canvas.LineTo(19, 0);
+    });
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(Bgr_At(bitmap, x, 5), (x >= 2 && x < 10) || x == 14 || x == 15 ? Red : White) << x;
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(Bgr_At(bitmap, 15, y), y >= 2 && y < 12 ? Red : White) << y;
+    Expect_Pixels(bitmap, {{2, 4, White}, {2, 6, White}, {0, 19, Red}, {19, 0, White}});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            EXPECT_TRUE(Bgr_At(bitmap, x, y) == Red || Bgr_At(bitmap, x, y) == White) << x << "," << y;
+            EXPECT_EQ(Alpha_At(bitmap, x, y), 255u) << x << "," << y;
+        }
+}
+
+TEST_F(Gdi_Canvas, WideAndDashedPensKeepTheirWidthAndGaps)
+{
+    const TBitmap bitmap = Drawn(40, 20, [](TCanvas& canvas) {
+        canvas.Pen = {Red, 3, psSolid};
+        canvas.MoveTo(2, 5);
+        canvas.LineTo(30, 5);
+        canvas.Pen = {Blue, 1, psDash};
+        canvas.MoveTo(0, 15);
+        canvas.LineTo(40, 15);
+    });
+    // Three rows around the line's own, and nothing beyond.
+    for (int y = 2; y < 9; ++y)
+        EXPECT_EQ(Bgr_At(bitmap, 15, y), y >= 4 && y <= 6 ? Red : White) << y;
+    int inked = 0;
+    for (int x = 0; x < 40; ++x)
+        inked += Bgr_At(bitmap, x, 15) == Blue;
+    EXPECT_GT(inked, 10);
+    EXPECT_LT(inked, 40);
+}
+
+TEST_F(Gdi_Canvas, FillsAndRectanglesUseTheBrushAndSkipItWhenClear)
+{
+    const TBitmap bitmap = Drawn(40, 12, [](TCanvas& canvas) {
+        canvas.Brush.Set_Color(Blue);
+        canvas.FillRect({1, 1, 4, 3});
+        canvas.Brush.Style = bsClear;
+        canvas.FillRect({5, 1, 9, 9});
+        canvas.Pen.Color = Red;
+        canvas.Rectangle(10, 0, 15, 5);
+        canvas.Brush.Set_Color(Blue);
+        canvas.Rectangle(20, 0, 25, 5);
+        canvas.Pen.Width = 3;
+        canvas.Rectangle(28, 0, 38, 10);
+    });
+    EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 38, 10}));
+    Expect_Pixels(bitmap, {{1, 1, Blue}, {3, 2, Blue}, {4, 2, White}, {6, 5, White}});
+    // Outline on the first and last row and column inside the corners; clear brush leaves the inside.
+    Expect_Pixels(bitmap, {{10, 0, Red}, {14, 4, Red}, {12, 2, White}, {15, 2, White}, {22, 2, Blue}, {24, 2, Red}});
+    // A wide pen covers exactly the first and last three rows and columns.
+    for (int x = 28; x < 38; ++x)
+        EXPECT_EQ(Bgr_At(bitmap, x, 5), x < 31 || x >= 35 ? Red : Blue) << x;
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(Bgr_At(bitmap, 33, y), y < 3 || y >= 7 ? Red : Blue) << y;
+}
+
+TEST_F(Gdi_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
+{
+    const TBitmap bitmap = Drawn(40, 20, [](TCanvas& canvas) {
+        canvas.Pen.Color = Red;
+        canvas.Brush.Set_Color(Red);
+        canvas.Ellipse(2, 2, 12, 12);
+        const TPoint arrow[] = {{20, 2}, {30, 7}, {20, 12}};
+        canvas.Polygon(arrow);
+    });
+    Expect_Pixels(bitmap, {{7, 7, Red}, {22, 7, Red}, {2, 2, White}, {29, 3, White}, {2, 7, Red}, {11, 7, Red}});
+    const TRect ink = Ink_Box(bitmap, White);
+    EXPECT_GE(ink.Left, 2);
+    EXPECT_GE(ink.Top, 2);
+    EXPECT_LE(ink.Right, 31);
+    EXPECT_LE(ink.Bottom, 13);
+}
+
+TEST_F(Gdi_Canvas, WhatGdiDrawsIsOpaqueAndTheRestKeepsItsAlpha)
+{
+    const uint32_t half_red = 0x80800000;  // premultiplied
+    const TBitmap bitmap = Drawn(30, 10, [](TCanvas& canvas) {
+        canvas.Brush.Set_Color(0);  // black on clear black: only the alpha tells it was drawn
+        canvas.FillRect({2, 2, 6, 6});
+        canvas.Pen.Color = Blue;
+        canvas.MoveTo(10, 1);
+        canvas.LineTo(10, 9);
+        canvas.Font.Color = White;
+        canvas.DrawTextW(u"Hi", {14, 0, 30, 10}, DT_VCENTER);
+    }, half_red);
+    EXPECT_EQ(bitmap.Pixel(3, 3), 0xFF000000u);
+    EXPECT_EQ(bitmap.Pixel(10, 5), TBitmap::Opaque(Blue));
+    EXPECT_EQ(bitmap.Pixel(7, 7), half_red);
+    EXPECT_EQ(bitmap.Pixel(11, 5), half_red);
+    int opaque_text = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 14; x < 30; ++x)
+            opaque_text += Alpha_At(bitmap, x, y) == 255;
+    EXPECT_GT(opaque_text, 5);
+}
+
+TEST_F(Gdi_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
+{
+    TBitmap picture = Solid_Bitmap(2, 2, Blue);
+    picture.Set_Pixel(1, 1, 0x80800000);  // half-transparent red, premultiplied
+    picture.Set_Pixel(0, 1, 0);
+    const TBitmap bitmap = Drawn(30, 20, [&](TCanvas& canvas) {
+        TqPicture_Target& target = canvas;
+        target.Draw_Bitmap(3, 4, picture);
+        canvas.StretchDraw({10, 0, 18, 8}, Solid_Bitmap(2, 2, Red));
+        canvas.Push_Clip({20, 0, 25, 20});
+        canvas.Push_Clip({0, 10, 30, 12});
+        canvas.Brush.Set_Color(Blue);
+        canvas.FillRect({0, 0, 30, 20});
+        canvas.Pop_Clip();
+        canvas.Brush.Set_Color(Red);
+        canvas.FillRect({0, 15, 30, 16});
+        canvas.Pop_Clip();
+        canvas.Pop_Clip();  // one too many: nothing to pop
+        canvas.FillRect({29, 19, 30, 20});
+    });
+    Expect_Pixels(bitmap, {{3, 4, Blue}, {4, 5, 0x7F7FFFu}, {3, 5, White}, {5, 4, White}});
+    EXPECT_EQ(Alpha_At(bitmap, 4, 5), 255u);
+    for (int x = 10; x < 18; ++x)
+        EXPECT_EQ(Bgr_At(bitmap, x, 7), Red) << x;
+    EXPECT_EQ(Bgr_At(bitmap, 18, 7), White);
+    // The inner clip is the intersection of both; popping it returns to the outer one.
+    Expect_Pixels(bitmap, {{20, 10, Blue}, {20, 9, White}, {19, 10, White}, {24, 15, Red}, {25, 15, White},
+                           {29, 19, Red}});
+
+    // On a clear bitmap the blend keeps the picture's own alpha.
+    const TBitmap clear = Drawn(4, 4, [&](TCanvas& canvas) { canvas.Draw(0, 0, picture); }, 0);
+    EXPECT_EQ(clear.Pixel(1, 1), 0x80800000u);
+    EXPECT_EQ(clear.Pixel(0, 1), 0u);
+    EXPECT_EQ(clear.Pixel(0, 0), TBitmap::Opaque(Blue));
+}
+
+TEST_F(Gdi_Canvas, TextIsMeasuredByFontWithAmpersandsAndNuls)
+{
+    TBitmap scratch(1, 1);
+    TqGdi_Canvas canvas(scratch);
+    const TSize plain = canvas.GetTextExtentPoint32W(u"Hello");
+    EXPECT_GT(plain.cx, 20);
+    EXPECT_GT(plain.cy, 10);
+    EXPECT_EQ(canvas.GetTextExtentPoint32W(u""), (TSize{0, 0}));
+    // "&" is an ordinary character, not a mnemonic prefix that would vanish, and a NUL does not end text.
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"a&b").cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    EXPECT_GT(canvas.GetTextExtentPoint32W(std::u16string(u"ab\0cd", 5)).cx, canvas.GetTextExtentPoint32W(u"ab").cx);
+    canvas.Font.Style = fsBold;
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cx, plain.cx);
+    canvas.Font.Style = 0;
+    canvas.Font.Size = 20;
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"Hello").cy, plain.cy);
+    // Long text is measured piece by piece, to the sum of its letters.
+    canvas.Font.Size = 144;
+    const TSize letter = canvas.GetTextExtentPoint32W(u"a");
+    EXPECT_EQ(canvas.GetTextExtentPoint32W(std::u16string(10000, u'a')).cx, 10000 * letter.cx);
+    // Hebrew and Arabic have glyphs, in the reading order of their own.
+    canvas.Font.Size = 10;
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"שלום").cx, 10);
+    EXPECT_GT(canvas.GetTextExtentPoint32W(u"مرحبا").cx, 10);
+}
+
+TEST_F(Gdi_Canvas, TextIsPlacedByTheFlagsAndClippedToItsBox)
+{
+    TBitmap scratch(1, 1);
+    TqGdi_Canvas measure(scratch);
+    const TSize size = measure.GetTextExtentPoint32W(u"Hello");
+    const TRect box{10, 5, 110, 35};
+    struct Case {
+        uint32_t Flags;
+        int32_t Left, Top;  // where the line's box stands
+    };
+    const Case cases[] = {
+        {DT_LEFT | DT_TOP, 10, 5},
+        {DT_RIGHT | DT_BOTTOM, 110 - size.cx, 35 - size.cy},
+        {DT_CENTER | DT_VCENTER, 10 + (100 - size.cx) / 2, 5 + (30 - size.cy) / 2},
+        {DT_RIGHT | DT_VCENTER | DT_RTLREADING, 110 - size.cx, 5 + (30 - size.cy) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Flags);
+        const TRect ink = Text_Ink(u"Hello", box, c.Flags | DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_GE(ink.Left, c.Left);
+        EXPECT_LE(ink.Left, c.Left + 3);
+        EXPECT_LE(ink.Right, c.Left + size.cx + 1);
+        EXPECT_GE(ink.Right, c.Left + size.cx - 3);
+        EXPECT_GE(ink.Top, c.Top);
+        EXPECT_LE(ink.Bottom, c.Top + size.cy);
+        EXPECT_GT(ink.Bottom, c.Top + size.cy / 2);
+    }
+    const TRect clipped = Text_Ink(u"Hello", {0, 0, 8, 20}, DT_LEFT);
+    EXPECT_FALSE(clipped.Empty());
+    EXPECT_LE(clipped.Right, 8);
+    EXPECT_TRUE(Text_Ink(u"Hello", {0, 0, 0, 20}, DT_LEFT).Empty());
+}
+
+TEST_F(Gdi_Canvas, RightToLeftReadingMirrorsBracketsAndHebrewDrawsInEveryFace)
+{
+    auto draw = [&](std::u16string_view text, uint32_t flags) {
+        return Drawn(60, 24, [&](TCanvas& canvas) { canvas.DrawTextW(text, {4, 0, 60, 24}, flags); });
+    };
+    EXPECT_EQ(draw(u"(", DT_RTLREADING), draw(u")", 0));
+    EXPECT_NE(draw(u"(", 0), draw(u")", 0));
+    // "x!" read right to left shows the mark before the letter, like "!x" read left to right.
+    EXPECT_EQ(draw(u"x!", DT_RTLREADING), draw(u"!x", 0));
+    EXPECT_EQ(draw(u"שלום", DT_RTLREADING), draw(u"שלום", 0));
+    // Glyphs, not the boxes of missing ones: the four letters leave ink of different shapes, in the
+    // face itself and in faces without Hebrew, which fall back to one that has it.
+    for (const std::u16string face : {u"DejaVu Sans", u"Noto Sans Arabic"}) {
+        SCOPED_TRACE(std::string(face.begin(), face.end()));
+        const TRect word = Text_Ink(u"שלום", {0, 0, 120, 40}, DT_LEFT, face);
+        EXPECT_GT(word.Width(), 15);
+        EXPECT_NE(Text_Ink(u"ש", {0, 0, 120, 40}, DT_LEFT, face).Height(),
+                  Text_Ink(u"ל", {0, 0, 120, 40}, DT_LEFT, face).Height());
+    }
+}
+
+TEST_F(Gdi_Canvas, FontQualityChoosesHowGlyphEdgesAreSmoothed)
+{
+    // The kinds of pixel a black word leaves: pure, grey, or coloured (sub-pixel) edges.
+    auto kinds = [&](uint8_t quality) {
+        const TBitmap bitmap = Drawn(80, 24, [&](TCanvas& canvas) {
+            canvas.Font.Quality = quality;
+            canvas.DrawTextW(u"Wave", {2, 0, 80, 24}, DT_BOTTOM);
+        });
+        std::set<std::string> found;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const uint32_t bgr = Bgr_At(bitmap, x, y);
+                const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16;
+                if (bgr != White && bgr != 0)
+                    found.insert(r == g && g == b ? "grey" : "coloured");
+            }
+        return found;
+    };
+    EXPECT_EQ(kinds(qe_Non_Antialiased_Quality), std::set<std::string>{});
+    EXPECT_EQ(kinds(qe_Antialiased_Quality), std::set<std::string>{"grey"});
+    // Sub-pixel edges where GDI has them; Wine draws clear-type grey when its FreeType lacks sub-pixel
+    // rendering, so only smoothing itself is certain.
+    EXPECT_FALSE(kinds(qe_ClearType_Quality).empty());
+}
+
+TEST_F(Gdi_Canvas, EmptyBitmapsAndFarShapesTakeNoDrawing)
+{
+    TBitmap empty;
+    TqGdi_Canvas canvas(empty);
+    canvas.DrawTextW(std::u16string(1000, u'a'), {0, 0, 50, 50}, DT_RTLREADING);
+    canvas.Ellipse(0, 0, 10, 10);
+    canvas.Draw(0, 0, Solid_Bitmap(2, 2, Red));
+    EXPECT_TRUE(empty.Empty());
+    const TBitmap far = Drawn(10, 10, [](TCanvas& c) {
+        c.Pen.Width = 5;
+        c.MoveTo(INT32_MIN, INT32_MIN);
+        c.LineTo(INT32_MIN + 10, INT32_MIN);
+        c.Rectangle(INT32_MAX - 20, 0, INT32_MAX, 5);
+    });
+    EXPECT_TRUE(Ink_Box(far, White).Empty());
+}
+
+TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeRead)
+{
+    EXPECT_FALSE(Pin_Surface_Fonts({"/nonexistent/font.ttf"}));
+}
+
+}  // namespace

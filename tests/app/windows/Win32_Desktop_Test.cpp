@@ -211,6 +211,19 @@ TEST_F(Win32_Desktop_On_Display, TheKeyboardStateShowsTheHeldModifiers)
     }));
 }
 
+TEST_F(Win32_Desktop_On_Display, CapsLockShowsOnUntilItIsPressedAgain)
+{
+    const auto caps_lock = [&](bool on) {
+        desktop.Press_Key(VK_CAPITAL, false);
+        desktop.Press_Key(VK_CAPITAL, true);
+        return Pump_Until([&] { return desktop.Keyboard_State().Caps_Lock_On == on; });
+    };
+    const bool was_on = desktop.Keyboard_State().Caps_Lock_On;
+    EXPECT_TRUE(caps_lock(!was_on));
+    EXPECT_TRUE(caps_lock(was_on));
+    EXPECT_FALSE(desktop.Keyboard_State().Caps_Lock_Down);
+}
+
 TEST_F(Win32_Desktop_On_Display, ClipboardTextGoesRoundAndIsSeenByAnotherOwner)
 {
     const std::u16string text = u"Gr\u00FC\u00DFe \u2713 \U0001D11E\r\nline two";

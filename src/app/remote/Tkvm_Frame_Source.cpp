@@ -2,9 +2,6 @@
 
 #include "net/Little_Endian.h"
 
-#include <isa-l/igzip_lib.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,9 +9,6 @@
 namespace {
 
 constexpr int32_t Full_Frame = -1;
-// ISA-L's level 1: a frame must go out within a few milliseconds, and the receiver inflates any
-// level alike.
-constexpr int Frame_Level = 1;
 // The memory stream's compression trailer: the body's size, then its magic number.
 constexpr uint32_t Trailer_Magic = 0x89ABCDEF;
 constexpr size_t Trailer_Size = 8;
@@ -180,34 +174,10 @@ uint8_t* Tkvm_Frame_Source::Write_Image(uint8_t* p, int32_t count)
     return rows + stride * size_t(screen.Height);
 }
 
-// ISA-L deflates a busy screen in about half of libdeflate's fastest time, and runs through the black
-// tiles of a partial frame several times quicker than zlib's fastest level, into ordinary zlib
-// streams of about the same size. The bytes it gave; 0 on failure.
-size_t Tkvm_Frame_Source::Deflate_Body()
-{
-    if (!stream_)
-        stream_ = std::make_unique<isal_zstream>();
-    level_buffer_.resize(ISAL_DEF_LVL1_DEFAULT);
-    // Room for a body that does not compress: stored blocks add a few bytes to each 64 KiB.
-    deflated_.resize(compressBound(uLong(body_.size())) + 1024);
-    isal_zstream& stream = *stream_;
-    isal_deflate_init(&stream);
-    stream.level = Frame_Level;
-    stream.level_buf = level_buffer_.data();
-    stream.level_buf_size = uint32_t(level_buffer_.size());
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
-    stream.next_in = body_.data();
-    stream.avail_in = uint32_t(body_.size());
-    stream.next_out = deflated_.data();
-    stream.avail_out = uint32_t(deflated_.size());
-    const bool done = isal_deflate(&stream) == COMP_OK && stream.internal_state.state == ZSTATE_END;
-    return done ? stream.total_out : 0;
-}
-
 std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
 {
-    const size_t produced = Deflate_Body();
+    const std::span<const uint8_t> deflated = deflater_.Deflate(body_);
+    const size_t produced = deflated.size();
     auto packet = std::make_unique<TqMemoryStream>();
     packet->SetSize(int64_t(4 + produced + Trailer_Size));
     if (produced == 0 || packet->Last_Allocation_Had_Errors)
@@ -215,7 +185,7 @@ std::unique_ptr<TqMemoryStream> Tkvm_Frame_Source::Compress_Body()
     // The length, the compressed body, and the trailer the receiver's decompression checks.
     uint8_t* bytes = packet->Memory();
     Store_LE32(bytes, uint32_t(produced + Trailer_Size));
-    std::memcpy(bytes + 4, deflated_.data(), produced);
+    std::memcpy(bytes + 4, deflated.data(), produced);
     Store_LE32(bytes + 4 + produced, uint32_t(body_.size()));
     Store_LE32(bytes + 8 + produced, Trailer_Magic);
     return packet;

@@ -4,6 +4,7 @@
 // changed, carries the whole image; the others carry the changed tiles with every other tile black,
 // or no image at all. A packet is the 32-bit length of the compressed body followed by that body.
 
+#include "app/remote/Tkvm_Deflater.h"
 #include "app/remote/Tkvm_Desktop.h"
 #include "app/remote/Tkvm_Screen_Copy.h"
 #include "net/TqMemoryStream.h"
@@ -14,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct isal_zstream;
 
 class Tkvm_Frame_Source {
 public:
@@ -61,7 +60,6 @@ private:
     // The body: the tile count and any tiles, the image when there is one, then the cursor.
     void Assemble_Body(int32_t count, const std::array<uint8_t, 8>& cursor);
     uint8_t* Write_Image(uint8_t* p, int32_t count);
-    size_t Deflate_Body();
     // The body compressed into a packet (the 32-bit length of the compressed body, then the body).
     std::unique_ptr<TqMemoryStream> Compress_Body();
 
@@ -71,8 +69,7 @@ private:
     // The desktop's change count when the agent's screen was last brought up to the screen: a count
     // of each frame source's own, since several sessions may show one desktop.
     std::optional<uint64_t> copied_changes_;
-    // Kept from frame to frame: the changed tiles' flags, the body, the compressor's state, its
-    // working memory and its output.
+    // Kept from frame to frame: the changed tiles' flags, the body and the compressor.
     std::vector<uint8_t> flags_;
     // The last packet's tile count, tiles and cursor, for an update of it.
     int32_t last_count_ = 0;
@@ -81,7 +78,5 @@ private:
     std::array<uint8_t, 8> agent_cursor_{};
     Tkvm_Monitor last_monitor_;
     std::vector<uint8_t> body_;
-    std::unique_ptr<isal_zstream> stream_;
-    std::vector<uint8_t> level_buffer_;
-    std::vector<uint8_t> deflated_;
+    Tkvm_Deflater deflater_;
 };

@@ -1,3 +1,4 @@
+#include "platform/Message_Box.h"
 #include "platform/TqApplication.h"
 #include "platform/TqClipboard.h"
 #include "platform/windows/Display_Test.h"
@@ -212,6 +213,31 @@ TEST_F(Win32_Host_Test, PostedMouseAndKeyMessagesReachTheControls)
     EXPECT_TRUE(Pump_Until([&] { return control.Typed.size() >= 5; })) << control.Typed.size();
     EXPECT_TRUE(Pump_Past_Posted());
     EXPECT_EQ(control.Typed, u"H\u05E9\U0001F600\r");
+}
+
+// The host shows message boxes as the framework's dialog, in a window of its own that runs modally
+// on the application's loop and takes the keyboard.
+TEST_F(Win32_Host_Test, AConfirmationIsAModalDialogWindowAnsweredFromTheKeyboard)
+{
+    ASSERT_NE(window, nullptr);
+    HWND dialog = nullptr;
+    int looks = 0;
+    std::function<void()> answer = [&] {
+        TCustomForm* shown = Screen().Active_Form();
+        if ((!shown || shown == &form) && ++looks < 1000) {
+            Application().Post_Call(0, answer);
+            return;
+        }
+        dialog = shown ? static_cast<HWND>(host.Native_Window(*shown)) : nullptr;
+        PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 1);
+    };
+    Application().Post_Call(0, answer);
+    EXPECT_TRUE(Ask_Confirmation(u"Go on?", u"", true));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog, window);
+    EXPECT_FALSE(IsWindow(dialog));  // gone with the dialog
+    EXPECT_TRUE(Pump_Past_Posted());
+    EXPECT_TRUE(form.Active());
 }
 
 TEST_F(Win32_Host_Test, TheClipboardCarriesUnicodeTextThroughTheSystem)

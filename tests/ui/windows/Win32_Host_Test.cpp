@@ -18,12 +18,23 @@
 
 namespace {
 
-// Counts the presses that reach it and keeps what is typed to it.
+// Counts the presses and wheel turns that reach it and keeps what is typed to it.
 struct Counting_Control : TWinControl {
     using TWinControl::TWinControl;
     int Presses = 0;
+    TShiftState Last_Press = 0;
+    int32_t Wheel = 0;
     std::u16string Typed;
-    void MouseDown(TMouseButton, TShiftState, int32_t, int32_t) override { ++Presses; }
+    void MouseDown(TMouseButton, TShiftState shift, int32_t, int32_t) override
+    {
+        ++Presses;
+        Last_Press = shift;
+    }
+    bool MouseWheel(TShiftState, int32_t delta, TPoint) override
+    {
+        Wheel += delta;
+        return true;
+    }
     void KeyPress(char16_t& key) override { Typed += key; }
 };
 
@@ -200,6 +211,16 @@ TEST_F(Win32_Host_Test, PostedMouseAndKeyMessagesReachTheControls)
     ASSERT_TRUE(Pump_Past_Posted());
     EXPECT_TRUE(Pump_Until([&] { return control.Presses == 1; })) << control.Presses;
     EXPECT_EQ(GetCapture(), nullptr);
+    // The second press of a double click, and a wheel notch away from the user (its point is on
+    // the screen).
+    PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20 + 30, 20 + 30));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20 + 30, 20 + 30));
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(60 + 20 + 30, 40 + 20 + 30));
+    ASSERT_TRUE(Pump_Past_Posted());
+    EXPECT_EQ(control.Presses, 2);
+    EXPECT_TRUE(control.Last_Press & ssDouble);
+    EXPECT_TRUE(control.Last_Press & ssLeft);
+    EXPECT_EQ(control.Wheel, 120);
     // The pointer takes the shape of the control under it.
     PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(20 + 30, 20 + 30));
     ASSERT_TRUE(Pump_Past_Posted());

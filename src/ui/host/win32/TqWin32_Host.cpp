@@ -18,6 +18,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace {
 

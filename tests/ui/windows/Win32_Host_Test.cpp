@@ -1,3 +1,4 @@
+#include "platform/Message_Box.h"
 #include "platform/TqApplication.h"
 #include "platform/TqClipboard.h"
 #include "platform/windows/Display_Test.h"
@@ -17,13 +18,30 @@
 
 namespace {
 
-// Counts the presses that reach it and keeps what is typed to it.
+// Counts the presses and wheel turns that reach it and keeps what is typed to it.
 struct Counting_Control : TWinControl {
     using TWinControl::TWinControl;
     int Presses = 0;
+    TShiftState Last_Press = 0;
+    int32_t Wheel = 0;
     std::u16string Typed;
-    void MouseDown(TMouseButton, TShiftState, int32_t, int32_t) override { ++Presses; }
+    void MouseDown(TMouseButton, TShiftState shift, int32_t, int32_t) override
+    {
+        ++Presses;
+        Last_Press = shift;
+    }
+    bool MouseWheel(TShiftState, int32_t delta, TPoint) override
+    {
+        Wheel += delta;
+        return true;
+    }
     void KeyPress(char16_t& key) override { Typed += key; }
+};
+
+// A form moved by its top 20 pixels, as the framework's title bars do.
+struct Caption_Form : TCustomForm {
+    using TCustomForm::TCustomForm;
+    int WMNCHitTest(int32_t, int32_t y) override { return y < 20 ? HTCAPTION : HTCLIENT; }
 };
 
 TRect Rect_Of(const RECT& r)
@@ -46,6 +64,7 @@ protected:
         control.SetBounds(20, 20, 200, 120);
         control.Set_Color(0x2040E0);
         control.TabStop = true;
+        control.Set_Cursor(crIBeam);
         control.Set_Parent(&form);
         host.On_Present = [this](TCustomForm&) { ++presents; };
         form.Show();
@@ -65,7 +84,7 @@ protected:
     }
 
     TqWin32_Host host;
-    TCustomForm form{nullptr};
+    Caption_Form form{nullptr};
     Counting_Control control{nullptr};
     HWND window = nullptr;
     int presents = 0;
@@ -86,10 +105,30 @@ TEST_F(Win32_Host_Test, AShownFormIsAVisiblePopUpAtItsBoundsShowingItsPicture)
     EXPECT_EQ(GetPixel(dc, 5, 5), COLORREF(0x33CC66));
     EXPECT_EQ(GetPixel(dc, 20 + 10, 20 + 10), COLORREF(0x2040E0));
     ReleaseDC(window, dc);
-    // Moving and sizing the form moves and sizes its window.
+}
+
+TEST_F(Win32_Host_Test, TheWindowFollowsTheFormAndTheFormFollowsTheWindow)
+{
+    ASSERT_NE(window, nullptr);
+    RECT bounds{};
     form.SetBounds(100, 80, 200, 150);
     ASSERT_TRUE(GetWindowRect(window, &bounds));
     EXPECT_EQ(Rect_Of(bounds), (TRect{100, 80, 300, 230}));
+    // Moved and sized from outside, as the system or the user would.
+    SetWindowPos(window, nullptr, 150, 120, 260, 180, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(form.BoundsRect(), (TRect{150, 120, 410, 300}));
+    // Dragged by its caption: the form follows the mouse, and the window the form. The release's
+    // point is where the mouse is over the window moved by then.
+    ASSERT_TRUE(Pump_Past_Posted());
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_TRUE(Pump_Past_Posted());
+    EXPECT_EQ(form.BoundsRect(), (TRect{180, 140, 440, 320}));
+    ASSERT_TRUE(GetWindowRect(window, &bounds));
+    EXPECT_EQ(Rect_Of(bounds), (TRect{180, 140, 440, 320}));
+    EXPECT_EQ(form.Input().Drag_Code(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(Win32_Host_Test, AShapedBalloonIsAToolWindowOnTopWithTheRegionThatLeavesTheFormActive)
@@ -167,11 +206,25 @@ TEST_F(Win32_Host_Test, PostedMouseAndKeyMessagesReachTheControls)
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20 + 30, 20 + 30));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20 + 30, 20 + 30));
     // A press outside the control belongs to the form.
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 150));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 150));
     ASSERT_TRUE(Pump_Past_Posted());
     EXPECT_TRUE(Pump_Until([&] { return control.Presses == 1; })) << control.Presses;
     EXPECT_EQ(GetCapture(), nullptr);
+    // The second press of a double click, and a wheel notch away from the user (its point is on
+    // the screen).
+    PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20 + 30, 20 + 30));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20 + 30, 20 + 30));
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(60 + 20 + 30, 40 + 20 + 30));
+    ASSERT_TRUE(Pump_Past_Posted());
+    EXPECT_EQ(control.Presses, 2);
+    EXPECT_TRUE(control.Last_Press & ssDouble);
+    EXPECT_TRUE(control.Last_Press & ssLeft);
+    EXPECT_EQ(control.Wheel, 120);
+    // The pointer takes the shape of the control under it.
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(20 + 30, 20 + 30));
+    ASSERT_TRUE(Pump_Past_Posted());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
     ASSERT_EQ(TWinControl::GetFocus(), &control);
     // Characters, a surrogate pair as one character, a control character that the key-down of
     // Backspace types instead, and Return's key-down.
@@ -181,6 +234,31 @@ TEST_F(Win32_Host_Test, PostedMouseAndKeyMessagesReachTheControls)
     EXPECT_TRUE(Pump_Until([&] { return control.Typed.size() >= 5; })) << control.Typed.size();
     EXPECT_TRUE(Pump_Past_Posted());
     EXPECT_EQ(control.Typed, u"H\u05E9\U0001F600\r");
+}
+
+// The host shows message boxes as the framework's dialog, in a window of its own that runs modally
+// on the application's loop and takes the keyboard.
+TEST_F(Win32_Host_Test, AConfirmationIsAModalDialogWindowAnsweredFromTheKeyboard)
+{
+    ASSERT_NE(window, nullptr);
+    HWND dialog = nullptr;
+    int looks = 0;
+    std::function<void()> answer = [&] {
+        TCustomForm* shown = Screen().Active_Form();
+        if ((!shown || shown == &form) && ++looks < 1000) {
+            Application().Post_Call(0, answer);
+            return;
+        }
+        dialog = shown ? static_cast<HWND>(host.Native_Window(*shown)) : nullptr;
+        PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 1);
+    };
+    Application().Post_Call(0, answer);
+    EXPECT_TRUE(Ask_Confirmation(u"Go on?", u"", true));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog, window);
+    EXPECT_FALSE(IsWindow(dialog));  // gone with the dialog
+    EXPECT_TRUE(Pump_Past_Posted());
+    EXPECT_TRUE(form.Active());
 }
 
 TEST_F(Win32_Host_Test, TheClipboardCarriesUnicodeTextThroughTheSystem)

@@ -18,6 +18,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -195,7 +197,10 @@ struct TqWin32_Host::Impl {
     void Destroy(Window& window);
     // Puts the window where the form is, with the form's size as its client area.
     void Place(Window& window, HWND insert_after, UINT flags);
-    void Shape(Window& window) { Set_Win32_Window_Shape(window.Handle, window.Form->Window_Region(), Client_Offset(window.Handle)); }
+    void Shape(Window& window)
+    {
+        Set_Win32_Window_Shape(window.Handle, window.Form->Window_Region(), Client_Offset(window.Handle));
+    }
 
     LRESULT Handle_Message(Window& window, UINT msg, WPARAM wparam, LPARAM lparam);
     void Paint(Window& window);

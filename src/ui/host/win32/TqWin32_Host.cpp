@@ -617,3 +617,11 @@ void TqWin32_Host::Present(TCustomForm& form, const TRect& area)
     if (On_Present)
         On_Present(form);
 }
+
+std::unique_ptr<TqWindow_Host> Open_Display_Host()
+{
+    auto host = std::make_unique<TqWin32_Host>();
+    if (!host->Open())
+        return nullptr;
+    return host;
+}

@@ -76,15 +76,15 @@ std::vector<DWORD> Dashes(TPenStyle style, int32_t width)
 }
 
 // One-pixel pens are cosmetic, so that lines land on whole pixels and leave out their end point; wider
-// ones are geometric with flat ends and round joins.
-Selected Select_Pen(HDC dc, const TCanvas_Pen& pen, int32_t width)
+// ones are geometric with flat ends, and round joins unless told otherwise.
+Selected Select_Pen(HDC dc, const TCanvas_Pen& pen, int32_t width, DWORD join = PS_JOIN_ROUND)
 {
     if (pen.Style == psClear)
         return Selected(dc, GetStockObject(NULL_PEN), false);
     const LOGBRUSH brush{BS_SOLID, pen.Color & 0xFFFFFF, 0};
     const std::vector<DWORD> dashes = Dashes(pen.Style, width);
     const DWORD dashing = dashes.empty() ? PS_SOLID : PS_USERSTYLE;
-    const DWORD kind = width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_ROUND;
+    const DWORD kind = width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | join;
     HPEN made = ExtCreatePen(kind | dashing, DWORD(width), &brush, DWORD(dashes.size()),
                              dashes.empty() ? nullptr : dashes.data());
     return Selected(dc, made, true);
@@ -215,15 +215,15 @@ void TqGdi_Canvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         Brush = brush;
         return;
     }
-    // The outline's middle runs (width - 1) / 2 pixels inside the box, so that the pen covers exactly
-    // its first and last `width` rows and columns.
-    const int32_t near_inset = (width - 1) / 2, far_inset = width / 2 + 1;
+    // GDI centres a pen of width w on pixel x over x - w / 2 up to x + (w - 1) / 2: these insets make it
+    // cover exactly the box's first and last `width` rows and columns, with square corners.
+    const int32_t near_inset = width / 2, far_inset = (width + 1) / 2;
     const POINT corners[] = {{box.Left + near_inset, box.Top + near_inset},
                              {box.Right - far_inset, box.Top + near_inset},
                              {box.Right - far_inset, box.Bottom - far_inset},
                              {box.Left + near_inset, box.Bottom - far_inset}};
     Paint_In(box, Blending::Opaque, [&](HDC dc) {
-        const Selected pen = Select_Pen(dc, Pen, width);
+        const Selected pen = Select_Pen(dc, Pen, width, PS_JOIN_MITER);
         const Selected hollow(dc, GetStockObject(NULL_BRUSH), false);
         ::Polygon(dc, corners, 4);
     });
@@ -235,7 +235,8 @@ void TqGdi_Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const int32_t width = Pen_Width();
     if (box.Width() <= width || box.Height() <= width)
         return;
-    // As for rectangles, a wide pen's outline stays inside the box.
+    // A wide pen's outline stays inside the box (GDI rounds the widths of ellipses its own way: an even
+    // width may leave one pixel free on the far sides).
     const int32_t near_inset = (width - 1) / 2, far_inset = width / 2;
     Paint_In(box, Blending::Opaque, [&](HDC dc) {
         const Selected pen = Select_Pen(dc, Pen, width);

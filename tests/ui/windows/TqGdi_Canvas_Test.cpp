@@ -33,7 +33,8 @@ protected:
     }
 
     // Black text on white, drawn into box on a 120 x 40 bitmap; the box of its ink.
-    TRect Text_Ink(std::u16string_view text, const TRect& box, uint32_t flags, const std::u16string& face = u"DejaVu Sans")
+    TRect Text_Ink(std::u16string_view text, const TRect& box, uint32_t flags,
+                   const std::u16string& face = Default_Font_Family)
     {
         return Ink_Box(Drawn(120, 40, [&](TCanvas& canvas) {
             canvas.Font.Name = face;

@@ -40,7 +40,8 @@ TRect Point_Box(std::span<const TPoint> points)
 // A GDI object selected into a DC while it lives, deleted afterwards unless it is a stock object.
 class Selected {
 public:
-    Selected(HDC dc, HGDIOBJ object, bool owned) : Dc_(dc), Object_(object), Owned_(owned), Old_(SelectObject(dc, object))
+    Selected(HDC dc, HGDIOBJ object, bool owned)
+        : Dc_(dc), Object_(object), Owned_(owned), Old_(SelectObject(dc, object))
     {
     }
     ~Selected()

@@ -66,7 +66,10 @@ TqUniscribe_Text& TqUniscribe_Text::Instance()
     return text;
 }
 
-TqUniscribe_Text::TqUniscribe_Text() : Dc_(CreateCompatibleDC(nullptr)), Default_Font_(GetCurrentObject(Dc_, OBJ_FONT)) {}
+TqUniscribe_Text::TqUniscribe_Text()
+    : Dc_(CreateCompatibleDC(nullptr)), Default_Font_(GetCurrentObject(Dc_, OBJ_FONT))
+{
+}
 
 TqUniscribe_Text::~TqUniscribe_Text()
 {

@@ -196,6 +196,11 @@ TEST_F(Gdi_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
     EXPECT_EQ(clear.Pixel(1, 1), 0x80800000u);
     EXPECT_EQ(clear.Pixel(0, 1), 0u);
     EXPECT_EQ(clear.Pixel(0, 0), TBitmap::Opaque(Blue));
+    // A picture partly off the bitmap shows the part that is on it.
+    const TBitmap shifted = Drawn(4, 4, [&](TCanvas& canvas) { canvas.Draw(-1, -1, picture); }, 0);
+    EXPECT_EQ(shifted.Pixel(0, 0), 0x80800000u);
+    EXPECT_EQ(shifted.Pixel(1, 0), 0u);
+    EXPECT_EQ(shifted.Pixel(0, 1), 0u);
 }
 
 TEST_F(Gdi_Canvas, TextIsMeasuredByFontWithAmpersandsAndNuls)

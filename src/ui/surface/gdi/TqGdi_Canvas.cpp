@@ -98,19 +98,22 @@ Selected Select_Brush(HDC dc, const TCanvas_Brush& brush)
     return Selected(dc, CreateSolidBrush(brush.Color & 0xFFFFFF), true);
 }
 
-// A bitmap as the source of a blend: a DIB section holding a copy of its pixels, selected into a DC.
+// A part of a bitmap as the source of a blend: a DIB section holding a copy of its pixels, selected into
+// a DC.
 class Blend_Source {
 public:
-    explicit Blend_Source(const TBitmap& bitmap)
+    Blend_Source(const TBitmap& bitmap, const TRect& part)
     {
         Dc_ = CreateCompatibleDC(nullptr);
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof info.bmiHeader, bitmap.Width(), -bitmap.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        info.bmiHeader = {sizeof info.bmiHeader, part.Width(), -part.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         Dib_ = CreateDIBSection(Dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!Dib_)
             return;
-        std::copy_n(bitmap.Pixels(), size_t(bitmap.Width()) * size_t(bitmap.Height()), static_cast<uint32_t*>(bits));
+        auto* to = static_cast<uint32_t*>(bits);
+        for (int32_t y = part.Top; y < part.Bottom; ++y, to += part.Width())
+            std::copy_n(bitmap.Row(y) + part.Left, size_t(part.Width()), to);
         Old_ = SelectObject(Dc_, Dib_);
     }
     ~Blend_Source()
@@ -262,26 +265,34 @@ void TqGdi_Canvas::Polygon(std::span<const TPoint> points)
     });
 }
 
-void TqGdi_Canvas::Blend(const TRect& rect, const TBitmap& bitmap)
+void TqGdi_Canvas::Blend(const TRect& rect, const TBitmap& bitmap, const TRect& part)
 {
-    if (bitmap.Empty() || rect.Empty())
+    if (part.Empty() || Intersection(rect, Clips_.back()).Empty())
         return;
-    const Blend_Source source(bitmap);
+    const Blend_Source source(bitmap, part);
     if (!source.Ready())
         return;
     Paint_In(rect, Blending::Alpha, [&](HDC dc) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source.Dc(), 0, 0, bitmap.Width(),
-                      bitmap.Height(), blend);
+        AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source.Dc(), 0, 0, part.Width(),
+                   part.Height(), blend);
     });
 }
 
 void TqGdi_Canvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
 {
-    Blend({x, y, Clamped(int64_t(x) + bitmap.Width()), Clamped(int64_t(y) + bitmap.Height())}, bitmap);
+    // Only the visible part is copied and blended, however large the picture.
+    const TRect placed{x, y, Clamped(int64_t(x) + bitmap.Width()), Clamped(int64_t(y) + bitmap.Height())};
+    const TRect visible = Intersection(placed, Clips_.back());
+    if (visible.Empty())
+        return;
+    Blend(visible, bitmap, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y});
 }
 
-void TqGdi_Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) { Blend(rect, bitmap); }
+void TqGdi_Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    Blend(rect, bitmap, {0, 0, bitmap.Width(), bitmap.Height()});
+}
 
 void TqGdi_Canvas::Push_Clip(const TRect& rect) { Clips_.push_back(Intersection(rect, Clips_.back())); }
 

@@ -44,7 +44,8 @@ private:
     // The pen's reach beyond the line or outline it draws.
     TRect Widened(const TRect& box) const;
     int32_t Pen_Width() const;
-    void Blend(const TRect& rect, const TBitmap& bitmap);
+    // Blends part of bitmap, scaled to rect.
+    void Blend(const TRect& rect, const TBitmap& bitmap, const TRect& part);
 
     TBitmap& Bitmap_;
     std::unique_ptr<TqGdi_Scratch> Scratch_;

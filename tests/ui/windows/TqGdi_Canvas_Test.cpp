@@ -325,9 +325,15 @@ TEST_F(Gdi_Canvas, EmptyBitmapsAndFarShapesTakeNoDrawing)
     EXPECT_TRUE(Ink_Box(far, White).Empty());
 }
 
-TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeRead)
+TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeReadAndKeepsTheFontsItHad)
 {
+    Pin_Surface_Test_Fonts();
+    TBitmap scratch(1, 1);
+    TqGdi_Canvas canvas(scratch);
+    const TSize before = canvas.GetTextExtentPoint32W(u"Hello");
     EXPECT_FALSE(Pin_Surface_Fonts({"/nonexistent/font.ttf"}));
+    EXPECT_FALSE(Pin_Surface_Fonts({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/font.ttf"}));
+    EXPECT_EQ(canvas.GetTextExtentPoint32W(u"Hello"), before);
 }
 
 }  // namespace

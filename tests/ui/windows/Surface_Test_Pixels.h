@@ -25,7 +25,10 @@ inline void Pin_Surface_Test_Fonts()
     ASSERT_TRUE(pinned) << "the fonts of scripts/setup.sh are missing";
 }
 
-inline TBitmap Solid_Bitmap(int width, int height, uint32_t bgr) { return TBitmap(width, height, TBitmap::Opaque(bgr)); }
+inline TBitmap Solid_Bitmap(int width, int height, uint32_t bgr)
+{
+    return TBitmap(width, height, TBitmap::Opaque(bgr));
+}
 
 // The 0x00BBGGRR colour of a pixel, without its alpha.
 inline uint32_t Bgr_At(const TBitmap& bitmap, int x, int y)

@@ -33,7 +33,8 @@ protected:
     }
 
     // Black text on white, drawn into box on a 120 x 40 bitmap; the box of its ink.
-    TRect Text_Ink(std::u16string_view text, const TRect& box, uint32_t flags, const std::u16string& face = u"DejaVu Sans")
+    TRect Text_Ink(std::u16string_view text, const TRect& box, uint32_t flags,
+                   const std::u16string& face = Default_Font_Family)
     {
         return Ink_Box(Drawn(120, 40, [&](TCanvas& canvas) {
             canvas.Font.Name = face;
@@ -96,18 +97,29 @@ TEST_F(Gdi_Canvas, FillsAndRectanglesUseTheBrushAndSkipItWhenClear)
         canvas.Rectangle(10, 0, 15, 5);
         canvas.Brush.Set_Color(Blue);
         canvas.Rectangle(20, 0, 25, 5);
-        canvas.Pen.Width = 3;
-        canvas.Rectangle(28, 0, 38, 10);
     });
-    EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 38, 10}));
+    EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 25, 5}));
     Expect_Pixels(bitmap, {{1, 1, Blue}, {3, 2, Blue}, {4, 2, White}, {6, 5, White}});
     // Outline on the first and last row and column inside the corners; clear brush leaves the inside.
     Expect_Pixels(bitmap, {{10, 0, Red}, {14, 4, Red}, {12, 2, White}, {15, 2, White}, {22, 2, Blue}, {24, 2, Red}});
-    // A wide pen covers exactly the first and last three rows and columns.
-    for (int x = 28; x < 38; ++x)
-        EXPECT_EQ(Bgr_At(bitmap, x, 5), x < 31 || x >= 35 ? Red : Blue) << x;
-    for (int y = 0; y < 10; ++y)
-        EXPECT_EQ(Bgr_At(bitmap, 33, y), y < 3 || y >= 7 ? Red : Blue) << y;
+}
+
+TEST_F(Gdi_Canvas, WidePensOutlineExactlyTheirWidthInsideTheRectangle)
+{
+    for (int width : {2, 3, 4}) {
+        SCOPED_TRACE(width);
+        const TBitmap bitmap = Drawn(16, 16, [&](TCanvas& canvas) {
+            canvas.Pen = {Red, width, psSolid};
+            canvas.Brush.Set_Color(Blue);
+            canvas.Rectangle(2, 3, 14, 13);
+        });
+        EXPECT_EQ(Ink_Box(bitmap, White), (TRect{2, 3, 14, 13}));
+        for (int x = 2; x < 14; ++x)
+            EXPECT_EQ(Bgr_At(bitmap, x, 8), x < 2 + width || x >= 14 - width ? Red : Blue) << x;
+        for (int y = 3; y < 13; ++y)
+            EXPECT_EQ(Bgr_At(bitmap, 8, y), y < 3 + width || y >= 13 - width ? Red : Blue) << y;
+        Expect_Pixels(bitmap, {{2, 3, Red}, {13, 12, Red}});  // square corners
+    }
 }
 
 TEST_F(Gdi_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
@@ -184,6 +196,11 @@ TEST_F(Gdi_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
     EXPECT_EQ(clear.Pixel(1, 1), 0x80800000u);
     EXPECT_EQ(clear.Pixel(0, 1), 0u);
     EXPECT_EQ(clear.Pixel(0, 0), TBitmap::Opaque(Blue));
+    // A picture partly off the bitmap shows the part that is on it.
+    const TBitmap shifted = Drawn(4, 4, [&](TCanvas& canvas) { canvas.Draw(-1, -1, picture); }, 0);
+    EXPECT_EQ(shifted.Pixel(0, 0), 0x80800000u);
+    EXPECT_EQ(shifted.Pixel(1, 0), 0u);
+    EXPECT_EQ(shifted.Pixel(0, 1), 0u);
 }
 
 TEST_F(Gdi_Canvas, TextIsMeasuredByFontWithAmpersandsAndNuls)
@@ -308,9 +325,15 @@ TEST_F(Gdi_Canvas, EmptyBitmapsAndFarShapesTakeNoDrawing)
     EXPECT_TRUE(Ink_Box(far, White).Empty());
 }
 
-TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeRead)
+TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeReadAndKeepsTheFontsItHad)
 {
+    Pin_Surface_Test_Fonts();
+    TBitmap scratch(1, 1);
+    TqGdi_Canvas canvas(scratch);
+    const TSize before = canvas.GetTextExtentPoint32W(u"Hello");
     EXPECT_FALSE(Pin_Surface_Fonts({"/nonexistent/font.ttf"}));
+    EXPECT_FALSE(Pin_Surface_Fonts({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/font.ttf"}));
+    EXPECT_EQ(canvas.GetTextExtentPoint32W(u"Hello"), before);
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ TEST_F(Uniscribe_Layout, MixedReadingOrdersGiveOneSpanPerRunAndStepThroughEveryP
     ASSERT_EQ(apart.size(), 2u);
     EXPECT_LT(apart[0].Right, apart[1].Left);
     EXPECT_EQ(apart[1].Right, width);
+    // The strong caret keeps to the layout's reading order: after the space it follows "abc ", after a
+    // Hebrew letter it stands before the next one, and at the end it is at the line's right end.
+    EXPECT_EQ(layout->Caret(4).Left, Width_Of(u"abc "));
+    EXPECT_EQ(layout->Caret(5).Left, width - Width_Of(u"א"));
+    EXPECT_EQ(layout->Caret(7).Left, width);
+    // In a right-to-left layout the Latin word's start is the right end.
+    EXPECT_EQ(Laid_Out(u"abc", true)->Caret(0).Left, Width_Of(u"abc"));
     Layout::Step_End end{};
     const std::vector<size_t> reached = Walk(*layout, 0, true, end);
     EXPECT_EQ(end, Layout::Step_End::After_End);

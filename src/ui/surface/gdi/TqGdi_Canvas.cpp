@@ -40,7 +40,8 @@ TRect Point_Box(std::span<const TPoint> points)
 // A GDI object selected into a DC while it lives, deleted afterwards unless it is a stock object.
 class Selected {
 public:
-    Selected(HDC dc, HGDIOBJ object, bool owned) : Dc_(dc), Object_(object), Owned_(owned), Old_(SelectObject(dc, object))
+    Selected(HDC dc, HGDIOBJ object, bool owned)
+        : Dc_(dc), Object_(object), Owned_(owned), Old_(SelectObject(dc, object))
     {
     }
     ~Selected()
@@ -76,15 +77,15 @@ std::vector<DWORD> Dashes(TPenStyle style, int32_t width)
 }
 
 // One-pixel pens are cosmetic, so that lines land on whole pixels and leave out their end point; wider
-// ones are geometric with flat ends and round joins.
-Selected Select_Pen(HDC dc, const TCanvas_Pen& pen, int32_t width)
+// ones are geometric with flat ends, and round joins unless told otherwise.
+Selected Select_Pen(HDC dc, const TCanvas_Pen& pen, int32_t width, DWORD join = PS_JOIN_ROUND)
 {
     if (pen.Style == psClear)
         return Selected(dc, GetStockObject(NULL_PEN), false);
     const LOGBRUSH brush{BS_SOLID, pen.Color & 0xFFFFFF, 0};
     const std::vector<DWORD> dashes = Dashes(pen.Style, width);
     const DWORD dashing = dashes.empty() ? PS_SOLID : PS_USERSTYLE;
-    const DWORD kind = width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_ROUND;
+    const DWORD kind = width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | join;
     HPEN made = ExtCreatePen(kind | dashing, DWORD(width), &brush, DWORD(dashes.size()),
                              dashes.empty() ? nullptr : dashes.data());
     return Selected(dc, made, true);
@@ -97,19 +98,22 @@ Selected Select_Brush(HDC dc, const TCanvas_Brush& brush)
     return Selected(dc, CreateSolidBrush(brush.Color & 0xFFFFFF), true);
 }
 
-// A bitmap as the source of a blend: a DIB section holding a copy of its pixels, selected into a DC.
+// A part of a bitmap as the source of a blend: a DIB section holding a copy of its pixels, selected into
+// a DC.
 class Blend_Source {
 public:
-    explicit Blend_Source(const TBitmap& bitmap)
+    Blend_Source(const TBitmap& bitmap, const TRect& part)
     {
         Dc_ = CreateCompatibleDC(nullptr);
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof info.bmiHeader, bitmap.Width(), -bitmap.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        info.bmiHeader = {sizeof info.bmiHeader, part.Width(), -part.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         Dib_ = CreateDIBSection(Dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!Dib_)
             return;
-        std::copy_n(bitmap.Pixels(), size_t(bitmap.Width()) * size_t(bitmap.Height()), static_cast<uint32_t*>(bits));
+        auto* to = static_cast<uint32_t*>(bits);
+        for (int32_t y = part.Top; y < part.Bottom; ++y, to += part.Width())
+            std::copy_n(bitmap.Row(y) + part.Left, size_t(part.Width()), to);
         Old_ = SelectObject(Dc_, Dib_);
     }
     ~Blend_Source()
@@ -215,15 +219,15 @@ void TqGdi_Canvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         Brush = brush;
         return;
     }
-    // The outline's middle runs (width - 1) / 2 pixels inside the box, so that the pen covers exactly
-    // its first and last `width` rows and columns.
-    const int32_t near_inset = (width - 1) / 2, far_inset = width / 2 + 1;
+    // GDI centres a pen of width w on pixel x over x - w / 2 up to x + (w - 1) / 2: these insets make it
+    // cover exactly the box's first and last `width` rows and columns, with square corners.
+    const int32_t near_inset = width / 2, far_inset = (width + 1) / 2;
     const POINT corners[] = {{box.Left + near_inset, box.Top + near_inset},
                              {box.Right - far_inset, box.Top + near_inset},
                              {box.Right - far_inset, box.Bottom - far_inset},
                              {box.Left + near_inset, box.Bottom - far_inset}};
     Paint_In(box, Blending::Opaque, [&](HDC dc) {
-        const Selected pen = Select_Pen(dc, Pen, width);
+        const Selected pen = Select_Pen(dc, Pen, width, PS_JOIN_MITER);
         const Selected hollow(dc, GetStockObject(NULL_BRUSH), false);
         ::Polygon(dc, corners, 4);
     });
@@ -235,7 +239,8 @@ void TqGdi_Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const int32_t width = Pen_Width();
     if (box.Width() <= width || box.Height() <= width)
         return;
-    // As for rectangles, a wide pen's outline stays inside the box.
+    // A wide pen's outline stays inside the box (GDI rounds the widths of ellipses its own way: an even
+    // width may leave one pixel free on the far sides).
     const int32_t near_inset = (width - 1) / 2, far_inset = width / 2;
     Paint_In(box, Blending::Opaque, [&](HDC dc) {
         const Selected pen = Select_Pen(dc, Pen, width);
@@ -260,26 +265,34 @@ void TqGdi_Canvas::Polygon(std::span<const TPoint> points)
     });
 }
 
-void TqGdi_Canvas::Blend(const TRect& rect, const TBitmap& bitmap)
+void TqGdi_Canvas::Blend(const TRect& rect, const TBitmap& bitmap, const TRect& part)
 {
-    if (bitmap.Empty() || rect.Empty())
+    if (part.Empty() || Intersection(rect, Clips_.back()).Empty())
         return;
-    const Blend_Source source(bitmap);
+    const Blend_Source source(bitmap, part);
     if (!source.Ready())
         return;
     Paint_In(rect, Blending::Alpha, [&](HDC dc) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source.Dc(), 0, 0, bitmap.Width(),
-                      bitmap.Height(), blend);
+        AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source.Dc(), 0, 0, part.Width(),
+                   part.Height(), blend);
     });
 }
 
 void TqGdi_Canvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
 {
-    Blend({x, y, Clamped(int64_t(x) + bitmap.Width()), Clamped(int64_t(y) + bitmap.Height())}, bitmap);
+    // Only the visible part is copied and blended, however large the picture.
+    const TRect placed{x, y, Clamped(int64_t(x) + bitmap.Width()), Clamped(int64_t(y) + bitmap.Height())};
+    const TRect visible = Intersection(placed, Clips_.back());
+    if (visible.Empty())
+        return;
+    Blend(visible, bitmap, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y});
 }
 
-void TqGdi_Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) { Blend(rect, bitmap); }
+void TqGdi_Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    Blend(rect, bitmap, {0, 0, bitmap.Width(), bitmap.Height()});
+}
 
 void TqGdi_Canvas::Push_Clip(const TRect& rect) { Clips_.push_back(Intersection(rect, Clips_.back())); }
 

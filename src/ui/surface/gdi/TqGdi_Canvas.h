@@ -38,13 +38,14 @@ protected:
 
 private:
     enum class Blending : uint8_t { Opaque, Alpha };
-    // Runs paint on the scratch DC (an HDC, passed as void* so that this header needs no <windows.h>)
-    // with the pixels of reach inside the clip loaded, and stores them back.
+    // Loads the pixels of reach inside the clip into the scratch DIB, runs paint(HDC) on it and stores
+    // them back: opaque drawing gets its alpha back, alpha blending keeps what it computed.
     template <typename Paint> void Paint_In(const TRect& reach, Blending blending, Paint paint);
     // The pen's reach beyond the line or outline it draws.
     TRect Widened(const TRect& box) const;
     int32_t Pen_Width() const;
-    void Blend(const TRect& rect, const TBitmap& bitmap);
+    // Blends part of bitmap, scaled to rect.
+    void Blend(const TRect& rect, const TBitmap& bitmap, const TRect& part);
 
     TBitmap& Bitmap_;
     std::unique_ptr<TqGdi_Scratch> Scratch_;

@@ -66,7 +66,10 @@ TqUniscribe_Text& TqUniscribe_Text::Instance()
     return text;
 }
 
-TqUniscribe_Text::TqUniscribe_Text() : Dc_(CreateCompatibleDC(nullptr)), Default_Font_(GetCurrentObject(Dc_, OBJ_FONT)) {}
+TqUniscribe_Text::TqUniscribe_Text()
+    : Dc_(CreateCompatibleDC(nullptr)), Default_Font_(GetCurrentObject(Dc_, OBJ_FONT))
+{
+}
 
 TqUniscribe_Text::~TqUniscribe_Text()
 {
@@ -77,9 +80,9 @@ TqUniscribe_Text::~TqUniscribe_Text()
 void TqUniscribe_Text::Forget_Fonts()
 {
     SelectObject(Dc_, Default_Font_);
-    for (auto& [key, font] : Fonts_)
-        DeleteObject(font);
-    Fonts_.clear();
+    for (auto& [key, face] : Faces_)
+        DeleteObject(face.Font);
+    Faces_.clear();
     Width_Order_.clear();
     Widths_.clear();
 }
@@ -102,35 +105,32 @@ TqUniscribe_Text::Font_Key TqUniscribe_Text::Key_Of(const TCanvas_Font& font)
     return {font.Name.substr(0, Max_Face_Length), std::clamp(font.Size, 1, Max_Points), font.Style, font.Quality};
 }
 
-HFONT TqUniscribe_Text::Font(const TCanvas_Font& font)
+const TqUniscribe_Text::Face& TqUniscribe_Text::Face_Of(const TCanvas_Font& font)
 {
     Font_Key key = Key_Of(font);
-    const auto found = Fonts_.find(key);
-    if (found != Fonts_.end())
+    const auto found = Faces_.find(key);
+    if (found != Faces_.end())
         return found->second;
-    if (Fonts_.size() >= Max_Fonts)
+    if (Faces_.size() >= Max_Fonts)
         Forget_Fonts();
     // The quality codes are those of LOGFONT: clear-type, anti-aliased, non-anti-aliased...
     HFONT made = CreateFontW(-Pixel_Size(key.Size), 0, 0, 0, key.Style & fsBold ? FW_BOLD : FW_NORMAL,
                              (key.Style & fsItalic) != 0, (key.Style & fsUnderline) != 0,
                              (key.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
                              key.Quality, DEFAULT_PITCH | FF_DONTCARE, Wide(key.Name.c_str()));
-    Fonts_.emplace(std::move(key), made);
-    return made;
+    SelectObject(Dc_, made);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(Dc_, &metrics);
+    return Faces_.emplace(std::move(key), Face{made, metrics.tmHeight}).first->second;
 }
 
 HDC TqUniscribe_Text::Measuring_Dc(const TCanvas_Font& font)
 {
-    SelectObject(Dc_, Font(font));
+    SelectObject(Dc_, Face_Of(font).Font);
     return Dc_;
 }
 
-int32_t TqUniscribe_Text::Line_Height(const TCanvas_Font& font)
-{
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(Measuring_Dc(font), &metrics);
-    return metrics.tmHeight;
-}
+int32_t TqUniscribe_Text::Line_Height(const TCanvas_Font& font) { return Face_Of(font).Line_Height; }
 
 TqUniscribe_Text::Analysis TqUniscribe_Text::Analyse(HDC dc, std::u16string_view text, bool rtl)
 {
@@ -194,7 +194,7 @@ void TqUniscribe_Text::Draw(HDC dc, const TCanvas_Font& font, std::u16string_vie
     const int x = Aligned(rect.Left, rect.Width(), size.cx, flags, DT_RIGHT, DT_CENTER);
     const int y = Aligned(rect.Top, rect.Height(), size.cy, flags, DT_BOTTOM, DT_VCENTER);
     const RECT clip{rect.Left, rect.Top, rect.Right, rect.Bottom};
-    const HGDIOBJ old_font = SelectObject(dc, Font(font));
+    const HGDIOBJ old_font = SelectObject(dc, Face_Of(font).Font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, font.Color & 0xFFFFFF);
     // The pieces follow each other in reading order, leftwards in right-to-left reading; only those

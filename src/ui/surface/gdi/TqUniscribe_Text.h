@@ -71,7 +71,12 @@ private:
     TqUniscribe_Text();
     ~TqUniscribe_Text();
     static Font_Key Key_Of(const TCanvas_Font& font);
-    HFONT Font(const TCanvas_Font& font);
+    // A font and the height of its lines.
+    struct Face {
+        HFONT Font = nullptr;
+        int32_t Line_Height = 0;
+    };
+    const Face& Face_Of(const TCanvas_Font& font);
     // The width of a piece of text (at most one piece long) from the cache, measuring it when new.
     int32_t Piece_Width(const TCanvas_Font& font, std::u16string_view piece);
     // Shapes and draws a piece with its left edge at x; the analysis keeps pointing into piece.
@@ -79,7 +84,7 @@ private:
 
     HDC Dc_ = nullptr;
     HGDIOBJ Default_Font_ = nullptr;
-    std::unordered_map<Font_Key, HFONT, Font_Hash> Fonts_;
+    std::unordered_map<Font_Key, Face, Font_Hash> Faces_;
     std::unordered_map<Extent_Key, int32_t, Extent_Hash> Widths_;
     // The keys of Widths_, oldest first (elements of an unordered map keep their place on rehash).
     std::deque<const Extent_Key*> Width_Order_;

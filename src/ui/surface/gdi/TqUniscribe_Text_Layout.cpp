@@ -211,21 +211,24 @@ bool TqUniscribe_Text_Layout::Is_Rtl(const Laid_Line& line, size_t pos) const
     return Format_.Rtl;
 }
 
+TqText_Layout::Span TqUniscribe_Text_Layout::Unit_Span(const Laid_Line& line, size_t pos)
+{
+    const size_t unit = pos - line.Start;
+    return {std::min(line.Leading[unit], line.Trailing[unit]), std::max(line.Leading[unit], line.Trailing[unit])};
+}
+
 int32_t TqUniscribe_Text_Layout::Caret_X(const Laid_Line& line, size_t pos) const
 {
     // The strong caret stands on the trailing edge of the character before pos when that runs in the
     // layout's reading order, otherwise on the leading edge of the character at pos; a line's ends
     // stand for the characters beyond them.
-    const int32_t line_start = Format_.Rtl ? line.Width : 0;
-    if (pos > line.Start) {
-        size_t before = pos - 1;
-        while (before > line.Start && !(Flags_[before] & Cursor_Position))
-            --before;
-        if (Is_Rtl(line, before) == Format_.Rtl)
-            return line.Trailing[pos - 1 - line.Start];
-    } else {
-        return line_start;
-    }
+    if (pos == line.Start)
+        return Format_.Rtl ? line.Width : 0;
+    size_t before = pos - 1;
+    while (before > line.Start && !(Flags_[before] & Cursor_Position))
+        --before;
+    if (Is_Rtl(line, before) == Format_.Rtl)
+        return line.Trailing[pos - 1 - line.Start];
     if (pos >= line.End)
         return Format_.Rtl ? 0 : line.Width;
     return line.Leading[pos - line.Start];
@@ -251,18 +254,16 @@ TqText_Layout::Hit TqUniscribe_Text_Layout::Position_At(int32_t x, int32_t y) co
     size_t found = SIZE_MAX, leftmost = SIZE_MAX, rightmost = SIZE_MAX;
     bool right_half = false;
     for (size_t at = line.Start; at < line.End; ++at) {
-        const size_t unit = at - line.Start;
-        const int32_t low = std::min(line.Leading[unit], line.Trailing[unit]);
-        const int32_t high = std::max(line.Leading[unit], line.Trailing[unit]);
-        if (low == high)
+        const Span span = Unit_Span(line, at);
+        if (span.Left == span.Right)
             continue;
-        if (leftmost == SIZE_MAX || low < std::min(line.Leading[leftmost - line.Start], line.Trailing[leftmost - line.Start]))
+        if (leftmost == SIZE_MAX || span.Left < Unit_Span(line, leftmost).Left)
             leftmost = at;
-        if (rightmost == SIZE_MAX || high > std::max(line.Leading[rightmost - line.Start], line.Trailing[rightmost - line.Start]))
+        if (rightmost == SIZE_MAX || span.Right > Unit_Span(line, rightmost).Right)
             rightmost = at;
-        if (x >= low && x < high) {
+        if (x >= span.Left && x < span.Right) {
             found = at;
-            right_half = 2 * int64_t(x) >= int64_t(low) + high;
+            right_half = 2 * int64_t(x) >= int64_t(span.Left) + span.Right;
         }
     }
     if (found == SIZE_MAX && leftmost == SIZE_MAX)
@@ -332,11 +333,9 @@ std::vector<TqText_Layout::Span> TqUniscribe_Text_Layout::Selection_Spans(size_t
     const Laid_Line& line = Lines_[index];
     std::vector<Span> pieces;
     for (size_t at = std::max(from, line.Start); at < std::min(to, line.End); ++at) {
-        const size_t unit = at - line.Start;
-        const int32_t low = std::min(line.Leading[unit], line.Trailing[unit]);
-        const int32_t high = std::max(line.Leading[unit], line.Trailing[unit]);
-        if (low < high)
-            pieces.push_back({line.Left + low, line.Left + high});
+        const Span span = Unit_Span(line, at);
+        if (span.Left < span.Right)
+            pieces.push_back({line.Left + span.Left, line.Left + span.Right});
     }
     // The characters of one run touch each other: they make one span.
     std::sort(pieces.begin(), pieces.end(), [](const Span& a, const Span& b) { return a.Left < b.Left; });

@@ -39,6 +39,8 @@ private:
     // Where each line ends, from the units' widths in one shaping of the whole text.
     std::vector<size_t> Line_Ends(const std::vector<uint8_t>& soft_breaks) const;
     Laid_Line Lay_Line(size_t start, size_t end) const;
+    // The pixels that the unit at pos covers on line, from the line's left.
+    static Span Unit_Span(const Laid_Line& line, size_t pos);
     // Whether the unit at pos of line runs right to left.
     bool Is_Rtl(const Laid_Line& line, size_t pos) const;
     // The strong caret's x at pos on line, from the line's left.

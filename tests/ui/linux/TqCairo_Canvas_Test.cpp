@@ -1,7 +1,7 @@
 // The cairo + Pango surface on real pixels: exact 1-pixel lines and fills, shapes, bitmaps, clipping,
 // text placement, reading order and glyph smoothing.
 
-#include "Ui_Test_Support.h"
+#include "ui/Ui_Test_Support.h"
 
 #include "ui/surface/cairo/TqCairo_Canvas.h"
 #include "ui/surface/cairo/TqPango_Text.h"

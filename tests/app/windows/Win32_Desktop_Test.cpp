@@ -10,6 +10,7 @@
 #include "platform/windows/Display_Test.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -275,6 +276,21 @@ TEST_F(Win32_Desktop_On_Display, ClipboardTextGoesRoundAndIsSeenByAnotherOwner)
     EXPECT_EQ(other.Clipboard_Text(), text);
     other.Set_Clipboard_Text(u"x");
     EXPECT_EQ(desktop.Clipboard_Text(), u"x");
+}
+
+TEST_F(Win32_Desktop_On_Display, EightBitClipboardTextIsReadAsUnicode)
+{
+    // Another program's text in the system code page only.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char ansi[] = "plain 8-bit";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof ansi);
+    ASSERT_TRUE(memory);
+    std::memcpy(GlobalLock(memory), ansi, sizeof ansi);
+    GlobalUnlock(memory);
+    EXPECT_TRUE(SetClipboardData(CF_TEXT, memory));
+    CloseClipboard();
+    EXPECT_EQ(desktop.Clipboard_Text(), u"plain 8-bit");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Windows desktop under Wine, on an X display of the test's own: the monitors against the system
 // metrics, a copy of the screen where a window of a known colour is shown and the frames made of it
-// (deflated by zlib) as the agent reads them, the pointer, a click and
-// typed keys as a window of the test receives them, the key state, the clipboard and the host name.
+// (deflated by zlib) as the agent reads them, the pointer, a click and typed keys as a window of the
+// test receives them, the key state, the clipboard and the host name.
 
 #include "app/remote/Tkvm_Frame_Reader.h"
 #include "app/remote/Tkvm_Frame_Source.h"
@@ -9,6 +9,7 @@
 #include "app/remote/windows/Win32_Desktop.h"
 #include "platform/windows/Display_Test.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>

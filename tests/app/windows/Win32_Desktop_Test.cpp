@@ -1,11 +1,17 @@
 // The Windows desktop under Wine, on an X display of the test's own: the monitors against the system
-// metrics, a copy of the screen where a window of a known colour is shown, the pointer, a click and
-// typed keys as a window of the test receives them, the key state, the clipboard and the host name.
+// metrics, a copy of the screen where a window of a known colour is shown and the frames made of it
+// (deflated by zlib) as the agent reads them, the pointer, a click and typed keys as a window of the
+// test receives them, the key state, the clipboard and the host name.
 
+#include "app/remote/Tkvm_Frame_Reader.h"
+#include "app/remote/Tkvm_Frame_Source.h"
+#include "app/remote/Tkvm_Palette.h"
 #include "app/remote/windows/Win32_Desktop.h"
 #include "platform/windows/Display_Test.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +163,44 @@ TEST_F(Win32_Desktop_On_Display, ACopyOfAnAreaShowsTheWindowWhereItIs)
     EXPECT_NE(Pixel(image, area, 163, 168), Colour);
 }
 
+TEST_F(Win32_Desktop_On_Display, TheAgentsFramesShowTheWindowsAndTheCursor)
+{
+    const auto shown = [&](const Colour_Window& window, int x, int y, uint32_t colour) {
+        const Tkvm_Monitor pixel{x, y, 1, 1};
+        return window.Handle() && Pump_Until([&] {
+                   const Tkvm_Screen_Image image = desktop.Capture(pixel);
+                   return image.Pixels && image.Pixels[0] == colour;
+               });
+    };
+    desktop.Move_Pointer(300, 200);
+    ASSERT_TRUE(Pump_Until([&] { return Cursor_At(300, 200); }));
+    Colour_Window red({100, 100, 164, 164}, RGB(0xFF, 0, 0));
+    ASSERT_TRUE(shown(red, 130, 130, 0xFF0000));
+    Tkvm_Frame_Source frames(desktop);
+    Tkvm_Frame_Reader agent;
+    Tkvm_Frame_Info info;
+    const auto apply = [&](const std::unique_ptr<TqMemoryStream>& packet) {
+        return packet && agent.Apply(std::string_view(reinterpret_cast<const char*>(packet->Memory()),
+                                                      size_t(packet->GetSize())),
+                                     info);
+    };
+    ASSERT_TRUE(apply(frames.Capture_Frame()));
+    EXPECT_EQ(info.Tiles, -1);
+    EXPECT_EQ(agent.Screen.Width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(130)[130]], 0xFF0000u);
+    EXPECT_EQ(info.Cursor_X, 300);
+    EXPECT_EQ(info.Cursor_Y, 200);
+
+    // A window opened since travels in a partial frame, and the agent's copy equals the screen.
+    Colour_Window blue({320, 256, 360, 296}, RGB(0, 0, 0xFF));
+    ASSERT_TRUE(shown(blue, 330, 270, 0x0000FF));
+    ASSERT_TRUE(apply(frames.Capture_Frame()));
+    EXPECT_GT(info.Tiles, 0);
+    EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(270)[330]], 0x0000FFu);
+    EXPECT_EQ(Tkvm_Palette::Colours()[agent.Screen.Row(130)[130]], 0xFF0000u);
+    EXPECT_EQ(agent.Screen.Pixels, frames.Previous_Screen()->Pixels);
+}
+
 TEST_F(Win32_Desktop_On_Display, ThePointerGoesExactlyWhereItIsSent)
 {
     const int right = GetSystemMetrics(SM_CXSCREEN) - 1, bottom = GetSystemMetrics(SM_CYSCREEN) - 1;
@@ -233,6 +277,21 @@ TEST_F(Win32_Desktop_On_Display, ClipboardTextGoesRoundAndIsSeenByAnotherOwner)
     EXPECT_EQ(other.Clipboard_Text(), text);
     other.Set_Clipboard_Text(u"x");
     EXPECT_EQ(desktop.Clipboard_Text(), u"x");
+}
+
+TEST_F(Win32_Desktop_On_Display, EightBitClipboardTextIsReadAsUnicode)
+{
+    // Another program's text in the system code page only.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char ansi[] = "plain 8-bit";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof ansi);
+    ASSERT_TRUE(memory);
+    std::memcpy(GlobalLock(memory), ansi, sizeof ansi);
+    GlobalUnlock(memory);
+    EXPECT_TRUE(SetClipboardData(CF_TEXT, memory));
+    CloseClipboard();
+    EXPECT_EQ(desktop.Clipboard_Text(), u"plain 8-bit");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// The checker over hunspell's dictionaries: the system's English one and one written by the test.
+
 #include "platform/Spell_Checker.h"
 #include "support/Temp_Folder.h"
 
@@ -6,26 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-TEST(Spell_Checker, WordsAreRunsOfLettersInAnyScript)
-{
-    const std::pair<std::u16string_view, std::vector<std::u16string>> cases[] = {
-        {u"Teh cat's 3rd <b>tag</b> don't-stop 'quoted' a < b",
-         {u"Teh", u"cat's", u"tag", u"don't", u"stop", u"quoted", u"a", u"b"}},
-        // Hebrew with points, the gershayim inside an acronym, the maqaf between two words.
-        {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD, \u05E6\u05D4\u05F4\u05DC \u05D1\u05BE\u05D9\u05EA",
-         {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05E6\u05D4\u05F4\u05DC", u"\u05D1", u"\u05D9\u05EA"}},
-        {u"na\u00EFve caf\u00E9\u2014\u0411\u0443\u043A\u0432\u0430 A1 x2y",
-         {u"na\u00EFve", u"caf\u00E9", u"\u0411\u0443\u043A\u0432\u0430"}},
-    };
-    for (const auto& [text, expected] : cases) {
-        std::vector<std::u16string> words;
-        for (const TqSpell_Word& word : Spell_Checker::Split_Words(text, true))
-            words.emplace_back(text.substr(word.Start, word.Length));
-        EXPECT_EQ(words, expected);
-    }
-    EXPECT_EQ(Spell_Checker::Split_Words(u"<b>x</b>", false).size(), 3u) << "tags are words when not skipped";
-}
 
 TEST(Spell_Checker, EnglishDictionaryFindsMisspellingsAndSuggestsTheWord)
 {

@@ -4,10 +4,7 @@
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 
-#include <hunspell.hxx>
-
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -62,6 +59,13 @@ int64_t Dictionary_Code_Page(std::string name)
     return code_page == 0 || code_page == 65001 ? -1 : int64_t(code_page);
 }
 
+// The language's dictionary in the folder; nothing for a language that has none.
+std::unique_ptr<Spell_Dictionary> Open_Language_Dictionary(TqTranslation_Language language, const std::string& folder)
+{
+    const std::string code = Spell_Checker::Dictionary_Code(language);
+    return code.empty() ? nullptr : Open_Spell_Dictionary(folder + code + ".aff", folder + code + ".dic");
+}
+
 struct Shared_Checkers {
     std::string Folder = Spell_Checker::System_Folder;
     std::map<TqTranslation_Language, std::unique_ptr<Spell_Checker>> Loaded;
@@ -76,29 +80,24 @@ Shared_Checkers& Shared()
 }  // namespace
 
 Spell_Checker::Spell_Checker(TqTranslation_Language Language, const std::string& Folder)
+    : Spell_Checker(Language, Open_Language_Dictionary(Language, Folder), Folder + Dictionary_Code(Language) + ".aff")
 {
-    const std::string code = Dictionary_Code(Language);
-    if (code.empty())
+}
+
+Spell_Checker::Spell_Checker(TqTranslation_Language Language, std::unique_ptr<Spell_Dictionary> Dictionary,
+                             const std::string& Source)
+{
+    if (!Dictionary)
         return;
-    const std::string aff = Folder + code + ".aff", dic = Folder + code + ".dic";
-    std::error_code error;
-    // Hunspell takes missing files for an empty dictionary that knows no word.
-    if (!std::filesystem::is_regular_file(aff, error) || !std::filesystem::is_regular_file(dic, error))
+    const int64_t code_page = Dictionary_Code_Page(Dictionary->Encoding());
+    if (code_page < 0) {
+        Write_Log(u"Spell check: the dictionary " + Utf8_To_Wide(Source) + u" has the unknown encoding " +
+                  Utf8_To_Wide(Dictionary->Encoding()));
         return;
-    try {
-        auto dictionary = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-        const int64_t code_page = Dictionary_Code_Page(dictionary->get_dict_encoding());
-        if (code_page < 0) {
-            Write_Log(u"Spell check: the dictionary " + Utf8_To_Wide(aff) + u" has the unknown encoding " +
-                      Utf8_To_Wide(dictionary->get_dict_encoding()));
-            return;
-        }
-        Code_Page_ = unsigned(code_page);
-        In_Script_ = Language == qe_Hebrew ? Is_Hebrew : Is_Latin;
-        Dictionary_ = std::move(dictionary);
-    } catch (const std::exception& e) {
-        Write_Log(u"Spell check: the dictionary " + Utf8_To_Wide(aff) + u" did not load: " + Utf8_To_Wide(e.what()));
     }
+    Code_Page_ = unsigned(code_page);
+    In_Script_ = Language == qe_Hebrew ? Is_Hebrew : Is_Latin;
+    Dictionary_ = std::move(Dictionary);
 }
 
 Spell_Checker::~Spell_Checker() = default;
@@ -133,7 +132,7 @@ bool Spell_Checker::Check(std::u16string_view Word)
     if (!Dictionary_ || Word.empty() || Word.size() > Max_Word_Length || !In_Script_(Word[0]) ||
         Ignored_.count(Word) != 0 || !Encode(Word, bytes))
         return true;
-    return Dictionary_->spell(bytes);
+    return Dictionary_->Spell(bytes);
 }
 
 std::vector<std::u16string> Spell_Checker::Suggest(std::u16string_view Word)
@@ -142,7 +141,7 @@ std::vector<std::u16string> Spell_Checker::Suggest(std::u16string_view Word)
     std::string bytes;
     if (Check(Word) || !Encode(Word, bytes))
         return suggestions;
-    for (const std::string& suggestion : Dictionary_->suggest(bytes))
+    for (const std::string& suggestion : Dictionary_->Suggest(bytes))
         suggestions.push_back(Decode(suggestion));
     // A slip is rarely in the first letter: words that keep it come first, each group in the
     // dictionary's order ("qick" offers "quick" before "wick").

@@ -1,14 +1,15 @@
 #pragma once
-// Spelling of one language over a hunspell dictionary: the words of a text, whether the dictionary
-// knows each, and its suggestions for one it does not. Dictionaries are the "<code>.aff" and
-// "<code>.dic" pairs of a folder (English en_US, Hebrew he_IL; other languages have none). Words
-// travel as UTF-16 and are converted to the dictionary's own encoding; a word that encoding cannot
-// hold is not the dictionary's to judge and passes.
+// Spelling of one language over a dictionary (Spell_Dictionary.h): the words of a text, whether the
+// dictionary knows each, and its suggestions for one it does not. Dictionaries are the "<code>.aff"
+// and "<code>.dic" pairs of a folder (English en_US, Hebrew he_IL; other languages have none, and the
+// Windows build has none at all). Words travel as UTF-16 and are converted to the dictionary's own
+// encoding; a word that encoding cannot hold is not the dictionary's to judge and passes.
 //
 //     Spell_Checker* english = Spell_Checker::For_Language(qe_English);
 //     for (const TqSpell_Word& word : Spell_Checker::Split_Words(text, true))
 //         if (english && !english->Check(text.substr(word.Start, word.Length))) ...
 
+#include "platform/Spell_Dictionary.h"
 #include "platform/Types.h"
 
 #include <memory>
@@ -16,8 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Hunspell;
 
 // A word's place in the text it was split from, in UTF-16 code units.
 struct TqSpell_Word {
@@ -30,10 +29,14 @@ public:
     static constexpr size_t Max_Suggestions = 8;
     // Longer words are not judged: the dictionary holds none, and suggesting for them costs much.
     static constexpr size_t Max_Word_Length = 100;
+    // Where Linux keeps hunspell's dictionaries.
     static constexpr const char* System_Folder = "/usr/share/hunspell/";
 
     // Loads the language's dictionary from Folder (ending in "/"); Ready() tells whether one was found.
     Spell_Checker(TqTranslation_Language Language, const std::string& Folder);
+    // Over a dictionary already open (none: not Ready); Source names it in the log.
+    Spell_Checker(TqTranslation_Language Language, std::unique_ptr<Spell_Dictionary> Dictionary,
+                  const std::string& Source);
     ~Spell_Checker();
     Spell_Checker(const Spell_Checker&) = delete;
     Spell_Checker& operator=(const Spell_Checker&) = delete;
@@ -66,7 +69,7 @@ private:
     bool Encode(std::u16string_view Word, std::string& Bytes) const;
     std::u16string Decode(const std::string& Bytes) const;
 
-    std::unique_ptr<Hunspell> Dictionary_;
+    std::unique_ptr<Spell_Dictionary> Dictionary_;
     // 0 for UTF-8, else the Windows code page of the dictionary's encoding.
     unsigned Code_Page_ = 0;
     // Whether a word's first letter is of the dictionary's script.

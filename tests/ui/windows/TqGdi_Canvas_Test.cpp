@@ -2,8 +2,9 @@
 // blended and stretched bitmaps, nested clips, the alpha of what GDI draws, and text placement,
 // reading order, fallback and glyph smoothing.
 
-#include "Surface_Test_Pixels.h"
+#include "Ui_Test_Support.h"
 
+#include "ui/surface/Surface_Fonts.h"
 #include "ui/surface/gdi/TqGdi_Canvas.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,15 @@
 
 namespace {
 
+uint32_t Alpha_At(const TBitmap& bitmap, int x, int y) { return bitmap.Pixel(x, y) >> 24; }
+
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xFF0000;
 
 class Gdi_Canvas : public testing::Test {
 protected:
-    void SetUp() override { Pin_Surface_Test_Fonts(); }
+    void SetUp() override { Pin_Test_Fonts(); }
 
     // Runs draw on a fresh bitmap filled with argb and returns the pixels.
     template <typename Draw> TBitmap Drawn(int width, int height, Draw draw, uint32_t argb = TBitmap::Opaque(White))
@@ -327,7 +330,7 @@ TEST_F(Gdi_Canvas, EmptyBitmapsAndFarShapesTakeNoDrawing)
 
 TEST(Gdi_Surface_Fonts, PinningRefusesAFontFileThatCannotBeReadAndKeepsTheFontsItHad)
 {
-    Pin_Surface_Test_Fonts();
+    Pin_Test_Fonts();
     TBitmap scratch(1, 1);
     TqGdi_Canvas canvas(scratch);
     const TSize before = canvas.GetTextExtentPoint32W(u"Hello");

@@ -1,7 +1,7 @@
 // The Uniscribe text layout: carets, hit-tests and visual steps in both reading orders, wrapping
 // between words and inside long ones, alignment, selection spans, and the boundaries of units.
 
-#include "Surface_Test_Pixels.h"
+#include "Ui_Test_Support.h"
 
 #include "ui/surface/TqText_Layout.h"
 #include "ui/surface/gdi/TqGdi_Canvas.h"
@@ -17,7 +17,7 @@ using Layout = TqText_Layout;
 
 class Uniscribe_Layout : public testing::Test {
 protected:
-    void SetUp() override { Pin_Surface_Test_Fonts(); }
+    void SetUp() override { Pin_Test_Fonts(); }
 
     static std::unique_ptr<Layout> Laid_Out(std::u16string_view text, bool rtl = false, int32_t wrap = 0,
                                             Layout::Alignment align = Layout::Alignment::Left)

@@ -98,7 +98,7 @@ TEST_F(Edits_Gallery_Test, EveryStateOnOneSheet)
     // The right-to-left edit's text ends at its right edge; the password is drawn in bold stars.
     EXPECT_NE(Ink_Box(sheet, Edit_Face_Color).Right, 0);
     EXPECT_TRUE(rtl.Right_To_Left());
-    EXPECT_GT(rtl.Layout().Caret_Rect(0).Left, 100);
+    EXPECT_GT(rtl.Layout().Caret_Rect(0).Left, rtl.Layout().Caret_Rect(rtl.Text().size()).Left);
     EXPECT_EQ(password.Font().Style, fsBold);
     EXPECT_FALSE(memo.Scroll_Thumb().Empty());
 }

@@ -7,6 +7,7 @@
 #include "support/Message_Pump.h"
 #include "support/Settings_Guard.h"
 #include "ui/controls/Skin.h"
+#include "ui/surface/TqBitmap_Canvas.h"
 #include "ui/surface/TqRecording_Canvas.h"
 
 #include <stdexcept>
@@ -217,6 +218,18 @@ int Coloured_Pixels(const TBitmap& image)
     return coloured;
 }
 
+// Whether this system's surface smooths clear-type text with coloured fringes at all.
+bool Clear_Type_Is_Coloured()
+{
+    TBitmap probe(200, 40, TBitmap::Opaque(0xFFFFFF));
+    {
+        TqBitmap_Canvas canvas(probe);
+        canvas.Font.Quality = qe_ClearType_Quality;
+        canvas.DrawTextW(u"Thin fonts", {0, 0, 200, 40}, DT_LEFT);
+    }
+    return Coloured_Pixels(probe) > 10;
+}
+
 TEST_F(TORV_Control_Test, TheThinFontSwitchSmoothsControlFontsInGreyInsteadOfClearType)
 {
     control->Set_Color(0xFFFFFF);
@@ -232,6 +245,9 @@ TEST_F(TORV_Control_Test, TheThinFontSwitchSmoothsControlFontsInGreyInsteadOfCle
     Apply_Thin_Font_Switch();
     control->Repaint(false);
     EXPECT_EQ(control->Paint_Quality, qe_ClearType_Quality);
+    if (!Clear_Type_Is_Coloured())
+        GTEST_SKIP() << "this system draws clear-type text in grey (Wine's FreeType renders no sub-pixels): the "
+                        "quality is checked, the fringes are not";
     EXPECT_GT(Coloured_Pixels(control->Window_Image()), 10);
 }
 

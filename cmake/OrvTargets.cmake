@@ -5,6 +5,8 @@
 #                                (linux/ or windows/), and each named sub-folder with its own ORV_OS folder
 # orv_program(TARGET)            gives a program its version: an ELF note on Linux, a VERSIONINFO
 #                                resource on Windows (both read back by File_Version_Text)
+# orv_program_icon(TARGET SOURCE)
+#                                on Windows, the program's icon: SOURCE ("THEME:PATH") drawn by icon_forge
 # orv_test(NAME DEPS...)         one GoogleTest program from tests/<NAME>/ and its ORV_OS folder, run by CTest
 # orv_fuzz(NAME MAX_LEN [RSS_MB MB] DEPS...)
 #                                fuzz/<NAME>_fuzz.cpp: libFuzzer under ORV_FUZZ (inputs up to MAX_LEN
@@ -46,6 +48,22 @@ function(orv_program target)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/program/Version_Note.cpp TARGET_DIRECTORY ${target}
     PROPERTIES COMPILE_DEFINITIONS
     "ORV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};ORV_VERSION_MINOR=${PROJECT_VERSION_MINOR};ORV_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
+endfunction()
+
+function(orv_program_icon target source)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(icon ${CMAKE_CURRENT_BINARY_DIR}/${target}.ico)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${ORV_ICON_FORGE} --ico ${source} ${ORV_ICON_THEMES} ${icon}
+    DEPENDS ${ORV_ICON_FORGE_DEPENDS}
+    COMMENT "Drawing the icon of ${target}"
+    VERBATIM)
+  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_Icon.rc)
+  file(WRITE ${resource} "// The icon Explorer shows for ${target}.exe.\n1 ICON \"${icon}\"\n")
+  set_source_files_properties(${resource} PROPERTIES OBJECT_DEPENDS ${icon})
+  target_sources(${target} PRIVATE ${resource})
 endfunction()
 
 function(orv_test name)

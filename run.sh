@@ -108,7 +108,10 @@ echo
 
 # The window on a private X server: a picture of it on the welcome page and on a catalog, then
 # closed with its own close button (the window ends only that way, cleaning up after itself).
+#   window_pictures NAME CA_FILE PROGRAM...    pictures build/gallery/NAME-welcome.png, NAME-catalog.png
 window_pictures() {
+  local name="$1" ca_file="$2"
+  shift 2
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null || {
     echo "(Xvfb, xdotool or xwd missing: no pictures of the window)"
     return 0
@@ -121,18 +124,20 @@ window_pictures() {
   for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
   screen=":$(head -n 1 "$display_file")"
   rm -f "$display_file"
-  DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" "$setup" "Supervisor=$supervisor" "CaFile=$data/tls/ca.crt" "$signing_key" &
+  DISPLAY="$screen" ORV_WINE_DISPLAY="$screen" XDG_RUNTIME_DIR="$(mktemp -d)" \
+    "$@" "Supervisor=$supervisor" "CaFile=$ca_file" "$signing_key" &
   setup_pid=$!
-  window="$(DISPLAY="$screen" timeout 20 xdotool search --sync --name '^ORV Setup$' | head -n 1)" || true
+  # Wine makes its prefix on first use: the window may take a minute then.
+  window="$(DISPLAY="$screen" timeout 90 xdotool search --sync --name '^ORV Setup$' | head -n 1)" || true
   if [ -n "$window" ]; then
     eval "$(DISPLAY="$screen" xdotool getwindowgeometry --shell "$window")"
     x="$X"; y="$Y"
     sleep 1
-    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/run-welcome.xwd"
+    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/$name-welcome.xwd"
     # The first menu button, "Zelto CRM & ERP": its catalog.
     DISPLAY="$screen" xdotool mousemove $((x + 100)) $((y + 60)) click 1
     sleep 2
-    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/run-catalog.xwd"
+    DISPLAY="$screen" xwd -id "$window" -silent >"$gallery/$name-catalog.xwd"
     # close_application, the rightmost button of the title bar.
     DISPLAY="$screen" xdotool mousemove $((x + 850)) $((y + 20)) click 1
   fi
@@ -143,15 +148,25 @@ window_pictures() {
   kill -TERM "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   if convert -version 2>/dev/null | grep -q ImageMagick; then
-    for picture in "$gallery"/run-*.xwd; do
+    for picture in "$gallery/$name"-*.xwd; do
       convert "xwd:$picture" "${picture%.xwd}.png" 2>/dev/null && rm -f "$picture"
     done
   fi
-  echo "Pictures of the window (xwud -in FILE shows an .xwd): $(ls "$gallery"/run-* 2>/dev/null | tr '\n' ' ')"
+  echo "Pictures of the window (xwud -in FILE shows an .xwd): $(ls "$gallery/$name"-* 2>/dev/null | tr '\n' ' ')"
 }
 echo "== orv-setup's window on a private X server =="
-window_pictures
+window_pictures run "$data/tls/ca.crt" "$setup"
 echo
+
+# The same window of orv-setup.exe, the Windows build, under Wine, when 64-bit Wine is installed.
+if [ -x /usr/lib/wine/wine64 ]; then
+  echo "== orv-setup.exe's window under Wine on a private X server =="
+  cmake --preset windows >/dev/null && cmake --build --preset windows --target orv-setup >&2
+  prefix="$PWD/build-windows/wineprefix"
+  window_pictures run-windows "Z:$data/tls/ca.crt" scripts/wine-run.sh "$prefix" build-windows/tools/setup/orv-setup.exe
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  echo
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "orv-setup opens its window on $DISPLAY; close it with its own close button (top right)."

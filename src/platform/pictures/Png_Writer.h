@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// path is UTF-8. False when the bitmap is empty or the file cannot be written, which is then removed.
+// path is UTF-8. False when the bitmap is empty or the file cannot be written (a file begun is removed).
 bool Save_Png(const TBitmap& bitmap, const std::string& path);
 
 // The bitmap's pixels with straight alpha (0xAARRGGBB, colour divided by alpha), as PNG stores them.

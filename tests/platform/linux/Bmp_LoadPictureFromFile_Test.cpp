@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Picture_Files, FifoNamedLikeAPictureIsNotOpened)
+TEST(Bmp_LoadPictureFromFile, FifoNamedLikeAPictureIsNotOpened)
 {
     // Opening a FIFO would wait for a writer that never comes.
     Temp_Folder folder;

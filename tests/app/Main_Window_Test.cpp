@@ -4,6 +4,7 @@
 // port that refuses connections, so the start-up's login fails as it does without a network.
 // Each page is written to build/gallery/app-*.png.
 
+#include "app/setup/Install_Folders.h"
 #include "app/Fake_Desktop.h"
 #include "app/main/TMain.h"
 #include "app/main/TSession_Bar.h"
@@ -373,8 +374,7 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
     main.Agreement_BA->PostClick(u"continue");
     Pump_Past_Posted();
     ASSERT_EQ(main.Active_Page(), u"install");
-    const fs::path home = temp_.Path() / "home";
-    EXPECT_EQ(main.Install_Edit->Text(), From_Os_Path(home.string()) + u"/ORV Software/");
+    EXPECT_EQ(main.Install_Edit->Text(), Install_Folder_Choice(u"user_folder"));
     EXPECT_TRUE(main.Install_BA3->Button(u"user_folder")->Down());
     EXPECT_TRUE(main.Install_BA2->Button(u"create_standard_menu_shortcuts")->Down());
     EXPECT_FALSE(main.Install_BA2->Button(u"close_kvm")->Visible());
@@ -397,7 +397,7 @@ TEST_F(Main_Window_Test, ContinueIsEnabledExactlyWhenARowIsCheckedAndLeadsToTheI
     Pump_Past_Posted();
     Set_File_Dialog_Host(nullptr);
     EXPECT_EQ(picker->Asked, main.Install_Title1->Caption() + u" @ " + downloads);
-    EXPECT_EQ(main.Install_Edit->Text(), picker->Answer + u"/");
+    EXPECT_EQ(main.Install_Edit->Text(), Add_Backslash(picker->Answer));
     EXPECT_TRUE(main.Install_BA3->Button(u"downloads_folder")->Down());
 }
 
@@ -465,7 +465,7 @@ TEST_F(Main_Window_Test, TheShortcutBoxesKeepWhatTheUserSetWhateverTheFolder)
     main.Install_Browse_BA->PostClick(u"browse_for_folder");
     Pump_Past_Posted();
     Set_File_Dialog_Host(nullptr);
-    EXPECT_EQ(main.Install_Edit->Text(), picker->Answer + u"/");
+    EXPECT_EQ(main.Install_Edit->Text(), Add_Backslash(picker->Answer));
     EXPECT_EQ(boxes(), std::pair(true, false));
     // Back through the agreement to the page again.
     main.Setup().Open_Install_Page();
@@ -558,6 +558,9 @@ TEST_F(Main_Window_Test, ASessionShowsTheStopBarAndStopEndsEverySession)
 // anything of the running copy: the support profile it downloaded stays.
 TEST_F(Main_Window_Test, ASecondCopyLeavesTheRunningCopysSupportProfileAlone)
 {
+    if (Folder_Delimiter() != u'/')
+        GTEST_SKIP() << "the first copy's lock is held with flock(1), a Linux program (Windows' named mutex "
+                        "is checked by the platform tests)";
     const std::string lock = (temp_.Path() / (Os_Path(Instance_Name(Program_Path())) + ".lock")).string();
     Child_Process first_copy({"/usr/bin/flock", "--exclusive", "--nonblock", lock, "sh", "-c", "echo locked; exec cat"});
     ASSERT_EQ(first_copy.Read_Line(), "locked");

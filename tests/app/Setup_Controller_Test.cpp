@@ -1,6 +1,7 @@
 // The setup controller's page flow where no request is made: the menu's odd buttons, the password
 // rule, the folder choices and the install progress lines.
 
+#include "app/setup/Install_Folders.h"
 #include "app/setup/Setup_Controller.h"
 #include "client/TqDB_Client.h"
 #include "support/Env_Scope.h"
@@ -24,7 +25,6 @@ protected:
         env_.Set("XDG_CONFIG_HOME", (temp_.Path() / "config").string());
         env_.Set("XDG_DATA_HOME", (temp_.Path() / "data").string());
     }
-    std::u16string Home() const { return From_Os_Path(temp_.Path().string()) + u"/"; }
 
     Temp_Folder temp_;
     Env_Scope env_;
@@ -70,22 +70,22 @@ TEST_F(Setup_Controller_Test, TheFolderChoicesFillTheFolderAndTheDownloadsReleas
     setup_.Open_Install_Page();
     EXPECT_EQ(view_.Page(), u"install");
     EXPECT_TRUE(view_.Install_Enabled);
-    EXPECT_EQ(setup_.Options().Folder, Home() + u"ORV Software/");
+    EXPECT_EQ(setup_.Options().Folder, Install_Folder_Choice(u"user_folder"));
     EXPECT_EQ(setup_.Options().Folder_Choice, u"user_folder");
     setup_.Options().Desktop = true;
     setup_.Folder_Choice_Click(u"downloads_folder");
-    EXPECT_EQ(setup_.Options().Folder, Home() + u"Downloads/");
+    EXPECT_EQ(setup_.Options().Folder, Install_Folder_Choice(u"downloads_folder"));
     EXPECT_FALSE(setup_.Options().Desktop);
     EXPECT_FALSE(setup_.Options().Menu);
     // A picked folder keeps the downloads choice pressed, and releases the other two.
     setup_.Folder_Picked(u"/srv/apps");
-    EXPECT_EQ(setup_.Options().Folder, u"/srv/apps/");
+    EXPECT_EQ(setup_.Options().Folder, Add_Backslash(u"/srv/apps"));
     EXPECT_EQ(setup_.Options().Folder_Choice, u"downloads_folder");
     setup_.Folder_Choice_Click(u"program_files");
-    setup_.Folder_Picked(u"/srv/apps/");
+    setup_.Folder_Picked(Add_Backslash(u"/srv/apps"));
     EXPECT_EQ(setup_.Options().Folder_Choice, u"");
     setup_.Folder_Choice_Click(u"no_such_choice");
-    EXPECT_EQ(setup_.Options().Folder, u"/srv/apps/");
+    EXPECT_EQ(setup_.Options().Folder, Add_Backslash(u"/srv/apps"));
 }
 
 TEST_F(Setup_Controller_Test, ProgressLinesAreDoneRunningOrWaiting)

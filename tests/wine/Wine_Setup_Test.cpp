@@ -8,6 +8,7 @@
 #include "support/Test_Bytes.h"
 #include "wine/Wine_Program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,13 @@ enum class Client { Linux, Windows };
 // Its start command after installing notes in its own folder that it ran.
 const std::string Hello_Cmd = "@echo off\r\n"
                               "if \"%1\"==\"--installed\" echo hello.cmd ran> \"%~dp0installed.txt\"\r\n";
+
+// What a Windows program wrote to a pipe, with its CR LF line ends as "\n".
+std::string Without_Cr(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
 
 std::string File_Text(const fs::path& path)
 {
@@ -64,8 +72,8 @@ protected:
         Child_Program program(Wine_Argv(program_, words));
         Program_Result result;
         result.Status = program.Finish(180s);
-        result.Output = program.Output();
-        result.Error = program.Error();
+        result.Output = Without_Cr(program.Output());
+        result.Error = Without_Cr(program.Error());
         return result;
     }
 
@@ -108,7 +116,8 @@ TEST_F(Wine_Setup_Test, AnApplicationIsInstalledWithItsShortcutAndItsStartComman
     const fs::path from = temp_.Path() / "hello";
     fs::create_directories(from);
     Write_File(from / "hello.cmd", Hello_Cmd);
-    ASSERT_TRUE(Admin({"publish"}, {"--name", "ORV Win Hello", "--category", "5", "--from", from.string(), "--shortcut",
+    // Catalog category 6 is the menu's "Freeware Tools" (-Category=5).
+    ASSERT_TRUE(Admin({"publish"}, {"--name", "ORV Win Hello", "--category", "6", "--from", from.string(), "--shortcut",
                                     "ORV Win Hello=hello.cmd", "--run", "hello.cmd --installed"}));
     const fs::path menu = Programs_Menu();
     ASSERT_FALSE(menu.empty()) << "the prefix has no programs menu";
@@ -118,7 +127,9 @@ TEST_F(Wine_Setup_Test, AnApplicationIsInstalledWithItsShortcutAndItsStartComman
     const Program_Result result = Setup(
         Client::Windows, {"-Silent", "-Category=5", "-Install=ORV Win Hello", "-Folder=" + Windows_Path(Folder())});
     ASSERT_EQ(result.Status, 0) << result.Output << result.Error;
-    EXPECT_EQ(result.Output, "Installing into " + Windows_Path(Folder()) + "\\\n"
+    std::string folder = Windows_Path(Folder());
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    EXPECT_EQ(result.Output, "Installing into " + folder + "\\\n"
                              "ORV Win Hello Installation Progress:\n"
                              "  1. Creating Target Folder...\n"
                              "  2. Downloading packages from ORV servers...\n"

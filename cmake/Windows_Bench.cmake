@@ -17,9 +17,6 @@ set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ORV_BENCHMARK_SOURCE} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL SYSTEM)
 # Its code (1.7.1) passes TCHAR texts to the ANSI calls: it builds only without UNICODE.
 target_compile_options(benchmark PRIVATE -UUNICODE -U_UNICODE)
-# Built as a release, like Debian's libbenchmark that the Linux benchmarks link: the project's own
-# build keeps its assertions, which would make the library time itself with its checks and say so.
-target_compile_definitions(benchmark PRIVATE NDEBUG)
 
 add_library(orv_sqlite3 STATIC EXCLUDE_FROM_ALL ${ORV_SQLITE_SOURCE}/sqlite3.c)
 target_include_directories(orv_sqlite3 SYSTEM PUBLIC ${ORV_SQLITE_SOURCE})

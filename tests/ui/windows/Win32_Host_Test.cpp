@@ -277,7 +277,7 @@ TEST_F(Win32_Host_Test, TheScreenHasItsMonitorAndKeyboardLayout)
     const std::vector<TqMonitor> monitors = host.Monitors();
     ASSERT_FALSE(monitors.empty());
     EXPECT_TRUE(monitors[0].Primary);
-    EXPECT_EQ(monitors[0].Bounds, (TRect{0, 0, 1024, 768}));
+    EXPECT_EQ(monitors[0].Bounds, (TRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
     EXPECT_FALSE(monitors[0].Work_Area.Empty());
     const uint16_t layout = host.Keyboard_Layout();
     EXPECT_NE(layout, 0);

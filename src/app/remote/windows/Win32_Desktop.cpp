@@ -31,8 +31,10 @@ LONG Normalised(int32_t position, int metric_origin, int metric_size)
     const int size = GetSystemMetrics(metric_size);
     if (size <= 1)
         return 0;
+    // The system takes pixel = normalised * size / 65536, rounding down: the smallest normalised
+    // value that gives the pixel lands on it exactly at every screen size.
     const int offset = std::clamp(position - origin, 0, size - 1);
-    return MulDiv(offset, 65535, size - 1);
+    return LONG((int64_t(offset) * 65536 + size - 1) / size);
 }
 
 void Send_Mouse(DWORD flags, LONG x = 0, LONG y = 0, DWORD data = 0)

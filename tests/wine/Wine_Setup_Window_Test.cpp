@@ -227,7 +227,8 @@ TEST_F(Wine_Setup_Window_Test, ACategoryIsChosenAnApplicationTickedAcceptedInsta
 
     // Installed into the Wine user's folder with its shortcut, its start command run (detached: it
     // notes so in its own time), the packages' cache emptied, and the window back at the start.
-    EXPECT_TRUE(Wait_Until([&] { return !File_Text(folder / "installed.txt").empty(); }, 60s))
+    // Its note is whole once its line has ended.
+    EXPECT_TRUE(Wait_Until([&] { return File_Text(folder / "installed.txt").ends_with('\n'); }, 60s))
         << "the start command did not run";
     EXPECT_EQ(File_Text(folder / "installed.txt"), "hello.cmd ran\r\n");
     EXPECT_EQ(File_Text(folder / "hello.cmd"), Hello_Cmd);

@@ -25,6 +25,36 @@ int64_t X11_Screen::Pixel(int x, int y)
     return pixel;
 }
 
+std::vector<uint32_t> X11_Screen::Pixels(int x, int y, int width, int height)
+{
+    auto* display = static_cast<Display*>(Display_);
+    if (!display || width <= 0 || height <= 0)
+        return {};
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(uint32_t(XGetPixel(image, column, row) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+}
+
+int X11_Screen::Width()
+{
+    auto* display = static_cast<Display*>(Display_);
+    return display ? DisplayWidth(display, DefaultScreen(display)) : 0;
+}
+
+int X11_Screen::Height()
+{
+    auto* display = static_cast<Display*>(Display_);
+    return display ? DisplayHeight(display, DefaultScreen(display)) : 0;
+}
+
 bool X11_Screen::Show_Desktop_Picture(uint32_t rgb)
 {
     auto* display = static_cast<Display*>(Display_);

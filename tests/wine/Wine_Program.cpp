@@ -27,3 +27,20 @@ std::vector<std::string> Wine_Argv(const std::string& program, std::vector<std::
     args.insert(args.begin(), {Environment("ORV_WINE_RUN"), Environment("ORV_WINE_PREFIX"), program});
     return args;
 }
+
+std::filesystem::path Wine_User_Folder()
+{
+    const std::filesystem::path users = std::filesystem::path(Environment("ORV_WINE_PREFIX")) / "drive_c" / "users";
+    std::error_code error;
+    for (const std::filesystem::directory_entry& user : std::filesystem::directory_iterator(users, error))
+        if (std::filesystem::exists(user.path() / "AppData" / "Roaming"))
+            return user.path();
+    return {};
+}
+
+std::filesystem::path Wine_Programs_Menu()
+{
+    const std::filesystem::path user = Wine_User_Folder();
+    const std::filesystem::path menu = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs";
+    return !user.empty() && std::filesystem::exists(menu) ? menu : std::filesystem::path();
+}

@@ -17,3 +17,8 @@ std::string Windows_Path(const std::filesystem::path& path);
 std::string Linux_Path(std::string text);
 // The words that run program (a .exe of the Windows build) with the arguments under Wine.
 std::vector<std::string> Wine_Argv(const std::string& program, std::vector<std::string> args);
+// The profile folder of the prefix's user (ORV_WINE_PREFIX/drive_c/users/NAME), whose AppData the
+// first Wine program made; empty before that.
+std::filesystem::path Wine_User_Folder();
+// That user's programs menu, where the group "ORV Software" goes; empty when there is none.
+std::filesystem::path Wine_Programs_Menu();

@@ -77,18 +77,6 @@ protected:
         return result;
     }
 
-    // The programs menu of the prefix's user, where the group "ORV Software" goes.
-    fs::path Programs_Menu() const
-    {
-        for (const fs::directory_entry& user : fs::directory_iterator(fs::path(Environment("ORV_WINE_PREFIX")) /
-                                                                      "drive_c" / "users")) {
-            const fs::path menu = user.path() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs";
-            if (fs::exists(menu))
-                return menu;
-        }
-        return {};
-    }
-
     fs::path Folder() const { return temp_.Path() / "Programs"; }
 
     const std::string program_ = Environment("ORV_WINDOWS_SETUP");
@@ -119,7 +107,7 @@ TEST_F(Wine_Setup_Test, AnApplicationIsInstalledWithItsShortcutAndItsStartComman
     // Catalog category 6 is the menu's "Freeware Tools" (-Category=5).
     ASSERT_TRUE(Admin({"publish"}, {"--name", "ORV Win Hello", "--category", "6", "--from", from.string(), "--shortcut",
                                     "ORV Win Hello=hello.cmd", "--run", "hello.cmd --installed"}));
-    const fs::path menu = Programs_Menu();
+    const fs::path menu = Wine_Programs_Menu();
     ASSERT_FALSE(menu.empty()) << "the prefix has no programs menu";
     const fs::path link = menu / "ORV Software" / "ORV Win Hello.lnk";
     fs::remove(link);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 std::string Environment(const char* name)
 {
@@ -43,4 +45,13 @@ std::filesystem::path Wine_Programs_Menu()
     const std::filesystem::path user = Wine_User_Folder();
     const std::filesystem::path menu = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs";
     return !user.empty() && std::filesystem::exists(menu) ? menu : std::filesystem::path();
+}
+
+const std::string Hello_Cmd = "@echo off\r\n"
+                              "if \"%1\"==\"--installed\" echo hello.cmd ran> \"%~dp0installed.txt\"\r\n";
+
+std::string File_Text(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }

@@ -22,3 +22,9 @@ std::vector<std::string> Wine_Argv(const std::string& program, std::vector<std::
 std::filesystem::path Wine_User_Folder();
 // That user's programs menu, where the group "ORV Software" goes; empty when there is none.
 std::filesystem::path Wine_Programs_Menu();
+
+// hello.cmd, an application made for Windows: its start command, "hello.cmd --installed", notes in its own
+// folder that it ran (installed.txt holds "hello.cmd ran" and CR LF).
+extern const std::string Hello_Cmd;
+// The whole file's bytes; empty when it cannot be read.
+std::string File_Text(const std::filesystem::path& path);

@@ -6,12 +6,11 @@
 #include "e2e/Child_Program.h"
 #include "e2e/E2e_Fixture.h"
 #include "support/Test_Bytes.h"
+#include "support/Wait_Until.h"
 #include "wine/Wine_Program.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -21,21 +20,12 @@ using namespace std::chrono_literals;
 
 enum class Client { Linux, Windows };
 
-// Its start command after installing notes in its own folder that it ran.
-const std::string Hello_Cmd = "@echo off\r\n"
-                              "if \"%1\"==\"--installed\" echo hello.cmd ran> \"%~dp0installed.txt\"\r\n";
 
 // What a Windows program wrote to a pipe, with its CR LF line ends as "\n".
 std::string Without_Cr(std::string text)
 {
     std::erase(text, '\r');
     return text;
-}
-
-std::string File_Text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The text as the UTF-16 bytes a shell link stores its strings in.
@@ -129,9 +119,9 @@ TEST_F(Wine_Setup_Test, AnApplicationIsInstalledWithItsShortcutAndItsStartComman
     // The shortcut names the installed program (shell links keep their strings in UTF-16).
     ASSERT_TRUE(fs::exists(link)) << link;
     EXPECT_NE(File_Text(link).find(Utf16_Bytes("hello.cmd")), std::string::npos);
-    // The start command runs detached: wait for its note.
-    Child_Program wait({"/bin/sh", "-c", "until [ -s \"$0\" ]; do sleep 0.1; done", (installed / "installed.txt").string()});
-    ASSERT_EQ(wait.Finish(60s), 0) << "the start command did not run";
+    // The start command runs detached: wait for its whole line.
+    ASSERT_TRUE(Wait_Until([&] { return File_Text(installed / "installed.txt").ends_with('\n'); }, 60s))
+        << "the start command did not run";
     EXPECT_EQ(File_Text(installed / "installed.txt"), "hello.cmd ran\r\n");
 }
 

@@ -39,16 +39,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Its start command after installing notes in its own folder that it ran.
-const std::string Hello_Cmd = "@echo off\r\n"
-                              "if \"%1\"==\"--installed\" echo hello.cmd ran> \"%~dp0installed.txt\"\r\n";
 const std::string Hello = "ORV Win Hello";
-
-std::string File_Text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class Wine_Setup_Window_Test : public E2e_Test {
 protected:

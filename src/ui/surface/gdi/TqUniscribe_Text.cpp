@@ -100,9 +100,18 @@ std::u16string TqUniscribe_Text::Shown(std::u16string_view text)
     return shown;
 }
 
-TqUniscribe_Text::Font_Key TqUniscribe_Text::Key_Of(const TCanvas_Font& font)
+void TqUniscribe_Text::Pin_Faces(std::set<std::u16string> faces)
 {
-    return {font.Name.substr(0, Max_Face_Length), std::clamp(font.Size, 1, Max_Points), font.Style, font.Quality};
+    Pinned_Faces_ = std::move(faces);
+    Forget_Fonts();
+}
+
+TqUniscribe_Text::Font_Key TqUniscribe_Text::Key_Of(const TCanvas_Font& font) const
+{
+    std::u16string face = font.Name.substr(0, Max_Face_Length);
+    if (!Pinned_Faces_.empty() && !Pinned_Faces_.contains(face))
+        face = Default_Font_Family;
+    return {std::move(face), std::clamp(font.Size, 1, Max_Points), font.Style, font.Quality};
 }
 
 const TqUniscribe_Text::Face& TqUniscribe_Text::Face_Of(const TCanvas_Font& font)

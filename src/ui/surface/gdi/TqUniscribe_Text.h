@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,9 @@ public:
 
     // Drops every font and extent, for the next text to be measured with the fonts installed now.
     void Forget_Fonts();
+    // While faces are pinned (tests pin their font files), a face outside them stands for the default
+    // face, as it does on a font map that holds only the pinned files; empty lets every face be itself.
+    void Pin_Faces(std::set<std::u16string> faces);
 
     // GetTextExtentPoint32W of the surfaces.
     TSize Extent(const TCanvas_Font& font, std::u16string_view text);
@@ -70,7 +74,7 @@ private:
 
     TqUniscribe_Text();
     ~TqUniscribe_Text();
-    static Font_Key Key_Of(const TCanvas_Font& font);
+    Font_Key Key_Of(const TCanvas_Font& font) const;
     // A font and the height of its lines.
     struct Face {
         HFONT Font = nullptr;
@@ -84,6 +88,7 @@ private:
 
     HDC Dc_ = nullptr;
     HGDIOBJ Default_Font_ = nullptr;
+    std::set<std::u16string> Pinned_Faces_;
     std::unordered_map<Font_Key, Face, Font_Hash> Faces_;
     std::unordered_map<Extent_Key, int32_t, Extent_Hash> Widths_;
     // The keys of Widths_, oldest first (elements of an unordered map keep their place on rehash).

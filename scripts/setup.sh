@@ -19,6 +19,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev librsvg2-dev tango-icon-theme breeze-icon-theme
   libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxkbfile-dev libxtst-dev libxfixes-dev libxdamage-dev libxres-dev
   xvfb x11vnc xdotool xclip libxml2-utils x11-xkb-utils x11-apps x11-utils desktop-file-utils zenity xdg-utils file
+  imagemagick
   libglib2.0-bin gsettings-desktop-schemas
   # The Windows build: mingw-w64's posix-thread cross compilers, Windows builds of zlib and libgcrypt,
   # and 64-bit Wine to run its tests.

@@ -1,6 +1,7 @@
 #include "ui/surface/cairo/TqPango_Text.h"
 
 #include "platform/Unicode.h"
+#include "ui/surface/Text_Limits.h"
 #include "ui/surface/cairo/Cairo_Color.h"
 
 #include <pango/pangofc-fontmap.h>
@@ -10,14 +11,6 @@
 
 namespace {
 
-constexpr double Pixels_Per_Inch = 96;
-// Points beyond this are taken as this: no caption needs more, and glyphs that large cost memory.
-constexpr int32_t Max_Points = 1000;
-// Longer text is shaped in pieces of at most this many UTF-16 units: Pango's 32-bit positions overflow
-// past two million pixels, and every piece is small enough to be kept in the cache.
-constexpr size_t Max_Piece = 256;
-// The widest extent reported, whatever the length of the text.
-constexpr int64_t Max_Extent = int64_t(1) << 30;
 // Bounds of what is kept; a full cache starts again.
 constexpr size_t Max_Cached_Lines = 4096;
 constexpr size_t Max_Descriptions = 512;
@@ -57,13 +50,6 @@ cairo_font_options_t* Font_Options(Smoothing smoothing)
     return options;
 }
 
-// Whole pixels for a size in points, as the Windows font mapper rounds them.
-int Pixel_Size(int32_t points)
-{
-    const int32_t clamped = std::clamp(points, 1, Max_Points);
-    return int((clamped * Pixels_Per_Inch + 36) / 72);
-}
-
 PangoAttrList* Line_Attributes(TFontStyles style)
 {
     PangoAttrList* attributes = pango_attr_list_new();
@@ -72,25 +58,6 @@ PangoAttrList* Line_Attributes(TFontStyles style)
     if (style & fsStrikeOut)
         pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
     return attributes;
-}
-
-// The length of the next piece of text: at most Max_Piece units, never ending between the two halves
-// of a surrogate pair.
-size_t Piece_Length(std::u16string_view text)
-{
-    if (text.size() <= Max_Piece)
-        return text.size();
-    const char16_t last = text[Max_Piece - 1];
-    return last >= 0xD800 && last <= 0xDBFF ? Max_Piece - 1 : Max_Piece;
-}
-
-int Aligned(int start, int room, int size, uint32_t flags, uint32_t far_flag, uint32_t middle_flag)
-{
-    if (flags & far_flag)
-        return start + room - size;
-    if (flags & middle_flag)
-        return start + (room - size) / 2;
-    return start;
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
 #include "ui/surface/gdi/TqUniscribe_Text.h"
 
+#include "ui/surface/Text_Limits.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr int32_t Pixels_Per_Inch = 96;
-// Points beyond this are taken as this: no caption needs more, and glyphs that large cost memory.
-constexpr int32_t Max_Points = 1000;
-// Longer text is shaped in pieces of at most this many UTF-16 units, so that every piece is small
-// enough to be kept in the cache and only the pieces inside the rectangle are drawn.
-constexpr size_t Max_Piece = 256;
-// The widest extent reported, whatever the length of the text.
-constexpr int64_t Max_Extent = int64_t(1) << 30;
 // Bounds of what is kept; a full font cache starts again.
 constexpr size_t Max_Cached_Widths = 4096;
 constexpr size_t Max_Fonts = 256;
@@ -20,31 +14,6 @@ constexpr size_t Max_Face_Length = LF_FACESIZE - 1;
 
 bool Is_High(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool Is_Low(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Whole pixels for a size in points, as the Windows font mapper rounds them.
-int Pixel_Size(int32_t points)
-{
-    const int32_t clamped = std::clamp(points, 1, Max_Points);
-    return (clamped * Pixels_Per_Inch + 36) / 72;
-}
-
-// The length of the next piece of text: at most Max_Piece units, never ending between the two halves
-// of a surrogate pair.
-size_t Piece_Length(std::u16string_view text)
-{
-    if (text.size() <= Max_Piece)
-        return text.size();
-    return Is_High(text[Max_Piece - 1]) ? Max_Piece - 1 : Max_Piece;
-}
-
-int Aligned(int start, int room, int size, uint32_t flags, uint32_t far_flag, uint32_t middle_flag)
-{
-    if (flags & far_flag)
-        return start + room - size;
-    if (flags & middle_flag)
-        return start + (room - size) / 2;
-    return start;
-}
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 

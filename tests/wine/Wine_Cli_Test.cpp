@@ -28,11 +28,8 @@ class Wine_Cli_Test : public E2e_Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(Wine64))
-            GTEST_SKIP() << "Wine is not installed (" << Wine64 << ", Debian's wine and wine64 packages)";
-        if (program_.empty() || !fs::exists(program_))
-            GTEST_SKIP() << "no Windows build of orv-cli (" << (program_.empty() ? "ORV_WINDOWS_CLI unset" : program_)
-                         << "): cmake --preset windows && cmake --build --preset windows";
+        if (const std::string why = Why_Not_Runnable("ORV_WINDOWS_CLI", "orv-cli"); !why.empty())
+            GTEST_SKIP() << why;
         // The first program in a new prefix waits for Wine to make it; later ones start in a second or two.
         Child_Program first(Windows_Argv({"--version"}));
         ASSERT_EQ(first.Finish(180s), 0) << first.Error();

@@ -11,6 +11,17 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
+std::string Why_Not_Runnable(const char* variable, const std::string& name)
+{
+    if (!std::filesystem::exists(Wine64))
+        return std::string("Wine is not installed (") + Wine64 + ", Debian's wine and wine64 packages)";
+    const std::string program = Environment(variable);
+    if (program.empty() || !std::filesystem::exists(program))
+        return "no Windows build of " + name + " (" + (program.empty() ? std::string(variable) + " unset" : program) +
+               "): cmake --preset windows && cmake --build --preset windows";
+    return {};
+}
+
 std::string Windows_Path(const std::filesystem::path& path)
 {
     return "Z:" + path.string();

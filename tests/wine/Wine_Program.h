@@ -9,6 +9,9 @@
 
 inline constexpr const char* Wine64 = "/usr/lib/wine/wine64";
 
+// Why a test of the Windows program that the variable names cannot run here (no Wine, or no such
+// build); empty when it can.
+std::string Why_Not_Runnable(const char* variable, const std::string& name);
 // The variable's value; empty when it is not set.
 std::string Environment(const char* name);
 // A Linux path as the Windows program names it: under Wine the Linux root is drive Z:.

@@ -41,11 +41,8 @@ class Wine_Setup_Test : public E2e_Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(Wine64))
-            GTEST_SKIP() << "Wine is not installed (" << Wine64 << ", Debian's wine and wine64 packages)";
-        if (program_.empty() || !fs::exists(program_))
-            GTEST_SKIP() << "no Windows build of orv-setup (" << (program_.empty() ? "ORV_WINDOWS_SETUP unset" : program_)
-                         << "): cmake --preset windows && cmake --build --preset windows";
+        if (const std::string why = Why_Not_Runnable("ORV_WINDOWS_SETUP", "orv-setup"); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     Program_Result Setup(Client client, std::vector<std::string> words) const

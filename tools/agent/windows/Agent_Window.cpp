@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// Keys go to the customer as Windows' virtual-key codes, Alt and F10 included: the window has no
-// menu for them to open. A low-level keyboard hook, installed while the window is active, takes the
+// Keys go to the customer as Windows' virtual-key codes, Alt, F10, Alt+Space and Alt+F4 included:
+// the window has no menu for them to open, and its close button ends the session. A low-level keyboard hook, installed while the window is active, takes the
 // keys Windows would act on itself (the Windows keys, Alt+Tab, Alt+Esc, Ctrl+Esc) and sends them
 // instead. Ctrl+Alt+Del and Windows+L stay the agent's own: no program sees them.
 struct Agent_Window::Impl {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the 64-bit Windows programs (the core libraries, their tests and orv-cli.exe) and runs their
-# tests under Wine, in the build folder's own prefix, with an X server of their own (Xvfb) for what
-# needs a display; then the Linux build's `wine` test: orv-cli.exe against the Linux orv-server, beside
-# the Linux orv-cli. ./test.sh runs it when Wine is installed. Arguments go to the Windows tests' ctest.
+# Builds the 64-bit Windows programs (the libraries, their tests, orv-setup.exe, orv-agent.exe and
+# orv-cli.exe) and runs their tests under Wine, in the build folder's own prefix, with an X server of
+# their own (Xvfb) for what needs a display; then the Linux build's `wine` test: orv-cli.exe and
+# orv-setup.exe against the Linux orv-server, beside the Linux programs, and orv-setup.exe's window on
+# that display. ./test.sh runs it when Wine is installed. Arguments go to the Windows tests' ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

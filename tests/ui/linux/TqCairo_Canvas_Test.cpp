@@ -1,5 +1,5 @@
-// The cairo + Pango surface on real pixels: exact 1-pixel lines and fills, shapes, bitmaps, clipping,
-// text placement, reading order and glyph smoothing.
+// What the cairo + Pango surface does beyond every bitmap canvas (TqBitmap_Canvas_Test): smoothed
+// polygons kept in the shape cache, text placement, reading order and glyph smoothing.
 
 #include "ui/Ui_Test_Support.h"
 
@@ -33,63 +33,6 @@ protected:
         return bitmap;
     }
 };
-
-TEST_F(Cairo_Canvas, OnePixelLinesCoverWholePixelsAndLeaveOutTheEndPoint)
-{
-    const TBitmap bitmap = Drawn(20, 20, [](TCanvas& canvas) {
-        canvas.Pen.Color = Red;
-        canvas.MoveTo(2, 5);
-        canvas.LineTo(10, 5);
-        canvas.MoveTo(15, 2);
-        canvas.LineTo(15, 12);
-        canvas.MoveTo(0, 19);
-        canvas.LineTo(19, 0);
-    });
-    for (int x = 0; x < 20; ++x)
-        EXPECT_EQ(Bgr_At(bitmap, x, 5), (x >= 2 && x < 10) || x == 14 || x == 15 ? Red : White) << x;
-    for (int y = 0; y < 20; ++y)
-        EXPECT_EQ(Bgr_At(bitmap, 15, y), y >= 2 && y < 12 ? Red : White) << y;
-    Expect_Pixels(bitmap, {{2, 4, White}, {2, 6, White}});
-    // Every pixel is either the pen's or untouched: nothing is blended.
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            EXPECT_TRUE(Bgr_At(bitmap, x, y) == Red || Bgr_At(bitmap, x, y) == White) << x << "," << y;
-}
-
-TEST_F(Cairo_Canvas, FillsAndRectanglesUseTheBrushAndSkipItWhenClear)
-{
-    const TBitmap bitmap = Drawn(30, 10, [](TCanvas& canvas) {
-        canvas.Brush.Set_Color(Blue);
-        canvas.FillRect({1, 1, 4, 3});
-        canvas.Brush.Style = bsClear;
-        canvas.FillRect({5, 1, 9, 9});
-        canvas.Pen.Color = Red;
-        canvas.Rectangle(10, 0, 15, 5);
-        canvas.Brush.Set_Color(Blue);
-        canvas.Rectangle(20, 0, 25, 5);
-    });
-    EXPECT_EQ(Ink_Box(bitmap, White), (TRect{1, 0, 25, 5}));
-    Expect_Pixels(bitmap, {{1, 1, Blue}, {3, 2, Blue}, {4, 2, White}, {6, 5, White}});
-    // Outline on the first and last row and column inside the corners; clear brush leaves the inside.
-    Expect_Pixels(bitmap, {{10, 0, Red}, {14, 4, Red}, {12, 2, White}, {15, 2, White}, {22, 2, Blue}, {24, 2, Red}});
-}
-
-TEST_F(Cairo_Canvas, EllipsesAndPolygonsStayInsideTheirCorners)
-{
-    const TBitmap bitmap = Drawn(40, 20, [](TCanvas& canvas) {
-        canvas.Pen.Color = Red;
-        canvas.Brush.Set_Color(Red);
-        canvas.Ellipse(2, 2, 12, 12);
-        const TPoint arrow[] = {{20, 2}, {30, 7}, {20, 12}};
-        canvas.Polygon(arrow);
-    });
-    Expect_Pixels(bitmap, {{7, 7, Red}, {22, 7, Red}, {2, 2, White}, {29, 3, White}});
-    const TRect ink = Ink_Box(bitmap, White);
-    EXPECT_GE(ink.Left, 2);
-    EXPECT_GE(ink.Top, 2);
-    EXPECT_LE(ink.Right, 31);
-    EXPECT_LE(ink.Bottom, 13);
-}
 
 TEST_F(Cairo_Canvas, PolygonsDrawnAgainFromTheShapeCacheHaveTheDirectlyDrawnPixels)
 {
@@ -128,32 +71,6 @@ TEST_F(Cairo_Canvas, PolygonsDrawnAgainFromTheShapeCacheHaveTheDirectlyDrawnPixe
         c.Pop_Clip();
     });
     Expect_Pixels(clipped, {{15, 18, Red}, {25, 18, White}});
-}
-
-TEST_F(Cairo_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
-{
-    TBitmap picture = Solid_Bitmap(2, 2, Blue);
-    picture.Set_Pixel(1, 1, 0x80800000);  // half-transparent red, premultiplied
-    const TBitmap bitmap = Drawn(30, 20, [&](TCanvas& canvas) {
-        TqPicture_Target& target = canvas;
-        target.Draw_Bitmap(3, 4, picture);
-        canvas.StretchDraw({10, 0, 18, 8}, Solid_Bitmap(2, 2, Red));
-        canvas.Push_Clip({20, 0, 25, 20});
-        canvas.Push_Clip({0, 10, 30, 12});
-        canvas.Brush.Set_Color(Blue);
-        canvas.FillRect({0, 0, 30, 20});
-        canvas.Pop_Clip();
-        canvas.Brush.Set_Color(Red);
-        canvas.FillRect({0, 15, 30, 16});
-        canvas.Pop_Clip();
-    });
-    Expect_Pixels(bitmap, {{3, 4, Blue}, {4, 5, 0x7F7FFFu}, {5, 4, White}});
-    EXPECT_EQ(Ink_Box(bitmap, White).Right, 25);
-    for (int x = 10; x < 18; ++x)
-        EXPECT_EQ(Bgr_At(bitmap, x, 7), Red) << x;
-    EXPECT_EQ(Bgr_At(bitmap, 18, 7), White);
-    // The inner clip is the intersection of both; popping it returns to the outer one.
-    Expect_Pixels(bitmap, {{20, 10, Blue}, {20, 9, White}, {19, 10, White}, {24, 15, Red}, {25, 15, White}});
 }
 
 TEST_F(Cairo_Canvas, TextIsMeasuredByFontAndDrawnOnTheBottomOfItsBoxClippedToIt)

@@ -1,11 +1,15 @@
-// The platform's bitmap canvas on real pixels: exact 1-pixel lines and fills, outlines, shapes, and
-// bitmaps blended, stretched and clipped, with the alpha of what was drawn.
+// The platform's bitmap canvas on real pixels: exact 1-pixel lines and fills, outlines, shapes,
+// bitmaps blended, stretched and clipped with the alpha of what was drawn, the reading order of text
+// and how its edges are smoothed.
 
 #include "Ui_Test_Support.h"
 
 #include "ui/surface/TqBitmap_Canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -128,6 +132,34 @@ TEST_F(Bitmap_Canvas, BitmapsAreDrawnBlendedStretchedAndClipped)
     EXPECT_EQ(shifted.Pixel(0, 0), 0x80800000u);
     EXPECT_EQ(shifted.Pixel(1, 0), 0u);
     EXPECT_EQ(shifted.Pixel(0, 1), 0u);
+}
+
+TEST_F(Bitmap_Canvas, RightToLeftReadingMirrorsBracketsAndPutsNeutralsOnTheLeft)
+{
+    auto draw = [&](std::u16string_view text, uint32_t flags) {
+        return Drawn(60, 24, [&](TCanvas& canvas) { canvas.DrawTextW(text, {4, 0, 60, 24}, flags); });
+    };
+    EXPECT_EQ(draw(u"(", DT_RTLREADING), draw(u")", 0));
+    EXPECT_NE(draw(u"(", 0), draw(u")", 0));
+    // "x!" read right to left shows the mark before the letter, like "!x" read left to right.
+    EXPECT_EQ(draw(u"x!", DT_RTLREADING), draw(u"!x", 0));
+    // A Hebrew word is shaped in its own order whichever reading order the run has.
+    EXPECT_EQ(draw(u"שלום", DT_RTLREADING), draw(u"שלום", 0));
+}
+
+TEST_F(Bitmap_Canvas, FontQualityChoosesHowGlyphEdgesAreSmoothed)
+{
+    auto kinds = [&](uint8_t quality) {
+        return Edge_Kinds(Drawn(80, 24, [&](TCanvas& canvas) {
+            canvas.Font.Quality = quality;
+            canvas.DrawTextW(u"Wave", {2, 0, 80, 24}, DT_BOTTOM);
+        }));
+    };
+    EXPECT_EQ(kinds(qe_Non_Antialiased_Quality), std::set<std::string>{});
+    EXPECT_EQ(kinds(qe_Antialiased_Quality), std::set<std::string>{"grey"});
+    // Sub-pixel edges where the system renders them (cairo's are checked beside it); Wine's FreeType
+    // smooths clear-type in grey, so here only the smoothing itself is certain.
+    EXPECT_FALSE(kinds(qe_ClearType_Quality).empty());
 }
 
 }  // namespace

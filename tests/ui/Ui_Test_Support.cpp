@@ -53,6 +53,19 @@ void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> 
         EXPECT_EQ(Bgr_At(bitmap, pixel.X, pixel.Y), pixel.Bgr) << "at " << pixel.X << "," << pixel.Y;
 }
 
+std::set<std::string> Edge_Kinds(const TBitmap& bitmap)
+{
+    std::set<std::string> found;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const uint32_t bgr = Bgr_At(bitmap, x, y);
+            const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16;
+            if (bgr != 0xFFFFFF && bgr != 0)
+                found.insert(r == g && g == b ? "grey" : "coloured");
+        }
+    return found;
+}
+
 TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr)
 {
     TRect box{bitmap.Width(), bitmap.Height(), 0, 0};

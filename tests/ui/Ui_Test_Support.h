@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct Expected_Pixel {
     uint32_t Bgr;
 };
 void Expect_Pixels(const TBitmap& bitmap, std::initializer_list<Expected_Pixel> pixels);
+// The kinds of pixel that black text on white leaves besides those two: "grey" (smoothed edges) and
+// "coloured" (sub-pixel edges).
+std::set<std::string> Edge_Kinds(const TBitmap& bitmap);
 // The smallest rectangle holding every pixel that differs from background; empty when none does.
 TRect Ink_Box(const TBitmap& bitmap, uint32_t background_bgr);
 // Copies piece onto picture with its top-left corner at `at` (pixels outside picture are dropped).

@@ -166,16 +166,8 @@ TEST_F(Gdi_Canvas, TextIsPlacedByTheFlagsAndClippedToItsBox)
     EXPECT_TRUE(Text_Ink(u"Hello", {0, 0, 0, 20}, DT_LEFT).Empty());
 }
 
-TEST_F(Gdi_Canvas, RightToLeftReadingMirrorsBracketsAndHebrewDrawsInEveryFace)
+TEST_F(Gdi_Canvas, HebrewDrawsInEveryFace)
 {
-    auto draw = [&](std::u16string_view text, uint32_t flags) {
-        return Drawn(60, 24, [&](TCanvas& canvas) { canvas.DrawTextW(text, {4, 0, 60, 24}, flags); });
-    };
-    EXPECT_EQ(draw(u"(", DT_RTLREADING), draw(u")", 0));
-    EXPECT_NE(draw(u"(", 0), draw(u")", 0));
-    // "x!" read right to left shows the mark before the letter, like "!x" read left to right.
-    EXPECT_EQ(draw(u"x!", DT_RTLREADING), draw(u"!x", 0));
-    EXPECT_EQ(draw(u"שלום", DT_RTLREADING), draw(u"שלום", 0));
     // Glyphs, not the boxes of missing ones: the four letters leave ink of different shapes, in the
     // face itself and in faces without Hebrew, which fall back to one that has it.
     for (const std::u16string face : {u"DejaVu Sans", u"Noto Sans Arabic"}) {
@@ -185,31 +177,6 @@ TEST_F(Gdi_Canvas, RightToLeftReadingMirrorsBracketsAndHebrewDrawsInEveryFace)
         EXPECT_NE(Text_Ink(u"ש", {0, 0, 120, 40}, DT_LEFT, face).Height(),
                   Text_Ink(u"ל", {0, 0, 120, 40}, DT_LEFT, face).Height());
     }
-}
-
-TEST_F(Gdi_Canvas, FontQualityChoosesHowGlyphEdgesAreSmoothed)
-{
-    // The kinds of pixel a black word leaves: pure, grey, or coloured (sub-pixel) edges.
-    auto kinds = [&](uint8_t quality) {
-        const TBitmap bitmap = Drawn(80, 24, [&](TCanvas& canvas) {
-            canvas.Font.Quality = quality;
-            canvas.DrawTextW(u"Wave", {2, 0, 80, 24}, DT_BOTTOM);
-        });
-        std::set<std::string> found;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 80; ++x) {
-                const uint32_t bgr = Bgr_At(bitmap, x, y);
-                const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16;
-                if (bgr != White && bgr != 0)
-                    found.insert(r == g && g == b ? "grey" : "coloured");
-            }
-        return found;
-    };
-    EXPECT_EQ(kinds(qe_Non_Antialiased_Quality), std::set<std::string>{});
-    EXPECT_EQ(kinds(qe_Antialiased_Quality), std::set<std::string>{"grey"});
-    // Sub-pixel edges where GDI has them; Wine draws clear-type grey when its FreeType lacks sub-pixel
-    // rendering, so only smoothing itself is certain.
-    EXPECT_FALSE(kinds(qe_ClearType_Quality).empty());
 }
 
 TEST_F(Gdi_Canvas, EmptyBitmapsAndFarShapesTakeNoDrawing)

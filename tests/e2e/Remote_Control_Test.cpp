@@ -3,11 +3,7 @@
 // orv-server's relay. The agent's frames, clicks, keys and clipboard reach the customer's desktop as
 // another program there sees them; an agent the customer did not choose gets nothing.
 
-#include "app/remote/Tkvm_Client_Channel.h"
-#include "app/remote/Tkvm_Customer.h"
-#include "app/remote/linux/X11_Desktop.h"
-#include "e2e/Child_Program.h"
-#include "e2e/E2e_Fixture.h"
+#include "e2e/Remote_Control_Fixture.h"
 #include "platform/Unicode.h"
 #include "support/Env_Scope.h"
 #include "support/Message_Pump.h"
@@ -27,15 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::u16string Customer = u"kvmRemote_0912_18:00:00_q7w";
-
-fs::path Agent_Program()
-{
-    if (const char* binary = std::getenv("ORV_BINARY_DIR"))
-        return fs::path(binary) / "tools" / "agent" / "orv-agent";
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "agent" / "orv-agent";
-}
 
 // Where the images for review by eye go.
 fs::path Gallery()
@@ -85,108 +72,7 @@ int Save_Window_Png(Display* display, Window window, const fs::path& path)
     return red;
 }
 
-class Remote_Control_Test : public E2e_Test {
-protected:
-    void SetUp() override
-    {
-        if (!Xvfb_Server::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        x = std::make_unique<Xvfb_Server>();
-        ASSERT_TRUE(x->Running());
-        desktop = std::make_unique<X11_Desktop>(x->Display());
-        peer = XOpenDisplay(x->Display().c_str());
-        ASSERT_TRUE(desktop->Open() && peer);
-        client = Logged_In(Support_Profile, Customer);
-        support = std::make_unique<Tkvm_Client_Channel>(*client);
-        customer = std::make_unique<Tkvm_Customer>(
-            *desktop, *support, [] { return std::make_unique<Tkvm_Client_Channel>(); },
-            Tkvm_Customer_Hooks{[this] { closed = true; }, nullptr, nullptr, nullptr});
-        customer->KVM_Username = Customer;
-        customer->KVM_Profile_Filename = Support_Profile;
-        support->On_Message = [this](uint8_t type, std::string_view payload) {
-            customer->KVM_ClientNew_Message(type, payload);
-        };
-    }
-    void TearDown() override
-    {
-        customer.reset();
-        support.reset();
-        client.reset();
-        if (peer)
-            XCloseDisplay(peer);
-    }
-
-    // A window of the customer's desktop that records the clicks and keys it gets.
-    Window Show_Target(int left, int top)
-    {
-        XSetWindowAttributes attributes{};
-        attributes.background_pixel = 0xFF0000;
-        attributes.override_redirect = True;
-        attributes.event_mask = ButtonPressMask | KeyPressMask | ExposureMask;
-        const Window window = XCreateWindow(peer, DefaultRootWindow(peer), left, top, 200, 150, 0, CopyFromParent,
-                                            InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask,
-                                            &attributes);
-        XMapRaised(peer, window);
-        XEvent event;
-        XWindowEvent(peer, window, ExposureMask, &event);
-        XSetInputFocus(peer, window, RevertToParent, CurrentTime);
-        XSync(peer, False);
-        return window;
-    }
-
-    // orv-agent as Ann or another agent, running while the customer's messages are handled here
-    // (and the turn's animation, if any, runs between them).
-    Program_Result Run_Agent(const std::string& name, const std::vector<std::string>& args,
-                             const std::function<void(int turn, Child_Program& agent)>& animate = nullptr,
-                             bool windowed = false)
-    {
-        std::vector<std::string> argv{Agent_Program().string(), "--supervisor", "127.0.0.1:" + std::to_string(Port()),
-                                      "--ca-file", Ca_File(),
-                                      "--profile", (Data() / "profiles" / Wide_To_Utf8(Agents_Profile)).string(),
-                                      "--name", name, "--customer", Wide_To_Utf8(Customer)};
-        if (!windowed)
-            argv.insert(argv.end(), {"--snapshot", (temp_.Path() / name).string()});
-        argv.insert(argv.end(), args.begin(), args.end());
-        Child_Program agent(argv);
-        EXPECT_TRUE(agent.Started());
-        for (int turn = 0; turn < 600 && !agent.Wait_For_Error("orv-agent:", 10ms) &&
-                           !agent.Wait_For_Output("frames:", 10ms); ++turn) {
-            if (animate)
-                animate(turn, agent);
-            Pump_Until([] { return false; }, 20);
-        }
-        // Messages sent after its last line (Terminate) still need handling.
-        Pump_Until([this] { return closed; }, 2000);
-        const int status = agent.Finish(20s);
-        return {status, agent.Output(), agent.Error()};
-    }
-
-    // What the target window got, as "click X,Y" and the typed text.
-    std::vector<std::string> Target_Events()
-    {
-        std::vector<std::string> events;
-        XSync(peer, False);
-        std::string typed;
-        XEvent event;
-        while (XCheckMaskEvent(peer, ButtonPressMask | KeyPressMask, &event)) {
-            char text[8] = {};
-            if (event.type == ButtonPress)
-                events.push_back("click " + std::to_string(event.xbutton.x) + "," + std::to_string(event.xbutton.y));
-            else if (XLookupString(&event.xkey, text, sizeof text, nullptr, nullptr) == 1)
-                typed += text;
-        }
-        events.push_back(typed);
-        return events;
-    }
-
-    std::unique_ptr<Xvfb_Server> x;
-    std::unique_ptr<X11_Desktop> desktop;
-    Display* peer = nullptr;
-    std::unique_ptr<TqDB_Client> client;
-    std::unique_ptr<Tkvm_Client_Channel> support;
-    std::unique_ptr<Tkvm_Customer> customer;
-    bool closed = false;
-};
+using Remote_Control_Test = Remote_Control_Fixture;
 
 TEST_F(Remote_Control_Test, TheChosenAgentSeesTheScreenAndControlsIt)
 {

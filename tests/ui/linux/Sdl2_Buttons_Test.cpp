@@ -42,7 +42,8 @@ protected:
     ~Sdl2_Buttons_Test() override { Application().Set_Timer_Clock(nullptr); }
 
     // Runs xdotool once the message box is on the screen, while the box's modal loop runs here. A box
-    // still open ten seconds later is cancelled, so that a lost key fails the test instead of hanging it.
+    // still open ten seconds later is cancelled, so that a lost key or a box that never showed fails the
+    // test instead of hanging it.
     void Answer_With(std::vector<std::string> xdotool)
     {
         dialog_presented = false;
@@ -53,8 +54,10 @@ protected:
                     xdotool_status = display.Run(xdotool);
                 if (!Wait_Until([&] { return answered.load(); }))
                     Application().Post_Call(0, [] {
-                        if (auto* box = dynamic_cast<TqMessage_Dialog*>(Screen().Active_Form()))
-                            box->ModalResult = mrCancel;
+                        // Whether or not the box took the keyboard: a box that never got it is open too.
+                        for (TCustomForm* form : Screen().Forms())
+                            if (auto* box = dynamic_cast<TqMessage_Dialog*>(form))
+                                box->ModalResult = mrCancel;
                     });
             });
         });

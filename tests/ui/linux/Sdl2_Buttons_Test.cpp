@@ -42,17 +42,23 @@ protected:
     ~Sdl2_Buttons_Test() override { Application().Set_Timer_Clock(nullptr); }
 
     // Runs xdotool once the message box is on the screen, while the box's modal loop runs here. A box
-    // still open ten seconds later is cancelled, so that a lost key or a box that never showed fails the
-    // test instead of hanging it.
+    // still open after the last try is cancelled, so that a lost key or a box that never showed fails
+    // the test instead of hanging it.
     void Answer_With(std::vector<std::string> xdotool)
     {
         dialog_presented = false;
         answered = false;
         Application().Post_Call(0, [this, xdotool] {
             worker = std::thread([this, xdotool] {
+                // A key can still go to the window that had the keyboard before the box took it (or
+                // xdotool can fail on that window as it closes): it is sent again until the box answers.
                 if (Wait_Until([&] { return dialog_presented.load(); }))
-                    xdotool_status = display.Run(xdotool);
-                if (!Wait_Until([&] { return answered.load(); }))
+                    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+                        xdotool_status = display.Run(xdotool);
+                        if (Wait_Until([&] { return answered.load(); }, std::chrono::seconds(2)))
+                            return;
+                    }
+                if (!answered)
                     Application().Post_Call(0, [] {
                         // Whether or not the box took the keyboard: a box that never got it is open too.
                         for (TCustomForm* form : Screen().Forms())

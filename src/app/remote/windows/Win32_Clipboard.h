@@ -1,7 +1,9 @@
 #pragma once
-// The Windows clipboard as UTF-16 text (CF_UNICODETEXT). Setting text needs an owner window: a
-// message-only window of the thread that made the clipboard, which keeps the text offered after the
-// call. Another program may hold the clipboard open for a moment, so opening it is tried a few times.
+// The Windows clipboard as UTF-16 text for the remote-control desktop: the window host's clipboard
+// (TqWin32_Clipboard) with an owner window of its own, since setting text needs one: a message-only
+// window of the thread that made the clipboard, which keeps the text offered after the call.
+
+#include "ui/host/win32/TqWin32_Clipboard.h"
 
 #include <string>
 
@@ -15,11 +17,10 @@ public:
     Win32_Clipboard& operator=(const Win32_Clipboard&) = delete;
 
     // Empty when the clipboard holds no text or cannot be opened.
-    std::u16string Text();
+    std::u16string Text() { return system_.Get_Text(); }
     void Set_Text(const std::u16string& text);
 
 private:
-    bool Open();
-
     HWND owner_ = nullptr;
+    TqWin32_Clipboard system_{nullptr};
 };
